@@ -1,0 +1,48 @@
+#ifndef VO_CV_JOB_H
+#define VO_CV_JOB_H
+
+#include "VoAbstractJob.h"
+
+class VorlaCVAnalysisJob : public VorlaAbstractJob {
+public:
+	VorlaCVAnalysisJob(bool untitled, unsigned long filenameCount,
+		unsigned long numberCount);
+	VorlaCVAnalysisJob(const VorlaCVAnalysisJob& other);
+	VorlaCVAnalysisJob(BMessage* archive);
+	virtual ~VorlaCVAnalysisJob();
+
+	VorlaCVAnalysisJob& operator=(const VorlaCVAnalysisJob& other);
+
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
+
+	virtual VorlaAbstractJob* New() const;
+	virtual VorlaAbstractJob* Clone() const;
+	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
+	virtual bool operator==(const VorlaAbstractJob& other) const;
+	virtual bool IsValid() const;
+	virtual BPath CurrentDirectory() const;
+	virtual char** CopyCommandArguments(const char* program,
+		long& count) const;
+	virtual const char* JobClass() const;
+	virtual char* CopyWindowTitle() const;
+
+	static const char* const kClassName;
+	static const char* const kUtilityName;
+
+	enum {
+		kSoundInputFile = 0,
+		kAnalysisOutputFile,
+		kFilenameCount
+	};
+
+	enum {
+		kSampleRate = 0,
+		kChannelNumber,
+		kBeginTime,
+		kDuration,
+		kNumberCount
+	};
+};
+
+#endif	// VO_CV_JOB_H

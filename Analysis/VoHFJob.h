@@ -1,0 +1,55 @@
+#ifndef VO_HF_JOB_H
+#define VO_HF_JOB_H
+
+#include "VoAbstractJob.h"
+
+class VorlaHFAnalysisJob : public VorlaAbstractJob {
+public:
+	VorlaHFAnalysisJob(bool untitled, unsigned long filenameCount,
+		unsigned long numberCount);
+	VorlaHFAnalysisJob(const VorlaHFAnalysisJob& other);
+	VorlaHFAnalysisJob(BMessage* archive);
+	virtual ~VorlaHFAnalysisJob();
+
+	VorlaHFAnalysisJob& operator=(const VorlaHFAnalysisJob& other);
+
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
+
+	virtual VorlaAbstractJob* New() const;
+	virtual VorlaAbstractJob* Clone() const;
+	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
+	virtual bool operator==(const VorlaAbstractJob& other) const;
+	virtual bool IsValid() const;
+	virtual BPath CurrentDirectory() const;
+	virtual char** CopyCommandArguments(const char* program,
+		long& count) const;
+	virtual const char* JobClass() const;
+	virtual char* CopyWindowTitle() const;
+
+	static const char* const kClassName;
+	static const char* const kUtilityName;
+
+	enum {
+		kSoundInputFile = 0,
+		kAnalysisOutputFile,
+		kTranscriptFile,
+		kFilenameCount
+	};
+
+	enum {
+		kSampleRate = 0,
+		kChannelNumber,
+		kBeginTime,
+		kDuration,
+		kStartingFrequency,
+		kHarmonicPartials,
+		kMaximumAmplitude,
+		kAmplitudeThreshold,
+		kBreakpoints,
+		kLowPassCutoff,
+		kNumberCount
+	};
+};
+
+#endif	// VO_HF_JOB_H

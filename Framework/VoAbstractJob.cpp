@@ -1,0 +1,702 @@
+#include "VoAbstractJob.h"
+
+#include <math.h>
+#include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include <random>
+#include <string>
+#include <typeinfo>
+#include <vector>
+
+#include <DataIO.h>
+#include <File.h>
+#include <Message.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <TypeConstants.h>
+
+namespace {
+
+const char* const kJobFileType = "application/x-kel-vorla";
+const char* const kWindowPositionAttribute = "VoWindowPosition";
+const char* const kUntitledFormat = "Untitled %ld";
+
+// The quiet NaN with every exponent and mantissa bit set, sign clear.
+double
+UnsetNumber()
+{
+	const uint64 bits = 0x7FFFFFFFFFFFFFFFULL;
+	double value;
+	memcpy(&value, &bits, sizeof(value));
+	return value;
+}
+
+// snprintf into a new array of exactly the right size: the formatted text
+// of a number has no length limit ("%.0f" of 1e300 has 301 digits).
+char*
+CopyFormatted(const char* format, double value)
+{
+	int length = snprintf(NULL, 0, format, value);
+	if (length < 0)
+		length = 0;
+	char* text = new char[length + 1];
+	if (length == 0)
+		text[0] = '\0';
+	else
+		snprintf(text, length + 1, format, value);
+	return text;
+}
+
+char*
+CopyFormatted(const char* format, const char* text)
+{
+	int length = snprintf(NULL, 0, format, text);
+	if (length < 0)
+		length = 0;
+	char* result = new char[length + 1];
+	if (length == 0)
+		result[0] = '\0';
+	else
+		snprintf(result, length + 1, format, text);
+	return result;
+}
+
+bool
+IsRegularEntry(const entry_ref& ref)
+{
+	if (ref.name == NULL || ref.directory_path() == NULL)
+		return false;
+	BEntry entry(&ref, false);
+	return entry.InitCheck() == B_OK && entry.Exists() && entry.IsFile();
+}
+
+// Errors that say the directory takes no new file, while the file itself may
+// still be writable.
+bool
+DirectoryRefusesNewFile(status_t status)
+{
+	return status == B_PERMISSION_DENIED || status == B_NOT_ALLOWED
+		|| status == B_READ_ONLY_DEVICE;
+}
+
+std::string
+TemporaryName(const char* leaf)
+{
+	static std::random_device device;
+	static std::mt19937_64 generator(device());
+	// Room for the dot and the suffix within a file name's length.
+	std::string name(".");
+	name.append(leaf, strnlen(leaf, 200));
+	char suffix[32];
+	snprintf(suffix, sizeof(suffix), ".vo-%012llx",
+		(unsigned long long)(generator() & 0xFFFFFFFFFFFFULL));
+	name += suffix;
+	return name;
+}
+
+// Copies every attribute of `from` to `to`. B_OK, or `readFailed` set when an
+// attribute of `from` could not be read (the caller cannot copy it and must
+// not lose it), or the status of a failed write.
+status_t
+CopyAttributes(BNode& from, BNode& to, bool& readFailed)
+{
+	readFailed = false;
+	status_t status = from.RewindAttrs();
+	if (status != B_OK) {
+		readFailed = true;
+		return status;
+	}
+	char name[B_ATTR_NAME_LENGTH + 1];
+	while ((status = from.GetNextAttrName(name)) == B_OK) {
+		attr_info info;
+		status = from.GetAttrInfo(name, &info);
+		if (status != B_OK || info.size < 0) {
+			readFailed = true;
+			return status != B_OK ? status : B_BAD_DATA;
+		}
+		std::vector<char> data(info.size);
+		ssize_t read = from.ReadAttr(name, info.type, 0, data.data(),
+			data.size());
+		if (read != (ssize_t)data.size()) {
+			readFailed = true;
+			return read < 0 ? (status_t)read : B_IO_ERROR;
+		}
+		ssize_t written = to.WriteAttr(name, info.type, 0, data.data(),
+			data.size());
+		if (written != (ssize_t)data.size())
+			return written < 0 ? (status_t)written : B_IO_ERROR;
+	}
+	if (status != B_ENTRY_NOT_FOUND) {
+		readFailed = true;
+		return status;
+	}
+	return B_OK;
+}
+
+}	// namespace
+
+
+int32 VorlaAbstractJob::smJobCount = 0;
+
+const char* const VorlaAbstractJob::kClassNameLabel = "class";
+const char* const VorlaAbstractJob::kFilenameLabel = "VoFilename";
+const char* const VorlaAbstractJob::kNumberLabel = "VoNumber";
+const char* const VorlaAbstractJob::kOptionsLabel = "VoOptions";
+
+
+VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
+		unsigned long numberCount, long options)
+	:
+	fFilenameCount((uint32)filenameCount),
+	fFilenames(new char*[fFilenameCount]),
+	fNumberCount((uint32)numberCount),
+	fNumbers(new double[fNumberCount]),
+	fOptions((uint32)options)
+{
+	for (uint32 i = 0; i < fFilenameCount; i++)
+		fFilenames[i] = CopyString("");
+	for (uint32 i = 0; i < fNumberCount; i++)
+		fNumbers[i] = UnsetNumber();
+
+	if (untitled) {
+		long number = (long)atomic_add(&smJobCount, 1) + 1;
+		char name[32];
+		snprintf(name, sizeof(name), kUntitledFormat, number);
+		fEntry.set_name(name);
+	}
+}
+
+
+VorlaAbstractJob::VorlaAbstractJob(const VorlaAbstractJob& other)
+	:
+	BArchivable(),
+	fEntry(other.fEntry),
+	fFilenameCount(other.fFilenameCount),
+	fFilenames(new char*[fFilenameCount]),
+	fNumberCount(other.fNumberCount),
+	fNumbers(new double[fNumberCount]),
+	fOptions(other.fOptions)
+{
+	for (uint32 i = 0; i < fFilenameCount; i++)
+		fFilenames[i] = CopyString(other.fFilenames[i]);
+	for (uint32 i = 0; i < fNumberCount; i++)
+		fNumbers[i] = other.fNumbers[i];
+}
+
+
+VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
+	:
+	BArchivable(archive),
+	fFilenameCount(0),
+	fFilenames(NULL),
+	fNumberCount(0),
+	fNumbers(NULL),
+	fOptions(0)
+{
+	// The message holds every item it counts, so the counts are bounded by
+	// the size of the data it was read from.
+	type_code type;
+	int32 count = 0;
+	if (archive->GetInfo(kFilenameLabel, &type, &count) != B_OK || count < 0)
+		count = 0;
+	fFilenameCount = (uint32)count;
+	fFilenames = new char*[fFilenameCount];
+	for (uint32 i = 0; i < fFilenameCount; i++) {
+		const char* text = NULL;
+		if (archive->FindString(kFilenameLabel, (int32)i, &text) != B_OK
+			|| text == NULL)
+			text = "";
+		fFilenames[i] = CopyString(text);
+	}
+
+	count = 0;
+	if (archive->GetInfo(kNumberLabel, &type, &count) != B_OK || count < 0)
+		count = 0;
+	fNumberCount = (uint32)count;
+	fNumbers = new double[fNumberCount];
+	for (uint32 i = 0; i < fNumberCount; i++) {
+		double value;
+		if (archive->FindDouble(kNumberLabel, (int32)i, &value) != B_OK)
+			value = UnsetNumber();
+		fNumbers[i] = value;
+	}
+
+	int32 options;
+	if (archive->FindInt32(kOptionsLabel, &options) == B_OK)
+		fOptions = (uint32)options;
+}
+
+
+VorlaAbstractJob::~VorlaAbstractJob()
+{
+	for (uint32 i = 0; i < fFilenameCount; i++)
+		delete[] fFilenames[i];
+	delete[] fFilenames;
+	delete[] fNumbers;
+}
+
+
+VorlaAbstractJob&
+VorlaAbstractJob::operator=(const VorlaAbstractJob& other)
+{
+	if (&other == this)
+		return *this;
+
+	// Counts stay as they are; a slot the other job lacks becomes unset.
+	fEntry = other.fEntry;
+	for (uint32 i = 0; i < fFilenameCount; i++) {
+		const char* text = other.Filename(i);
+		char* copy = CopyString(text != NULL ? text : "");
+		delete[] fFilenames[i];
+		fFilenames[i] = copy;
+	}
+	for (uint32 i = 0; i < fNumberCount; i++)
+		fNumbers[i] = i < other.fNumberCount ? other.fNumbers[i] : UnsetNumber();
+	fOptions = other.fOptions;
+	return *this;
+}
+
+
+void
+VorlaAbstractJob::SetFilename(long index, const char* text)
+{
+	if (index < 0 || (unsigned long)index >= fFilenameCount)
+		return;
+	char* copy = CopyString(text != NULL ? text : "");
+	delete[] fFilenames[index];
+	fFilenames[index] = copy;
+}
+
+
+void
+VorlaAbstractJob::SetNumber(long index, double value)
+{
+	if (index < 0 || (unsigned long)index >= fNumberCount)
+		return;
+	fNumbers[index] = value;
+}
+
+
+void
+VorlaAbstractJob::AddFilename(const char* text)
+{
+	char** filenames = new char*[fFilenameCount + 1];
+	filenames[fFilenameCount] = CopyString(text != NULL ? text : "");
+	for (uint32 i = 0; i < fFilenameCount; i++)
+		filenames[i] = fFilenames[i];
+	delete[] fFilenames;
+	fFilenames = filenames;
+	fFilenameCount++;
+}
+
+
+void
+VorlaAbstractJob::AddNumber(double value)
+{
+	double* numbers = new double[fNumberCount + 1];
+	for (uint32 i = 0; i < fNumberCount; i++)
+		numbers[i] = fNumbers[i];
+	numbers[fNumberCount] = value;
+	delete[] fNumbers;
+	fNumbers = numbers;
+	fNumberCount++;
+}
+
+
+const char*
+VorlaAbstractJob::Filename(unsigned long index) const
+{
+	return index < fFilenameCount ? fFilenames[index] : NULL;
+}
+
+
+double
+VorlaAbstractJob::Number(unsigned long index) const
+{
+	return index < fNumberCount ? fNumbers[index] : 0.0;
+}
+
+
+unsigned long
+VorlaAbstractJob::CountFilenames() const
+{
+	return fFilenameCount;
+}
+
+
+unsigned long
+VorlaAbstractJob::CountNumbers() const
+{
+	return fNumberCount;
+}
+
+
+unsigned long
+VorlaAbstractJob::Options() const
+{
+	return fOptions;
+}
+
+
+void
+VorlaAbstractJob::SetOptions(unsigned long options)
+{
+	fOptions = (uint32)options;
+}
+
+
+const entry_ref&
+VorlaAbstractJob::GetEntry() const
+{
+	return fEntry;
+}
+
+
+void
+VorlaAbstractJob::SetEntry(const entry_ref& entry)
+{
+	fEntry = entry;
+}
+
+
+bool
+VorlaAbstractJob::JobFileValid() const
+{
+	return IsRegularEntry(fEntry);
+}
+
+
+status_t
+VorlaAbstractJob::Save(const entry_ref* entry)
+{
+	if (entry != NULL)
+		fEntry = *entry;
+
+	BMessage archive;
+	status_t status = Archive(&archive, true);
+	if (status != B_OK)
+		return status;
+
+	BMallocIO flattened;
+	status = archive.Flatten(&flattened);
+	if (status != B_OK)
+		return status;
+
+	if (fEntry.name == NULL || fEntry.directory_path() == NULL)
+		return B_ENTRY_NOT_FOUND;
+
+	// A symbolic link stays a link: the file it leads to is replaced.
+	BEntry target(&fEntry, true);
+	status = target.InitCheck();
+	if (status != B_OK)
+		return status;
+	BPath path;
+	status = target.GetPath(&path);
+	if (status != B_OK)
+		return status;
+	BPath directory;
+	status = path.GetParent(&directory);
+	if (status != B_OK)
+		return status;
+
+	struct stat old;
+	bool haveOld = target.GetStat(&old) == B_OK;
+	if (haveOld && S_ISDIR(old.st_mode))
+		return B_IS_A_DIRECTORY;
+	if (haveOld && !S_ISREG(old.st_mode))
+		return B_NOT_ALLOWED;
+
+	// Renaming over a file with other hard links would part it from them.
+	if (haveOld && old.st_nlink > 1)
+		return WriteInPlace(path.Path(), flattened.Buffer(),
+			flattened.BufferLength());
+
+	bool tryInPlace = false;
+	status = WriteReplacing(path.Path(), directory.Path(), path.Leaf(),
+		haveOld, flattened.Buffer(), flattened.BufferLength(), tryInPlace);
+	if (status != B_OK && tryInPlace && haveOld)
+		return WriteInPlace(path.Path(), flattened.Buffer(),
+			flattened.BufferLength());
+	return status;
+}
+
+
+void
+VorlaAbstractJob::NoteWindowPosition(BPoint position) const
+{
+	if (!IsRegularEntry(fEntry))
+		return;
+	BNode node(&fEntry);
+	if (node.InitCheck() != B_OK)
+		return;
+	float coordinates[2] = { position.x, position.y };
+	node.WriteAttr(kWindowPositionAttribute, B_POINT_TYPE, 0, coordinates,
+		sizeof(coordinates));
+}
+
+
+BPoint
+VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
+{
+	if (!IsRegularEntry(fEntry))
+		return defaultPosition;
+	BNode node(&fEntry);
+	if (node.InitCheck() != B_OK)
+		return defaultPosition;
+	float coordinates[2];
+	ssize_t read = node.ReadAttr(kWindowPositionAttribute, B_POINT_TYPE, 0,
+		coordinates, sizeof(coordinates));
+	if (read != (ssize_t)sizeof(coordinates))
+		return defaultPosition;
+	return BPoint(coordinates[0], coordinates[1]);
+}
+
+
+status_t
+VorlaAbstractJob::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = BArchivable::Archive(archive, deep);
+	for (uint32 i = 0; status == B_OK && i < fFilenameCount; i++)
+		status = archive->AddString(kFilenameLabel, fFilenames[i]);
+	for (uint32 i = 0; status == B_OK && i < fNumberCount; i++)
+		status = archive->AddDouble(kNumberLabel, fNumbers[i]);
+	if (status == B_OK)
+		status = archive->AddInt32(kOptionsLabel, (int32)fOptions);
+	return status;
+}
+
+
+BArchivable*
+VorlaAbstractJob::Instantiate(BMessage*)
+{
+	return NULL;
+}
+
+
+char*
+VorlaAbstractJob::CopyString(const char* text)
+{
+	size_t length = strlen(text);
+	char* copy = new char[length + 1];
+	memcpy(copy, text, length + 1);
+	return copy;
+}
+
+
+unsigned long
+VorlaAbstractJob::AppendString(char*& buffer, const char* text,
+	char separator, unsigned long length)
+{
+	if (text == NULL)
+		text = "";
+	if (buffer == NULL) {
+		buffer = CopyString(text);
+		return strlen(text);
+	}
+	if (length == 0)
+		length = strlen(buffer);
+
+	size_t textLength = strlen(text);
+	char* grown = new char[length + 1 + textLength + 1];
+	memcpy(grown, buffer, length);
+	grown[length] = separator;
+	memcpy(grown + length + 1, text, textLength + 1);
+	delete[] buffer;
+	buffer = grown;
+	return length + 1 + textLength;
+}
+
+
+unsigned long
+VorlaAbstractJob::AppendNumber(char*& buffer, const char* format,
+	double value, char separator, unsigned long length)
+{
+	char* text = CopyFormatted(format, value);
+	unsigned long result = AppendString(buffer, text, separator, length);
+	delete[] text;
+	return result;
+}
+
+
+bool
+VorlaAbstractJob::operator==(const VorlaAbstractJob& other) const
+{
+	if (&other == this)
+		return true;
+	return typeid(other) == typeid(*this) && EqualSlots(other);
+}
+
+
+bool
+VorlaAbstractJob::EqualSlots(const VorlaAbstractJob& other) const
+{
+	// Jobs whose counts differ (one read from an older or damaged file)
+	// compare over the larger count, a slot one of them lacks being unset:
+	// symmetric, and no slot is read beyond either job's count.
+	uint32 filenames = max_c(fFilenameCount, other.fFilenameCount);
+	for (uint32 i = 0; i < filenames; i++) {
+		const char* mine = i < fFilenameCount ? fFilenames[i] : "";
+		const char* theirs = i < other.fFilenameCount
+			? other.fFilenames[i] : "";
+		if (strcmp(mine, theirs) != 0)
+			return false;
+	}
+	uint32 numbers = max_c(fNumberCount, other.fNumberCount);
+	for (uint32 i = 0; i < numbers; i++) {
+		double mine = i < fNumberCount ? fNumbers[i] : UnsetNumber();
+		double theirs = i < other.fNumberCount
+			? other.fNumbers[i] : UnsetNumber();
+		if (isnan(mine) || isnan(theirs)) {
+			if (isnan(mine) != isnan(theirs))
+				return false;
+		} else if (mine != theirs)
+			return false;
+	}
+	return fOptions == other.fOptions;
+}
+
+
+char**
+VorlaAbstractJob::SplitArguments(char* buffer, long count)
+{
+	char** vector = new char*[count + 1];
+	char* position = buffer;
+	for (long i = 0; i < count; i++) {
+		vector[i] = position;
+		position += strlen(position) + 1;
+	}
+	vector[count] = NULL;
+	return vector;
+}
+
+
+BPath
+VorlaAbstractJob::FirstFileDirectory() const
+{
+	const char* first = Filename(0);
+	if (first == NULL || first[0] == '\0')
+		return BPath();
+	BPath path(first, NULL, false);
+	if (path.InitCheck() != B_OK)
+		return path;
+	BPath parent;
+	if (path.GetParent(&parent) != B_OK)
+		return BPath();
+	return parent;
+}
+
+
+char*
+VorlaAbstractJob::CopyTitle(const char* format) const
+{
+	return CopyFormatted(format, fEntry.name != NULL ? fEntry.name : "");
+}
+
+
+status_t
+VorlaAbstractJob::WriteInPlace(const char* path, const void* data,
+	size_t size) const
+{
+	BFile file(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
+	status_t status = file.InitCheck();
+	if (status != B_OK)
+		return status;
+	BNodeInfo(&file).SetType(kJobFileType);
+	ssize_t written = file.Write(data, size);
+	if (written < 0)
+		return (status_t)written;
+	if ((size_t)written != size)
+		return B_IO_ERROR;
+	return file.Sync();
+}
+
+
+status_t
+VorlaAbstractJob::WriteReplacing(const char* path, const char* directory,
+	const char* leaf, bool haveOld, const void* data, size_t size,
+	bool& tryInPlace) const
+{
+	tryInPlace = false;
+
+	BFile temporary;
+	std::string temporaryPath;
+	status_t status = B_FILE_EXISTS;
+	for (int attempt = 0; attempt < 64 && status == B_FILE_EXISTS; attempt++) {
+		temporaryPath = std::string(directory);
+		if (temporaryPath.empty() || temporaryPath.back() != '/')
+			temporaryPath += '/';
+		temporaryPath += TemporaryName(leaf);
+		status = temporary.SetTo(temporaryPath.c_str(),
+			B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
+	}
+	if (status != B_OK) {
+		tryInPlace = DirectoryRefusesNewFile(status);
+		return status;
+	}
+
+	// From here on every failure removes the temporary file; the old file
+	// has not been touched.
+	auto fail = [&](status_t error) {
+		temporary.Unset();
+		BEntry(temporaryPath.c_str()).Remove();
+		return error;
+	};
+
+	ssize_t written = temporary.Write(data, size);
+	if (written < 0)
+		return fail((status_t)written);
+	if ((size_t)written != size)
+		return fail(B_IO_ERROR);
+
+	if (haveOld) {
+		BNode old(path);
+		status = old.InitCheck();
+		if (status != B_OK)
+			return fail(status);
+		struct stat oldStat;
+		status = old.GetStat(&oldStat);
+		if (status != B_OK)
+			return fail(status);
+
+		// A file that cannot keep its owner or its attributes is better
+		// written in place than replaced by a stranger.
+		struct stat newStat;
+		status = temporary.GetStat(&newStat);
+		if (status != B_OK)
+			return fail(status);
+		if ((newStat.st_uid != oldStat.st_uid
+				&& temporary.SetOwner(oldStat.st_uid) != B_OK)
+			|| (newStat.st_gid != oldStat.st_gid
+				&& temporary.SetGroup(oldStat.st_gid) != B_OK)) {
+			tryInPlace = true;
+			return fail(B_NOT_ALLOWED);
+		}
+
+		bool readFailed;
+		status = CopyAttributes(old, temporary, readFailed);
+		if (status != B_OK) {
+			tryInPlace = readFailed;
+			return fail(status);
+		}
+
+		status = temporary.SetPermissions(oldStat.st_mode & 07777);
+		if (status != B_OK)
+			return fail(status);
+	}
+
+	BNodeInfo(&temporary).SetType(kJobFileType);
+
+	status = temporary.Sync();
+	if (status != B_OK)
+		return fail(status);
+
+	BEntry temporaryEntry(temporaryPath.c_str());
+	status = temporaryEntry.InitCheck();
+	if (status == B_OK)
+		status = temporaryEntry.Rename(path, true);
+	if (status != B_OK)
+		return fail(status);
+	return B_OK;
+}

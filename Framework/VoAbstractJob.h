@@ -1,0 +1,97 @@
+#ifndef VO_ABSTRACT_JOB_H
+#define VO_ABSTRACT_JOB_H
+
+#include <Archivable.h>
+#include <Entry.h>
+#include <Path.h>
+#include <Point.h>
+#include <SupportDefs.h>
+
+class BMessage;
+
+class VorlaAbstractJob : public BArchivable {
+public:
+	VorlaAbstractJob(bool untitled, unsigned long filenameCount,
+		unsigned long numberCount, long options);
+	VorlaAbstractJob(const VorlaAbstractJob& other);
+	VorlaAbstractJob(BMessage* archive);
+	virtual ~VorlaAbstractJob();
+
+	VorlaAbstractJob& operator=(const VorlaAbstractJob& other);
+
+	void SetFilename(long index, const char* text);
+	void SetNumber(long index, double value);
+	void AddFilename(const char* text);
+	void AddNumber(double value);
+	const char* Filename(unsigned long index) const;
+	double Number(unsigned long index) const;
+	unsigned long CountFilenames() const;
+	unsigned long CountNumbers() const;
+	unsigned long Options() const;
+	void SetOptions(unsigned long options);
+
+	const entry_ref& GetEntry() const;
+	void SetEntry(const entry_ref& entry);
+	bool JobFileValid() const;
+	status_t Save(const entry_ref* entry = NULL);
+	void NoteWindowPosition(BPoint position) const;
+	BPoint WindowPosition(BPoint defaultPosition) const;
+
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
+	static BArchivable* Instantiate(BMessage* archive);
+
+	static char* CopyString(const char* text);
+	static unsigned long AppendString(char*& buffer, const char* text,
+		char separator, unsigned long length);
+	static unsigned long AppendNumber(char*& buffer, const char* format,
+		double value, char separator, unsigned long length);
+
+	virtual VorlaAbstractJob* New() const = 0;
+	virtual VorlaAbstractJob* Clone() const = 0;
+	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other) = 0;
+	virtual bool operator==(const VorlaAbstractJob& other) const;
+	virtual bool IsValid() const = 0;
+	virtual BPath CurrentDirectory() const = 0;
+	virtual char** CopyCommandArguments(const char* program,
+		long& count) const = 0;
+	virtual const char* JobClass() const = 0;
+	virtual char* CopyWindowTitle() const = 0;
+
+	bool operator!=(const VorlaAbstractJob& other) const
+		{ return !(*this == other); }
+
+	static const char* const kClassNameLabel;
+	static const char* const kFilenameLabel;
+	static const char* const kNumberLabel;
+	static const char* const kOptionsLabel;
+
+protected:
+	// The slot comparison shared by every concrete operator==.
+	bool EqualSlots(const VorlaAbstractJob& other) const;
+	// The splitting step that ends every CopyCommandArguments: cuts a packed
+	// buffer of count strings into a null-terminated vector.
+	static char** SplitArguments(char* buffer, long count);
+	// Working directory of the synthesis and analysis jobs: the parent of the
+	// path in filename slot 0.
+	BPath FirstFileDirectory() const;
+	// A new title: format with the entry's name in place of "%s".
+	char* CopyTitle(const char* format) const;
+
+private:
+	status_t WriteInPlace(const char* path, const void* data,
+		size_t size) const;
+	status_t WriteReplacing(const char* path, const char* directory,
+		const char* leaf, bool haveOld, const void* data, size_t size,
+		bool& tryInPlace) const;
+
+	static int32 smJobCount;
+
+	entry_ref fEntry;
+	uint32 fFilenameCount;
+	char** fFilenames;
+	uint32 fNumberCount;
+	double* fNumbers;
+	uint32 fOptions;
+};
+
+#endif	// VO_ABSTRACT_JOB_H

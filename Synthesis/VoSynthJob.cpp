@@ -1,0 +1,317 @@
+#include "VoSynthJob.h"
+
+#include <math.h>
+#include <string.h>
+
+#include <typeinfo>
+
+#include <Message.h>
+
+namespace {
+
+const char* const kWindowTitleFormat = "Vorla Synthesis: %s";
+
+struct OptionalFile {
+	int32		slot;
+	const char*	option;
+};
+
+// Command-line order of the optional files; the MIDI input's switch depends
+// on the realtime flag and is chosen where it is appended.
+const OptionalFile kLeadingFiles[] = {
+	{ VorlaSynthesisJob::kExtractFile, "-x" },
+	{ VorlaSynthesisJob::kSoundInputFile, "-i" },
+	{ VorlaSynthesisJob::kLineInput, "-L" },
+	{ VorlaSynthesisJob::kMidiInput, NULL },
+	{ VorlaSynthesisJob::kMidiOutput, "-Q" },
+	{ VorlaSynthesisJob::kSoundOutputFile, "-o" },
+	{ VorlaSynthesisJob::kTranscriptFile, "--" }
+};
+
+struct NumberSwitch {
+	int32		slot;
+	const char*	option;
+	const char*	format;
+};
+
+// A null switch means the value and switch are one argument.
+const NumberSwitch kNumberSwitches[] = {
+	{ VorlaSynthesisJob::kSoftwareBufferSize, NULL, "-b%.0f" },
+	{ VorlaSynthesisJob::kHardwareBufferSize, "-B", "%.0f" },
+	{ VorlaSynthesisJob::kSampleRateOverride, "-r", "%.0f" },
+	{ VorlaSynthesisJob::kControlRateOverride, "-k", "%.0f" },
+	{ VorlaSynthesisJob::kTempo, "-t", "%.0f" }
+};
+
+struct FlagSwitch {
+	uint32		mask;
+	const char*	option;
+};
+
+const FlagSwitch kTrailingFlags[] = {
+	{ VorlaSynthesisJob::kRewriteHeader, "-R" },
+	{ VorlaSynthesisJob::kHeartbeat, "-H2" },
+	{ VorlaSynthesisJob::kNotifyAtEnd, "-N" },
+	{ VorlaSynthesisJob::kTerminateAtTrackEnd, "-T" },
+	{ VorlaSynthesisJob::kDeferSoundfileLoading, "-D" }
+};
+
+const char*
+FileFormatSwitch(uint32 options)
+{
+	switch (options & VorlaSynthesisJob::kFileFormatMask) {
+		case VorlaSynthesisJob::kRawData:
+			return "-h";
+		case VorlaSynthesisJob::kIrcam:
+			return "-J";
+		case VorlaSynthesisJob::kAiff:
+			return "-A";
+		default:
+			return "-W";
+	}
+}
+
+const char*
+SampleFormatSwitch(uint32 options)
+{
+	switch (options & VorlaSynthesisJob::kSampleFormatMask) {
+		case VorlaSynthesisJob::kSigned8:
+			return "-c";
+		case VorlaSynthesisJob::kUnsigned8:
+			return "-8";
+		case VorlaSynthesisJob::kALaw:
+			return "-a";
+		case VorlaSynthesisJob::kMuLaw:
+			return "-u";
+		case VorlaSynthesisJob::kSigned16:
+			return "-s";
+		case VorlaSynthesisJob::kSigned32:
+			return "-l";
+		case VorlaSynthesisJob::kFloat32:
+			return "-f";
+		default:
+			return NULL;
+	}
+}
+
+const char*
+DisplaySwitch(uint32 options)
+{
+	switch (options & VorlaSynthesisJob::kDisplayMask) {
+		case VorlaSynthesisJob::kNoDisplays:
+			return "-d";
+		case VorlaSynthesisJob::kAsciiDisplays:
+			return "-g";
+		case VorlaSynthesisJob::kPostScriptDisplays:
+			return "-G";
+		default:
+			return NULL;
+	}
+}
+
+bool
+IsSet(const char* text)
+{
+	return text != NULL && text[0] != '\0';
+}
+
+}	// namespace
+
+
+const char* const VorlaSynthesisJob::kClassName = "VorlaSynthesisJob";
+
+
+VorlaSynthesisJob::VorlaSynthesisJob(bool untitled)
+	:
+	VorlaAbstractJob(untitled, kFilenameCount, kNumberCount, kInitialOptions)
+{
+}
+
+
+VorlaSynthesisJob::VorlaSynthesisJob(const VorlaSynthesisJob& other)
+	:
+	VorlaAbstractJob(other)
+{
+}
+
+
+VorlaSynthesisJob::VorlaSynthesisJob(BMessage* archive)
+	:
+	VorlaAbstractJob(archive)
+{
+	// Files written before the MIDI output slot existed hold eight names.
+	if (CountFilenames() == kMidiOutput)
+		AddFilename("");
+}
+
+
+VorlaSynthesisJob::~VorlaSynthesisJob()
+{
+}
+
+
+VorlaSynthesisJob&
+VorlaSynthesisJob::operator=(const VorlaSynthesisJob& other)
+{
+	if (&other != this)
+		VorlaAbstractJob::operator=(other);
+	return *this;
+}
+
+
+BArchivable*
+VorlaSynthesisJob::Instantiate(BMessage* archive)
+{
+	if (!validate_instantiation(archive, kClassName))
+		return NULL;
+	return new VorlaSynthesisJob(archive);
+}
+
+
+status_t
+VorlaSynthesisJob::Archive(BMessage* archive, bool deep) const
+{
+	status_t status = VorlaAbstractJob::Archive(archive, deep);
+	if (status == B_OK)
+		status = archive->AddString(kClassNameLabel, kClassName);
+	return status;
+}
+
+
+VorlaAbstractJob*
+VorlaSynthesisJob::New() const
+{
+	return new VorlaSynthesisJob(true);
+}
+
+
+VorlaAbstractJob*
+VorlaSynthesisJob::Clone() const
+{
+	return new VorlaSynthesisJob(*this);
+}
+
+
+VorlaAbstractJob&
+VorlaSynthesisJob::Become(const VorlaAbstractJob& other)
+{
+	*this = dynamic_cast<const VorlaSynthesisJob&>(other);
+	return *this;
+}
+
+
+bool
+VorlaSynthesisJob::operator==(const VorlaAbstractJob& other) const
+{
+	if (dynamic_cast<const VorlaSynthesisJob*>(&other) == NULL)
+		return false;
+	if (&other == this)
+		return true;
+	return EqualSlots(other);
+}
+
+
+bool
+VorlaSynthesisJob::IsValid() const
+{
+	return IsSet(Filename(kOrchestraFile)) && IsSet(Filename(kScoreFile));
+}
+
+
+BPath
+VorlaSynthesisJob::CurrentDirectory() const
+{
+	return FirstFileDirectory();
+}
+
+
+char**
+VorlaSynthesisJob::CopyCommandArguments(const char* program,
+	long& count) const
+{
+	const uint32 options = Options();
+	char* buffer = CopyString(program != NULL ? program : "");
+	unsigned long length = strlen(buffer);
+	long arguments = 1;
+
+	auto append = [&](const char* text) {
+		length = AppendString(buffer, text, '\0', length);
+		arguments++;
+	};
+	auto appendNumber = [&](const char* format, double value) {
+		length = AppendNumber(buffer, format, value, '\0', length);
+		arguments++;
+	};
+
+	if ((options & kPreprocessScore) != 0)
+		append("-C");
+
+	for (const OptionalFile& file : kLeadingFiles) {
+		const char* text = Filename(file.slot);
+		if (!IsSet(text))
+			continue;
+		const char* option = file.option;
+		if (file.slot == kMidiInput)
+			option = (options & kRealtimeMidiInput) != 0 ? "-M" : "-F";
+		append(option);
+		append(text);
+	}
+
+	for (const NumberSwitch& number : kNumberSwitches) {
+		double value = Number(number.slot);
+		if (isnan(value))
+			continue;
+		if (number.option != NULL)
+			append(number.option);
+		appendNumber(number.format, value);
+	}
+
+	if ((options & kInitTimeOnly) != 0)
+		append("-I");
+	if ((options & kInhibitSoundOutput) != 0)
+		append("-n");
+	append(FileFormatSwitch(options));
+	if (const char* sampleFormat = SampleFormatSwitch(options))
+		append(sampleFormat);
+	if ((options & kVerboseTranslation) != 0)
+		append("-v");
+
+	char level[2] = { '0', '\0' };
+	if ((options & kAmplitudeMessages) != 0)
+		level[0] += 1;
+	if ((options & kOutOfRangeMessages) != 0)
+		level[0] += 2;
+	if ((options & kWarningMessages) != 0)
+		level[0] += 4;
+	append("-m");
+	append(level);
+
+	if (const char* display = DisplaySwitch(options))
+		append(display);
+	for (const FlagSwitch& flag : kTrailingFlags) {
+		if ((options & flag.mask) != 0)
+			append(flag.option);
+	}
+
+	const char* orchestra = Filename(kOrchestraFile);
+	const char* score = Filename(kScoreFile);
+	append(orchestra != NULL ? orchestra : "");
+	append(score != NULL ? score : "");
+
+	count = arguments;
+	return SplitArguments(buffer, arguments);
+}
+
+
+const char*
+VorlaSynthesisJob::JobClass() const
+{
+	return "Synthesis";
+}
+
+
+char*
+VorlaSynthesisJob::CopyWindowTitle() const
+{
+	return CopyTitle(kWindowTitleFormat);
+}

@@ -1,0 +1,91 @@
+#ifndef VO_SYNTH_JOB_H
+#define VO_SYNTH_JOB_H
+
+#include "VoAbstractJob.h"
+
+class VorlaSynthesisJob : public VorlaAbstractJob {
+public:
+	VorlaSynthesisJob(bool untitled);
+	VorlaSynthesisJob(const VorlaSynthesisJob& other);
+	VorlaSynthesisJob(BMessage* archive);
+	virtual ~VorlaSynthesisJob();
+
+	VorlaSynthesisJob& operator=(const VorlaSynthesisJob& other);
+
+	static BArchivable* Instantiate(BMessage* archive);
+	virtual status_t Archive(BMessage* archive, bool deep = true) const;
+
+	virtual VorlaAbstractJob* New() const;
+	virtual VorlaAbstractJob* Clone() const;
+	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
+	virtual bool operator==(const VorlaAbstractJob& other) const;
+	virtual bool IsValid() const;
+	virtual BPath CurrentDirectory() const;
+	virtual char** CopyCommandArguments(const char* program,
+		long& count) const;
+	virtual const char* JobClass() const;
+	virtual char* CopyWindowTitle() const;
+
+	static const char* const kClassName;
+
+	enum {
+		kOrchestraFile = 0,
+		kScoreFile,
+		kExtractFile,
+		kSoundInputFile,
+		kLineInput,
+		kMidiInput,
+		kSoundOutputFile,
+		kTranscriptFile,
+		kMidiOutput,
+		kFilenameCount
+	};
+
+	enum {
+		kSoftwareBufferSize = 0,
+		kHardwareBufferSize,
+		kSampleRateOverride,
+		kControlRateOverride,
+		kTempo,
+		kUnusedNumber,
+		kNumberCount
+	};
+
+	enum {
+		kPreprocessScore = 0x1,
+		kRealtimeMidiInput = 0x4,
+		kInitTimeOnly = 0x8,
+		kInhibitSoundOutput = 0x10,
+		kFileFormatMask = 0x60,
+		kRawData = 0x00,
+		kIrcam = 0x20,
+		kAiff = 0x40,
+		kWav = 0x60,
+		kSampleFormatMask = 0x380,
+		kSigned8 = 0x000,
+		kUnsigned8 = 0x080,
+		kALaw = 0x100,
+		kMuLaw = 0x180,
+		kSigned16 = 0x200,
+		kSigned32 = 0x280,
+		kFloat32 = 0x300,
+		kNoSampleFormat = 0x380,
+		kVerboseTranslation = 0x400,
+		kAmplitudeMessages = 0x800,
+		kOutOfRangeMessages = 0x1000,
+		kWarningMessages = 0x2000,
+		kDisplayMask = 0xC000,
+		kNoDisplays = 0x0000,
+		kAsciiDisplays = 0x4000,
+		kPostScriptDisplays = 0x8000,
+		kGraphicsDisplays = 0xC000,
+		kRewriteHeader = 0x10000,
+		kHeartbeat = 0x20000,
+		kNotifyAtEnd = 0x40000,
+		kTerminateAtTrackEnd = 0x80000,
+		kDeferSoundfileLoading = 0x100000,
+		kInitialOptions = 0xFA40
+	};
+};
+
+#endif	// VO_SYNTH_JOB_H
