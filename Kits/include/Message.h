@@ -9,6 +9,10 @@
 class BDataIO;
 struct entry_ref;
 
+namespace BPrivate {
+class MessageCodec;
+}
+
 // Longest field name a message can carry (the flattened form stores its length in a byte).
 enum { B_FIELD_NAME_LENGTH = 255 };
 
@@ -182,6 +186,8 @@ public:
 	void _SetDropPoint(BPoint screenPoint);
 
 private:
+	friend class BPrivate::MessageCodec;
+
 	struct Field;
 	struct FieldList;
 

@@ -1,0 +1,2168 @@
+#include <Message.h>
+
+#include <ctype.h>
+#include <stdio.h>
+#include <string.h>
+
+#include <memory>
+#include <new>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include <DataIO.h>
+#include <Entry.h>
+
+namespace {
+
+const uint32 kMessageMagic = 'FOB1';
+const uint32 kSwappedMessageMagic = 0x31424F46;
+
+const uint8 kHeaderValid = 0x01;
+const uint8 kHeaderTargetToken = 0x02;
+const uint8 kHeaderReplyInfo = 0x04;
+const size_t kBaseHeaderSize = 17;
+const size_t kTargetTokenSize = 4;
+const size_t kReplyInfoSize = 3 * 4 + 4;
+
+const uint8 kFieldValid = 0x01;
+const uint8 kFieldMiniData = 0x02;
+const uint8 kFieldFixedSize = 0x04;
+const uint8 kFieldSingleItem = 0x08;
+
+// A message read from a stream may not announce more than this.
+const ssize_t kMaxStreamMessageSize = 64 * 1024 * 1024;
+
+// A ref flattens as int32 device, int64 directory, then the name and the
+// directory path, each with its NUL.
+const size_t kRefHeaderSize = 4 + 8;
+
+const int kMaxPrintDepth = 16;
+
+
+uint16
+swap16(uint16 value)
+{
+	return __builtin_bswap16(value);
+}
+
+
+uint32
+swap32(uint32 value)
+{
+	return __builtin_bswap32(value);
+}
+
+
+uint64
+swap64(uint64 value)
+{
+	return __builtin_bswap64(value);
+}
+
+
+void
+put_uint32(std::vector<char>& out, uint32 value)
+{
+	// The flattened form is little-endian, whatever the host.
+	char bytes[4] = {(char)(value & 0xff), (char)((value >> 8) & 0xff),
+		(char)((value >> 16) & 0xff), (char)((value >> 24) & 0xff)};
+	out.insert(out.end(), bytes, bytes + 4);
+}
+
+
+void
+put_uint64(std::vector<char>& out, uint64 value)
+{
+	put_uint32(out, (uint32)value);
+	put_uint32(out, (uint32)(value >> 32));
+}
+
+
+size_t
+padded8(size_t size)
+{
+	return (size + 7) & ~(size_t)7;
+}
+
+
+uint32
+header_checksum(const uint8* header, size_t size)
+{
+	uint32 sum = 0;
+	size_t i = 8;
+	for (; i + 4 <= size; i += 4) {
+		sum += ((uint32)header[i] << 24) | ((uint32)header[i + 1] << 16)
+			| ((uint32)header[i + 2] << 8) | header[i + 3];
+	}
+	uint32 tail = 0;
+	for (; i < size; i++) {
+		tail = (tail << 8) + header[i];
+		sum += tail;
+	}
+	return sum;
+}
+
+
+// The size of one item of the types whose items must have one size, or 0.
+size_t
+known_item_size(type_code type)
+{
+	switch (type) {
+		case B_BOOL_TYPE:
+		case B_INT8_TYPE:
+		case B_UINT8_TYPE:
+		case B_CHAR_TYPE:
+			return 1;
+		case B_INT16_TYPE:
+		case B_UINT16_TYPE:
+			return 2;
+		case B_INT32_TYPE:
+		case B_UINT32_TYPE:
+		case B_FLOAT_TYPE:
+			return 4;
+		case B_INT64_TYPE:
+		case B_UINT64_TYPE:
+		case B_DOUBLE_TYPE:
+		case B_OFF_T_TYPE:
+		case B_POINT_TYPE:
+			return 8;
+		case B_RECT_TYPE:
+			return 16;
+		default:
+			return 0;
+	}
+}
+
+
+// The width of the numbers an item of the type is made of, for swapping the
+// byte order; 0 when its bytes are not numbers (or unknown to us).
+size_t
+swap_word_size(type_code type, size_t itemSize)
+{
+	switch (type) {
+		case B_INT16_TYPE:
+		case B_UINT16_TYPE:
+			return 2;
+		case B_INT32_TYPE:
+		case B_UINT32_TYPE:
+		case B_FLOAT_TYPE:
+		case B_POINT_TYPE:
+		case B_RECT_TYPE:
+			return 4;
+		case B_INT64_TYPE:
+		case B_UINT64_TYPE:
+		case B_DOUBLE_TYPE:
+		case B_OFF_T_TYPE:
+			return 8;
+		case B_POINTER_TYPE:
+		case B_SIZE_T_TYPE:
+		case B_SSIZE_T_TYPE:
+		case B_TIME_TYPE:
+			return itemSize == 4 || itemSize == 8 ? itemSize : 0;
+		default:
+			return 0;
+	}
+}
+
+
+void
+swap_words(char* data, size_t size, size_t wordSize)
+{
+	for (size_t i = 0; i + wordSize <= size; i += wordSize) {
+		switch (wordSize) {
+			case 2: {
+				uint16 value;
+				memcpy(&value, data + i, 2);
+				value = swap16(value);
+				memcpy(data + i, &value, 2);
+				break;
+			}
+			case 4: {
+				uint32 value;
+				memcpy(&value, data + i, 4);
+				value = swap32(value);
+				memcpy(data + i, &value, 4);
+				break;
+			}
+			case 8: {
+				uint64 value;
+				memcpy(&value, data + i, 8);
+				value = swap64(value);
+				memcpy(data + i, &value, 8);
+				break;
+			}
+		}
+	}
+}
+
+
+bool
+is_string_type(type_code type)
+{
+	return type == B_STRING_TYPE || type == B_MIME_STRING_TYPE;
+}
+
+
+// A ref's bytes: the fixed part, a name with its NUL, and optionally a
+// directory path with its NUL (the platform itself writes none).
+bool
+parse_ref(const char* data, size_t size, int32* device, int64* directory,
+	const char** name, const char** path)
+{
+	if (size < kRefHeaderSize + 1)
+		return false;
+	memcpy(device, data, 4);
+	memcpy(directory, data + 4, 8);
+	const char* strings = data + kRefHeaderSize;
+	size_t left = size - kRefHeaderSize;
+	const char* nameEnd = (const char*)memchr(strings, '\0', left);
+	if (nameEnd == NULL)
+		return false;
+	*name = strings;
+	size_t nameSize = nameEnd - strings + 1;
+	if (nameSize == left) {
+		*path = "";
+		return true;
+	}
+	const char* pathStart = strings + nameSize;
+	left -= nameSize;
+	const char* pathEnd = (const char*)memchr(pathStart, '\0', left);
+	if (pathEnd == NULL || (size_t)(pathEnd - pathStart + 1) != left)
+		return false;
+	*path = pathStart;
+	return true;
+}
+
+
+// Reads numbers in the byte order of the message being read, never beyond end.
+class FlatReader {
+public:
+	FlatReader(const uint8* data, size_t size, bool swap)
+		: fData(data), fSize(size), fOffset(0), fSwap(swap) {}
+
+	size_t Offset() const { return fOffset; }
+	size_t Left() const { return fSize - fOffset; }
+
+	bool Skip(size_t count)
+	{
+		if (count > Left())
+			return false;
+		fOffset += count;
+		return true;
+	}
+
+	bool Read8(uint8* value)
+	{
+		if (Left() < 1)
+			return false;
+		*value = fData[fOffset++];
+		return true;
+	}
+
+	bool Read32(uint32* value)
+	{
+		if (Left() < 4)
+			return false;
+		uint32 raw = (uint32)fData[fOffset] | ((uint32)fData[fOffset + 1] << 8)
+			| ((uint32)fData[fOffset + 2] << 16) | ((uint32)fData[fOffset + 3] << 24);
+		*value = fSwap ? swap32(raw) : raw;
+		fOffset += 4;
+		return true;
+	}
+
+	const uint8* Bytes(size_t count)
+	{
+		if (count > Left())
+			return NULL;
+		const uint8* bytes = fData + fOffset;
+		fOffset += count;
+		return bytes;
+	}
+
+private:
+	const uint8* fData;
+	size_t fSize;
+	size_t fOffset;
+	bool fSwap;
+};
+
+}	// namespace
+
+
+// Fixed-size items lie back to back in data; variable-size items are packed
+// in data as well, found through their offsets and sizes. One buffer per
+// field keeps a hostile message from costing more memory than its bytes.
+struct BMessage::Field {
+	std::string name;
+	type_code type;
+	bool fixedSize;
+	size_t itemSize;
+	int32 count;
+	// The bytes the items take in the flattened form, padding included.
+	size_t flatDataSize = 0;
+	std::vector<char> data;
+	std::vector<std::pair<size_t, size_t>> items;
+
+	const char* ItemData(int32 index, size_t* size) const
+	{
+		if (fixedSize) {
+			*size = itemSize;
+			return data.data() + index * itemSize;
+		}
+		*size = items[index].second;
+		return data.data() + items[index].first;
+	}
+
+	void Append(const void* bytes, size_t size)
+	{
+		if (!fixedSize)
+			items.emplace_back(data.size(), size);
+		data.insert(data.end(), (const char*)bytes, (const char*)bytes + size);
+		flatDataSize += fixedSize ? size : padded8(4 + size);
+		count++;
+	}
+
+	void Remove(int32 index)
+	{
+		if (fixedSize) {
+			data.erase(data.begin() + index * itemSize,
+				data.begin() + (index + 1) * itemSize);
+			flatDataSize -= itemSize;
+		} else {
+			size_t offset = items[index].first;
+			size_t size = items[index].second;
+			data.erase(data.begin() + offset, data.begin() + offset + size);
+			items.erase(items.begin() + index);
+			for (size_t i = index; i < items.size(); i++)
+				items[i].first -= size;
+			flatDataSize -= padded8(4 + size);
+		}
+		count--;
+	}
+
+	void Replace(int32 index, const void* bytes, size_t size)
+	{
+		if (fixedSize) {
+			memcpy(data.data() + index * itemSize, bytes, size);
+			return;
+		}
+		size_t offset = items[index].first;
+		size_t oldSize = items[index].second;
+		data.erase(data.begin() + offset, data.begin() + offset + oldSize);
+		data.insert(data.begin() + offset, (const char*)bytes,
+			(const char*)bytes + size);
+		items[index].second = size;
+		flatDataSize = flatDataSize - padded8(4 + oldSize) + padded8(4 + size);
+		for (size_t i = index + 1; i < items.size(); i++)
+			items[i].first = items[i].first - oldSize + size;
+	}
+
+	size_t DataSize() const
+	{
+		return flatDataSize;
+	}
+
+	size_t FlattenedSize() const
+	{
+		return 1 + 4 + (count == 1 ? 0 : 4) + 4 + 1 + name.size() + DataSize();
+	}
+};
+
+
+struct BMessage::FieldList {
+	std::vector<std::unique_ptr<Field>> fields;
+	std::unordered_map<std::string_view, Field*> byName;
+
+	Field* Find(std::string_view name) const
+	{
+		auto found = byName.find(name);
+		return found != byName.end() ? found->second : NULL;
+	}
+
+	Field* Add(std::string_view name, type_code type, bool fixedSize, size_t itemSize)
+	{
+		auto field = std::make_unique<Field>();
+		field->name = name;
+		field->type = type;
+		field->fixedSize = fixedSize;
+		field->itemSize = itemSize;
+		field->count = 0;
+		Field* result = field.get();
+		fields.push_back(std::move(field));
+		try {
+			byName.emplace(std::string_view(result->name), result);
+		} catch (...) {
+			fields.pop_back();
+			throw;
+		}
+		return result;
+	}
+
+	void Remove(Field* field)
+	{
+		byName.erase(std::string_view(field->name));
+		for (auto it = fields.begin(); it != fields.end(); ++it) {
+			if (it->get() == field) {
+				fields.erase(it);
+				break;
+			}
+		}
+	}
+
+	void CopyFrom(const FieldList& other)
+	{
+		std::vector<std::unique_ptr<Field>> copies;
+		std::unordered_map<std::string_view, Field*> names;
+		copies.reserve(other.fields.size());
+		for (const auto& field : other.fields) {
+			copies.push_back(std::make_unique<Field>(*field));
+			names.emplace(std::string_view(copies.back()->name), copies.back().get());
+		}
+		fields.swap(copies);
+		byName.swap(names);
+	}
+};
+
+
+namespace {
+
+bool
+valid_name(const char* name)
+{
+	return name != NULL && strlen(name) <= B_FIELD_NAME_LENGTH;
+}
+
+}	// namespace
+
+
+namespace BPrivate {
+
+class MessageCodec {
+public:
+	typedef BMessage::Field Field;
+	typedef BMessage::FieldList FieldList;
+
+	static status_t Parse(const uint8* buffer, size_t size, uint32* what,
+		FieldList* list);
+	static status_t Flatten(uint32 what, const FieldList& list, std::vector<char>& out);
+	static status_t Flatten(const BMessage& message, std::vector<char>& out)
+	{
+		return Flatten(message.what, *message.fFields, out);
+	}
+};
+
+
+// The fields go into list; the caller drops it when the message turns out malformed.
+status_t
+MessageCodec::Parse(const uint8* buffer, size_t size, uint32* what, FieldList* list)
+{
+	if (size < kBaseHeaderSize)
+		return B_BAD_DATA;
+	uint32 magic = (uint32)buffer[0] | ((uint32)buffer[1] << 8) | ((uint32)buffer[2] << 16)
+		| ((uint32)buffer[3] << 24);
+	bool swap;
+	if (magic == kMessageMagic)
+		swap = false;
+	else if (magic == kSwappedMessageMagic)
+		swap = true;
+	else
+		return B_NOT_A_MESSAGE;
+
+	FlatReader header(buffer, size, swap);
+	uint32 checksum, flatSize, code;
+	uint8 flags;
+	header.Skip(4);
+	if (!header.Read32(&checksum) || !header.Read32(&flatSize) || !header.Read32(&code)
+		|| !header.Read8(&flags)) {
+		return B_BAD_DATA;
+	}
+	(void)checksum;
+	if (flatSize > size || flatSize < kBaseHeaderSize + 1)
+		return B_BAD_DATA;
+
+	FlatReader reader(buffer, flatSize, swap);
+	reader.Skip(kBaseHeaderSize);
+	if ((flags & kHeaderTargetToken) != 0 && !reader.Skip(kTargetTokenSize))
+		return B_BAD_DATA;
+	if ((flags & kHeaderReplyInfo) != 0 && !reader.Skip(kReplyInfoSize))
+		return B_BAD_DATA;
+
+	while (true) {
+		uint8 fieldFlags;
+		if (!reader.Read8(&fieldFlags))
+			return B_BAD_DATA;
+		if ((fieldFlags & kFieldValid) == 0)
+			break;
+
+		uint32 type, count = 1, dataSize;
+		if (!reader.Read32(&type))
+			return B_BAD_DATA;
+		if ((fieldFlags & kFieldMiniData) != 0) {
+			uint8 small;
+			if ((fieldFlags & kFieldSingleItem) == 0) {
+				if (!reader.Read8(&small))
+					return B_BAD_DATA;
+				count = small;
+			}
+			if (!reader.Read8(&small))
+				return B_BAD_DATA;
+			dataSize = small;
+		} else {
+			if ((fieldFlags & kFieldSingleItem) == 0 && !reader.Read32(&count))
+				return B_BAD_DATA;
+			if (!reader.Read32(&dataSize))
+				return B_BAD_DATA;
+		}
+		if ((int32)count <= 0 || (int32)dataSize <= 0)
+			return B_BAD_DATA;
+
+		uint8 nameLength;
+		if (!reader.Read8(&nameLength))
+			return B_BAD_DATA;
+		const uint8* name = reader.Bytes(nameLength);
+		const uint8* data = name != NULL ? reader.Bytes(dataSize) : NULL;
+		if (data == NULL)
+			return B_BAD_DATA;
+		std::string_view fieldName((const char*)name, nameLength);
+		if (fieldName.find('\0') != std::string_view::npos)
+			return B_BAD_DATA;
+
+		bool fixedSize = (fieldFlags & kFieldFixedSize) != 0;
+		size_t itemSize = 0;
+		if (fixedSize) {
+			if (dataSize % count != 0)
+				return B_BAD_DATA;
+			itemSize = dataSize / count;
+			size_t expected = known_item_size(type);
+			if (expected != 0 && itemSize != expected)
+				return B_BAD_DATA;
+			if (type == B_POINTER_TYPE && itemSize != 4 && itemSize != 8)
+				return B_BAD_DATA;
+		} else if ((size_t)count > dataSize / 4) {
+			return B_BAD_DATA;
+		}
+
+		// A name given twice adds to the first field of that name, as adding
+		// it again would; a clash of types or layouts makes the message bad.
+		Field* field = list->Find(fieldName);
+		if (field != NULL) {
+			if (field->type != type || field->fixedSize != fixedSize
+				|| (fixedSize && field->itemSize != itemSize)) {
+				return B_BAD_DATA;
+			}
+		} else
+			field = list->Add(fieldName, type, fixedSize, itemSize);
+
+		if (fixedSize) {
+			size_t start = field->data.size();
+			field->data.insert(field->data.end(), (const char*)data,
+				(const char*)data + dataSize);
+			field->flatDataSize += dataSize;
+			size_t wordSize = swap ? swap_word_size(type, itemSize) : 0;
+			if (wordSize != 0)
+				swap_words(field->data.data() + start, dataSize, wordSize);
+			field->count += count;
+			continue;
+		}
+
+		FlatReader items(data, dataSize, swap);
+		field->items.reserve(field->items.size() + count);
+		for (uint32 i = 0; i < count; i++) {
+			uint32 itemLength;
+			if (!items.Read32(&itemLength) || (int32)itemLength < 0)
+				return B_BAD_DATA;
+			const uint8* item = items.Bytes(itemLength);
+			if (item == NULL)
+				return B_BAD_DATA;
+			// The last item's padding may be left out.
+			size_t padding = padded8(4 + itemLength) - (4 + itemLength);
+			items.Skip(min_c(padding, items.Left()));
+
+			if (is_string_type(type) && (itemLength == 0 || item[itemLength - 1] != '\0'))
+				return B_BAD_DATA;
+			size_t start = field->data.size();
+			field->Append(item, itemLength);
+			if (type == B_REF_TYPE) {
+				int32 device;
+				int64 directory;
+				const char* refName;
+				const char* refPath;
+				char* bytes = field->data.data() + start;
+				if (!parse_ref(bytes, itemLength, &device, &directory, &refName, &refPath))
+					return B_BAD_DATA;
+				if (swap) {
+					swap_words(bytes, 4, 4);
+					swap_words(bytes + 4, 8, 8);
+				}
+			}
+		}
+	}
+
+	*what = code;
+	return B_OK;
+}
+
+}	// namespace BPrivate
+
+using BPrivate::MessageCodec;
+
+
+BMessage::BMessage()
+	:
+	what(0),
+	fFields(new FieldList),
+	fWasDropped(false)
+{
+}
+
+
+BMessage::BMessage(uint32 what)
+	:
+	what(what),
+	fFields(new FieldList),
+	fWasDropped(false)
+{
+}
+
+
+BMessage::BMessage(const BMessage& other)
+	:
+	what(other.what),
+	fFields(new FieldList),
+	fWasDropped(other.fWasDropped),
+	fDropPoint(other.fDropPoint)
+{
+	try {
+		fFields->CopyFrom(*other.fFields);
+	} catch (...) {
+		delete fFields;
+		throw;
+	}
+}
+
+
+BMessage::~BMessage()
+{
+	delete fFields;
+}
+
+
+BMessage&
+BMessage::operator=(const BMessage& other)
+{
+	if (this != &other) {
+		fFields->CopyFrom(*other.fFields);
+		what = other.what;
+		fWasDropped = other.fWasDropped;
+		fDropPoint = other.fDropPoint;
+	}
+	return *this;
+}
+
+
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, char** nameFound,
+	type_code* typeFound, int32* countFound) const
+{
+	const char* name;
+	status_t status = GetInfo(typeRequested, index, &name, typeFound, countFound);
+	if (status == B_OK && nameFound != NULL)
+		*nameFound = const_cast<char*>(name);
+	return status;
+}
+
+
+status_t
+BMessage::GetInfo(type_code typeRequested, int32 index, const char** nameFound,
+	type_code* typeFound, int32* countFound) const
+{
+	int32 matching = 0;
+	for (const auto& field : fFields->fields) {
+		if (typeRequested != B_ANY_TYPE && field->type != typeRequested)
+			continue;
+		if (matching++ != index)
+			continue;
+		if (nameFound != NULL)
+			*nameFound = field->name.c_str();
+		if (typeFound != NULL)
+			*typeFound = field->type;
+		if (countFound != NULL)
+			*countFound = field->count;
+		return B_OK;
+	}
+	if (countFound != NULL)
+		*countFound = 0;
+	return matching == 0 ? B_BAD_TYPE : B_BAD_INDEX;
+}
+
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) const
+{
+	Field* field = name != NULL ? fFields->Find(name) : NULL;
+	if (field == NULL) {
+		if (typeFound != NULL)
+			*typeFound = B_ANY_TYPE;
+		if (countFound != NULL)
+			*countFound = 0;
+		return name != NULL ? B_NAME_NOT_FOUND : B_BAD_VALUE;
+	}
+	if (typeFound != NULL)
+		*typeFound = field->type;
+	if (countFound != NULL)
+		*countFound = field->count;
+	return B_OK;
+}
+
+
+status_t
+BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
+{
+	Field* field = name != NULL ? fFields->Find(name) : NULL;
+	if (field == NULL) {
+		if (typeFound != NULL)
+			*typeFound = B_ANY_TYPE;
+		return name != NULL ? B_NAME_NOT_FOUND : B_BAD_VALUE;
+	}
+	if (typeFound != NULL)
+		*typeFound = field->type;
+	if (fixedSize != NULL)
+		*fixedSize = field->fixedSize;
+	return B_OK;
+}
+
+
+int32
+BMessage::CountNames(type_code type) const
+{
+	int32 count = 0;
+	for (const auto& field : fFields->fields) {
+		if (type == B_ANY_TYPE || field->type == type)
+			count++;
+	}
+	return count;
+}
+
+
+bool
+BMessage::IsEmpty() const
+{
+	return fFields->fields.empty();
+}
+
+
+status_t
+BMessage::MakeEmpty()
+{
+	fFields->byName.clear();
+	fFields->fields.clear();
+	return B_OK;
+}
+
+
+bool
+BMessage::IsSystem() const
+{
+	if ((what >> 24) != '_')
+		return false;
+	for (int shift = 16; shift >= 0; shift -= 8) {
+		char c = (char)((what >> shift) & 0xff);
+		if (!isupper((unsigned char)c) && !isdigit((unsigned char)c) && c != '_')
+			return false;
+	}
+	return true;
+}
+
+
+namespace {
+
+void
+print_code(uint32 code)
+{
+	char chars[4] = {(char)(code >> 24), (char)(code >> 16), (char)(code >> 8),
+		(char)code};
+	bool printable = true;
+	for (char c : chars)
+		printable = printable && isprint((unsigned char)c);
+	if (printable)
+		printf("'%.4s'", chars);
+	else
+		printf("0x%08x", code);
+}
+
+
+void
+print_message(const BMessage& message, int depth);
+
+
+void
+print_item(type_code type, const char* data, size_t size, int depth)
+{
+	switch (type) {
+		case B_STRING_TYPE:
+		case B_MIME_STRING_TYPE:
+			printf("\"%.*s\"", (int)(size > 0 ? size - 1 : 0), data);
+			return;
+		case B_BOOL_TYPE:
+			printf("%s", data[0] != 0 ? "true" : "false");
+			return;
+		case B_INT8_TYPE:
+			printf("%d", (int)(int8)data[0]);
+			return;
+		case B_INT16_TYPE: {
+			int16 value;
+			memcpy(&value, data, 2);
+			printf("%d", value);
+			return;
+		}
+		case B_INT32_TYPE: {
+			int32 value;
+			memcpy(&value, data, 4);
+			printf("%d (0x%x)", value, (uint32)value);
+			return;
+		}
+		case B_INT64_TYPE: {
+			int64 value;
+			memcpy(&value, data, 8);
+			printf("%lld", (long long)value);
+			return;
+		}
+		case B_FLOAT_TYPE: {
+			float value;
+			memcpy(&value, data, 4);
+			printf("%g", value);
+			return;
+		}
+		case B_DOUBLE_TYPE: {
+			double value;
+			memcpy(&value, data, 8);
+			printf("%g", value);
+			return;
+		}
+		case B_POINT_TYPE: {
+			float values[2];
+			memcpy(values, data, 8);
+			printf("BPoint(x:%g, y:%g)", values[0], values[1]);
+			return;
+		}
+		case B_RECT_TYPE: {
+			float values[4];
+			memcpy(values, data, 16);
+			printf("BRect(l:%g, t:%g, r:%g, b:%g)", values[0], values[1], values[2],
+				values[3]);
+			return;
+		}
+		case B_REF_TYPE: {
+			int32 device;
+			int64 directory;
+			const char* name;
+			const char* path;
+			if (parse_ref(data, size, &device, &directory, &name, &path)) {
+				printf("entry_ref(device:%d, directory:%lld, name:\"%s\", path:\"%s\")",
+					device, (long long)directory, name, path);
+				return;
+			}
+			break;
+		}
+		case B_MESSAGE_TYPE: {
+			BMessage nested;
+			if (depth < kMaxPrintDepth && nested.Unflatten(data, size) == B_OK) {
+				print_message(nested, depth + 1);
+				return;
+			}
+			break;
+		}
+	}
+	printf("%zu bytes:", size);
+	for (size_t i = 0; i < size && i < 16; i++)
+		printf(" %02x", (uint8)data[i]);
+	if (size > 16)
+		printf(" ...");
+}
+
+
+void
+print_message(const BMessage& message, int depth)
+{
+	printf("BMessage(");
+	print_code(message.what);
+	printf(") {\n");
+	const char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0; message.GetInfo(B_ANY_TYPE, i, &name, &type, &count) == B_OK; i++) {
+		for (int32 item = 0; item < count; item++) {
+			const void* data;
+			ssize_t size;
+			if (message.FindData(name, type, item, &data, &size) != B_OK)
+				continue;
+			printf("%*s%s[%d], ", (depth + 1) * 4, "", name, item);
+			print_code(type);
+			printf(": ");
+			print_item(type, (const char*)data, size, depth);
+			printf("\n");
+		}
+	}
+	printf("%*s}\n", depth * 4, "");
+}
+
+}	// namespace
+
+
+void
+BMessage::PrintToStream() const
+{
+	print_message(*this, 0);
+}
+
+
+ssize_t
+BMessage::FlattenedSize() const
+{
+	size_t size = kBaseHeaderSize + 1;
+	for (const auto& field : fFields->fields)
+		size += field->FlattenedSize();
+	return (ssize_t)size;
+}
+
+
+status_t
+MessageCodec::Flatten(uint32 what, const FieldList& list, std::vector<char>& out)
+{
+	static_assert(__BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__,
+		"items are stored in the host's order and flattened as they are");
+
+	put_uint32(out, kMessageMagic);
+	put_uint32(out, 0);
+	put_uint32(out, 0);
+	put_uint32(out, what);
+	out.push_back((char)kHeaderValid);
+
+	for (const auto& field : list.fields) {
+		size_t dataSize = field->DataSize();
+		if (dataSize > (size_t)INT32_MAX)
+			return B_BAD_VALUE;
+		uint8 flags = kFieldValid;
+		if (field->fixedSize)
+			flags |= kFieldFixedSize;
+		if (field->count == 1)
+			flags |= kFieldSingleItem;
+		out.push_back((char)flags);
+		put_uint32(out, field->type);
+		if (field->count != 1)
+			put_uint32(out, (uint32)field->count);
+		put_uint32(out, (uint32)dataSize);
+		out.push_back((char)field->name.size());
+		out.insert(out.end(), field->name.begin(), field->name.end());
+
+		if (field->fixedSize) {
+			// Items are kept in the host's order; x86 and ARM Linux are little-endian.
+			out.insert(out.end(), field->data.begin(), field->data.end());
+			continue;
+		}
+		for (int32 i = 0; i < field->count; i++) {
+			size_t size;
+			const char* item = field->ItemData(i, &size);
+			size_t start = out.size();
+			if (field->type == B_REF_TYPE && size >= kRefHeaderSize) {
+				int32 device;
+				int64 directory;
+				memcpy(&device, item, 4);
+				memcpy(&directory, item + 4, 8);
+				put_uint32(out, (uint32)size);
+				put_uint32(out, (uint32)device);
+				put_uint64(out, (uint64)directory);
+				out.insert(out.end(), item + kRefHeaderSize, item + size);
+			} else {
+				put_uint32(out, (uint32)size);
+				out.insert(out.end(), item, item + size);
+			}
+			out.resize(start + padded8(4 + size), '\0');
+		}
+	}
+	out.push_back('\0');
+
+	if (out.size() > (size_t)INT32_MAX)
+		return B_BAD_VALUE;
+	std::vector<char> sizeBytes;
+	put_uint32(sizeBytes, (uint32)out.size());
+	memcpy(out.data() + 8, sizeBytes.data(), 4);
+	sizeBytes.clear();
+	put_uint32(sizeBytes, header_checksum((const uint8*)out.data(), kBaseHeaderSize));
+	memcpy(out.data() + 4, sizeBytes.data(), 4);
+	return B_OK;
+}
+
+
+status_t
+BMessage::Flatten(char* buffer, ssize_t size) const
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	std::vector<char> out;
+	try {
+		out.reserve(FlattenedSize());
+		status_t status = MessageCodec::Flatten(what, *fFields, out);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	if ((size_t)size < out.size())
+		return B_BAD_VALUE;
+	memcpy(buffer, out.data(), out.size());
+	return B_OK;
+}
+
+
+status_t
+BMessage::Flatten(BDataIO* stream, ssize_t* size) const
+{
+	if (size != NULL)
+		*size = 0;
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	std::vector<char> out;
+	try {
+		out.reserve(FlattenedSize());
+		status_t status = MessageCodec::Flatten(what, *fFields, out);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	size_t written;
+	status_t status = stream->WriteExactly(out.data(), out.size(), &written);
+	if (size != NULL)
+		*size = (ssize_t)written;
+	return status;
+}
+
+
+status_t
+BMessage::Unflatten(const char* flatBuffer)
+{
+	if (flatBuffer == NULL)
+		return B_BAD_VALUE;
+	const uint8* bytes = (const uint8*)flatBuffer;
+	uint32 magic = (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16)
+		| ((uint32)bytes[3] << 24);
+	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
+		return B_NOT_A_MESSAGE;
+	uint32 size;
+	memcpy(&size, flatBuffer + 8, 4);
+	if (magic == kSwappedMessageMagic)
+		size = swap32(size);
+	if (size > (uint32)INT32_MAX)
+		return B_BAD_DATA;
+	return Unflatten(flatBuffer, (ssize_t)size);
+}
+
+
+status_t
+BMessage::Unflatten(const char* buffer, ssize_t size)
+{
+	if (buffer == NULL || size < 0)
+		return B_BAD_VALUE;
+	FieldList* list = new(std::nothrow) FieldList;
+	if (list == NULL)
+		return B_NO_MEMORY;
+	uint32 code;
+	status_t status;
+	try {
+		status = MessageCodec::Parse((const uint8*)buffer, (size_t)size, &code, list);
+	} catch (const std::bad_alloc&) {
+		status = B_NO_MEMORY;
+	}
+	if (status != B_OK) {
+		delete list;
+		return status;
+	}
+	delete fFields;
+	fFields = list;
+	what = code;
+	fWasDropped = false;
+	fDropPoint = BPoint();
+	return B_OK;
+}
+
+
+status_t
+BMessage::Unflatten(BDataIO* stream)
+{
+	if (stream == NULL)
+		return B_BAD_VALUE;
+	uint8 header[kBaseHeaderSize];
+	status_t status = stream->ReadExactly(header, sizeof(header));
+	if (status != B_OK)
+		return status;
+	uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
+		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
+	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
+		return B_NOT_A_MESSAGE;
+	uint32 size;
+	memcpy(&size, header + 8, 4);
+	if (magic == kSwappedMessageMagic)
+		size = swap32(size);
+	if (size < kBaseHeaderSize + 1 || size > (uint32)kMaxStreamMessageSize)
+		return B_BAD_DATA;
+
+	std::unique_ptr<char[]> buffer(new(std::nothrow) char[size]);
+	if (!buffer)
+		return B_NO_MEMORY;
+	memcpy(buffer.get(), header, sizeof(header));
+	status = stream->ReadExactly(buffer.get() + sizeof(header), size - sizeof(header));
+	if (status != B_OK)
+		return status;
+	return Unflatten(buffer.get(), (ssize_t)size);
+}
+
+
+bool
+BMessage::WasDropped() const
+{
+	return fWasDropped;
+}
+
+
+BPoint
+BMessage::DropPoint(BPoint* offset) const
+{
+	if (offset != NULL)
+		*offset = BPoint(0, 0);
+	return fDropPoint;
+}
+
+
+void
+BMessage::_SetDropPoint(BPoint screenPoint)
+{
+	fWasDropped = true;
+	fDropPoint = screenPoint;
+}
+
+
+// #pragma mark - Adding
+
+
+status_t
+BMessage::AddData(const char* name, type_code type, const void* data,
+	ssize_t numBytes, bool isFixedSize, int32)
+{
+	if (!valid_name(name) || numBytes < 0 || (data == NULL && numBytes > 0)
+		|| type == B_ANY_TYPE || numBytes > INT32_MAX / 2) {
+		return B_BAD_VALUE;
+	}
+	try {
+		Field* field = fFields->Find(name);
+		if (field != NULL) {
+			if (field->type != type)
+				return B_BAD_TYPE;
+			if (field->fixedSize && (size_t)numBytes != field->itemSize)
+				return B_BAD_VALUE;
+			if (field->count == INT32_MAX
+				|| field->DataSize() + padded8(4 + numBytes) > (size_t)INT32_MAX) {
+				return B_NO_MEMORY;
+			}
+		} else {
+			if (isFixedSize && numBytes == 0)
+				return B_BAD_VALUE;
+			size_t expected = known_item_size(type);
+			if (isFixedSize && expected != 0 && (size_t)numBytes != expected)
+				return B_BAD_VALUE;
+			field = fFields->Add(name, type, isFixedSize, isFixedSize ? numBytes : 0);
+		}
+		field->Append(data, numBytes);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+
+status_t
+BMessage::AddString(const char* name, const char* string)
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	return AddData(name, B_STRING_TYPE, string, strlen(string) + 1, false);
+}
+
+
+status_t
+BMessage::AddInt8(const char* name, int8 value)
+{
+	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddInt16(const char* name, int16 value)
+{
+	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddInt32(const char* name, int32 value)
+{
+	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddInt64(const char* name, int64 value)
+{
+	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddBool(const char* name, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return AddData(name, B_BOOL_TYPE, &byte, 1);
+}
+
+
+status_t
+BMessage::AddFloat(const char* name, float value)
+{
+	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddDouble(const char* name, double value)
+{
+	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::AddPointer(const char* name, const void* pointer)
+{
+	uint64 value = (uint64)(uintptr_t)pointer;
+	return AddData(name, B_POINTER_TYPE, &value, sizeof(value));
+}
+
+
+namespace {
+
+status_t
+flatten_ref(const entry_ref* ref, std::string& out)
+{
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	// The device of an untitled ref is -1 and must stay -1.
+	int32 device = (int32)ref->device;
+	int64 directory = (int64)ref->directory;
+	const char* name = ref->name != NULL ? ref->name : "";
+	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
+	out.append((const char*)&device, 4);
+	out.append((const char*)&directory, 8);
+	out.append(name, strlen(name) + 1);
+	out.append(path, strlen(path) + 1);
+	return B_OK;
+}
+
+
+status_t
+unflatten_ref(const void* data, ssize_t size, entry_ref* ref)
+{
+	int32 device;
+	int64 directory;
+	const char* name;
+	const char* path;
+	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
+		return B_BAD_DATA;
+	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
+	if (path[0] != '\0') {
+		status_t status = result.set_directory_path(path);
+		if (status != B_OK)
+			return status;
+	}
+	*ref = result;
+	return B_OK;
+}
+
+}	// namespace
+
+
+status_t
+BMessage::AddRef(const char* name, const entry_ref* ref)
+{
+	std::string bytes;
+	try {
+		status_t status = flatten_ref(ref, bytes);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return AddData(name, B_REF_TYPE, bytes.data(), bytes.size(), false);
+}
+
+
+status_t
+BMessage::AddMessage(const char* name, const BMessage* message)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	std::vector<char> bytes;
+	try {
+		status_t status = MessageCodec::Flatten(*message, bytes);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return AddData(name, B_MESSAGE_TYPE, bytes.data(), bytes.size(), false);
+}
+
+
+status_t
+BMessage::AddPoint(const char* name, BPoint point)
+{
+	float values[2] = {point.x, point.y};
+	return AddData(name, B_POINT_TYPE, values, sizeof(values));
+}
+
+
+status_t
+BMessage::AddRect(const char* name, BRect rect)
+{
+	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
+	return AddData(name, B_RECT_TYPE, values, sizeof(values));
+}
+
+
+// #pragma mark - Removing
+
+
+status_t
+BMessage::RemoveData(const char* name, int32 index)
+{
+	if (name == NULL || index < 0)
+		return name == NULL ? B_BAD_VALUE : B_BAD_INDEX;
+	Field* field = fFields->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (index >= field->count)
+		return B_BAD_INDEX;
+	if (field->count == 1)
+		fFields->Remove(field);
+	else
+		field->Remove(index);
+	return B_OK;
+}
+
+
+status_t
+BMessage::RemoveName(const char* name)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	Field* field = fFields->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	fFields->Remove(field);
+	return B_OK;
+}
+
+
+// #pragma mark - Finding
+
+
+status_t
+BMessage::_FindItem(const char* name, type_code type, int32 index,
+	const void** data, ssize_t* numBytes) const
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	Field* field = fFields->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (type != B_ANY_TYPE && field->type != type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->count)
+		return B_BAD_INDEX;
+	size_t size;
+	const char* item = field->ItemData(index, &size);
+	if (data != NULL)
+		*data = item;
+	if (numBytes != NULL)
+		*numBytes = (ssize_t)size;
+	return B_OK;
+}
+
+
+status_t
+BMessage::FindData(const char* name, type_code type, const void** data,
+	ssize_t* numBytes) const
+{
+	return FindData(name, type, 0, data, numBytes);
+}
+
+
+status_t
+BMessage::FindData(const char* name, type_code type, int32 index,
+	const void** data, ssize_t* numBytes) const
+{
+	if (data == NULL)
+		return B_BAD_VALUE;
+	status_t status = _FindItem(name, type, index, data, numBytes);
+	if (status != B_OK)
+		*data = NULL;
+	return status;
+}
+
+
+namespace {
+
+// Copies a fixed-size item out of a message, refusing one of the wrong size.
+template<typename T>
+status_t
+find_value(const BMessage& message, const char* name, type_code type, int32 index,
+	T* value)
+{
+	if (value == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, type, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	if ((size_t)size != sizeof(T))
+		return B_BAD_DATA;
+	memcpy(value, data, sizeof(T));
+	return B_OK;
+}
+
+}	// namespace
+
+
+status_t
+BMessage::FindString(const char* name, const char** string) const
+{
+	return FindString(name, 0, string);
+}
+
+
+status_t
+BMessage::FindString(const char* name, int32 index, const char** string) const
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	if (size == 0 || ((const char*)data)[size - 1] != '\0')
+		return B_BAD_DATA;
+	*string = (const char*)data;
+	return B_OK;
+}
+
+
+status_t
+BMessage::FindInt8(const char* name, int8* value) const
+{
+	return find_value(*this, name, B_INT8_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindInt8(const char* name, int32 index, int8* value) const
+{
+	return find_value(*this, name, B_INT8_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindInt16(const char* name, int16* value) const
+{
+	return find_value(*this, name, B_INT16_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindInt16(const char* name, int32 index, int16* value) const
+{
+	return find_value(*this, name, B_INT16_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindInt32(const char* name, int32* value) const
+{
+	return find_value(*this, name, B_INT32_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindInt32(const char* name, int32 index, int32* value) const
+{
+	return find_value(*this, name, B_INT32_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindInt64(const char* name, int64* value) const
+{
+	return find_value(*this, name, B_INT64_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindInt64(const char* name, int32 index, int64* value) const
+{
+	return find_value(*this, name, B_INT64_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindBool(const char* name, bool* value) const
+{
+	return FindBool(name, 0, value);
+}
+
+
+status_t
+BMessage::FindBool(const char* name, int32 index, bool* value) const
+{
+	uint8 byte;
+	if (value == NULL)
+		return B_BAD_VALUE;
+	status_t status = find_value(*this, name, B_BOOL_TYPE, index, &byte);
+	if (status == B_OK)
+		*value = byte != 0;
+	return status;
+}
+
+
+status_t
+BMessage::FindFloat(const char* name, float* value) const
+{
+	return find_value(*this, name, B_FLOAT_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindFloat(const char* name, int32 index, float* value) const
+{
+	return find_value(*this, name, B_FLOAT_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindDouble(const char* name, double* value) const
+{
+	return find_value(*this, name, B_DOUBLE_TYPE, 0, value);
+}
+
+
+status_t
+BMessage::FindDouble(const char* name, int32 index, double* value) const
+{
+	return find_value(*this, name, B_DOUBLE_TYPE, index, value);
+}
+
+
+status_t
+BMessage::FindPointer(const char* name, void** pointer) const
+{
+	return FindPointer(name, 0, pointer);
+}
+
+
+status_t
+BMessage::FindPointer(const char* name, int32 index, void** pointer) const
+{
+	if (pointer == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_POINTER_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	if (size == 8) {
+		uint64 value;
+		memcpy(&value, data, 8);
+		*pointer = (void*)(uintptr_t)value;
+	} else if (size == 4) {
+		uint32 value;
+		memcpy(&value, data, 4);
+		*pointer = (void*)(uintptr_t)value;
+	} else
+		return B_BAD_DATA;
+	return B_OK;
+}
+
+
+status_t
+BMessage::FindRef(const char* name, entry_ref* ref) const
+{
+	return FindRef(name, 0, ref);
+}
+
+
+status_t
+BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
+{
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	try {
+		return unflatten_ref(data, size, ref);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+}
+
+
+status_t
+BMessage::FindMessage(const char* name, BMessage* message) const
+{
+	return FindMessage(name, 0, message);
+}
+
+
+status_t
+BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	if (message == this) {
+		BMessage nested;
+		status = nested.Unflatten((const char*)data, size);
+		if (status == B_OK)
+			*message = nested;
+		return status;
+	}
+	return message->Unflatten((const char*)data, size);
+}
+
+
+status_t
+BMessage::FindPoint(const char* name, BPoint* point) const
+{
+	return FindPoint(name, 0, point);
+}
+
+
+status_t
+BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
+{
+	if (point == NULL)
+		return B_BAD_VALUE;
+	float values[2];
+	status_t status = find_value(*this, name, B_POINT_TYPE, index, &values);
+	if (status == B_OK)
+		point->Set(values[0], values[1]);
+	return status;
+}
+
+
+status_t
+BMessage::FindRect(const char* name, BRect* rect) const
+{
+	return FindRect(name, 0, rect);
+}
+
+
+status_t
+BMessage::FindRect(const char* name, int32 index, BRect* rect) const
+{
+	if (rect == NULL)
+		return B_BAD_VALUE;
+	float values[4];
+	status_t status = find_value(*this, name, B_RECT_TYPE, index, &values);
+	if (status == B_OK)
+		rect->Set(values[0], values[1], values[2], values[3]);
+	return status;
+}
+
+
+// #pragma mark - Replacing
+
+
+status_t
+BMessage::_ReplaceItem(const char* name, type_code type, int32 index,
+	const void* data, ssize_t numBytes)
+{
+	if (name == NULL || numBytes < 0 || (data == NULL && numBytes > 0)
+		|| numBytes > INT32_MAX / 2) {
+		return B_BAD_VALUE;
+	}
+	Field* field = fFields->Find(name);
+	if (field == NULL)
+		return B_NAME_NOT_FOUND;
+	if (field->type != type)
+		return B_BAD_TYPE;
+	if (index < 0 || index >= field->count)
+		return B_BAD_INDEX;
+	if (field->fixedSize && (size_t)numBytes != field->itemSize)
+		return B_BAD_VALUE;
+	try {
+		field->Replace(index, data, numBytes);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return B_OK;
+}
+
+
+status_t
+BMessage::ReplaceData(const char* name, type_code type, const void* data,
+	ssize_t numBytes)
+{
+	return _ReplaceItem(name, type, 0, data, numBytes);
+}
+
+
+status_t
+BMessage::ReplaceData(const char* name, type_code type, int32 index,
+	const void* data, ssize_t numBytes)
+{
+	return _ReplaceItem(name, type, index, data, numBytes);
+}
+
+
+status_t
+BMessage::ReplaceString(const char* name, const char* string)
+{
+	return ReplaceString(name, 0, string);
+}
+
+
+status_t
+BMessage::ReplaceString(const char* name, int32 index, const char* string)
+{
+	if (string == NULL)
+		return B_BAD_VALUE;
+	return _ReplaceItem(name, B_STRING_TYPE, index, string, strlen(string) + 1);
+}
+
+
+status_t
+BMessage::ReplaceInt8(const char* name, int8 value)
+{
+	return _ReplaceItem(name, B_INT8_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
+{
+	return _ReplaceItem(name, B_INT8_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt16(const char* name, int16 value)
+{
+	return _ReplaceItem(name, B_INT16_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
+{
+	return _ReplaceItem(name, B_INT16_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt32(const char* name, int32 value)
+{
+	return _ReplaceItem(name, B_INT32_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
+{
+	return _ReplaceItem(name, B_INT32_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt64(const char* name, int64 value)
+{
+	return _ReplaceItem(name, B_INT64_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
+{
+	return _ReplaceItem(name, B_INT64_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceBool(const char* name, bool value)
+{
+	return ReplaceBool(name, 0, value);
+}
+
+
+status_t
+BMessage::ReplaceBool(const char* name, int32 index, bool value)
+{
+	uint8 byte = value ? 1 : 0;
+	return _ReplaceItem(name, B_BOOL_TYPE, index, &byte, 1);
+}
+
+
+status_t
+BMessage::ReplaceFloat(const char* name, float value)
+{
+	return _ReplaceItem(name, B_FLOAT_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceFloat(const char* name, int32 index, float value)
+{
+	return _ReplaceItem(name, B_FLOAT_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceDouble(const char* name, double value)
+{
+	return _ReplaceItem(name, B_DOUBLE_TYPE, 0, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceDouble(const char* name, int32 index, double value)
+{
+	return _ReplaceItem(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplacePointer(const char* name, const void* pointer)
+{
+	return ReplacePointer(name, 0, pointer);
+}
+
+
+status_t
+BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
+{
+	if (name == NULL)
+		return B_BAD_VALUE;
+	Field* field = fFields->Find(name);
+	if (field != NULL && field->type == B_POINTER_TYPE && field->itemSize == 4) {
+		// A pointer field read from a 32-bit sender keeps its width.
+		uint32 narrow = (uint32)(uintptr_t)pointer;
+		if ((uintptr_t)narrow != (uintptr_t)pointer)
+			return B_BAD_VALUE;
+		return _ReplaceItem(name, B_POINTER_TYPE, index, &narrow, 4);
+	}
+	uint64 value = (uint64)(uintptr_t)pointer;
+	return _ReplaceItem(name, B_POINTER_TYPE, index, &value, sizeof(value));
+}
+
+
+status_t
+BMessage::ReplaceRef(const char* name, const entry_ref* ref)
+{
+	return ReplaceRef(name, 0, ref);
+}
+
+
+status_t
+BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
+{
+	std::string bytes;
+	try {
+		status_t status = flatten_ref(ref, bytes);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return _ReplaceItem(name, B_REF_TYPE, index, bytes.data(), bytes.size());
+}
+
+
+status_t
+BMessage::ReplaceMessage(const char* name, const BMessage* message)
+{
+	return ReplaceMessage(name, 0, message);
+}
+
+
+status_t
+BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	std::vector<char> bytes;
+	try {
+		status_t status = MessageCodec::Flatten(*message, bytes);
+		if (status != B_OK)
+			return status;
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+	return _ReplaceItem(name, B_MESSAGE_TYPE, index, bytes.data(), bytes.size());
+}
+
+
+status_t
+BMessage::ReplacePoint(const char* name, BPoint point)
+{
+	return ReplacePoint(name, 0, point);
+}
+
+
+status_t
+BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
+{
+	float values[2] = {point.x, point.y};
+	return _ReplaceItem(name, B_POINT_TYPE, index, values, sizeof(values));
+}
+
+
+status_t
+BMessage::ReplaceRect(const char* name, BRect rect)
+{
+	return ReplaceRect(name, 0, rect);
+}
+
+
+status_t
+BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
+{
+	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
+	return _ReplaceItem(name, B_RECT_TYPE, index, values, sizeof(values));
+}
+
+
+// #pragma mark - Testing and defaults
+
+
+bool
+BMessage::HasData(const char* name, type_code type, int32 index) const
+{
+	return _FindItem(name, type, index, NULL, NULL) == B_OK;
+}
+
+
+bool
+BMessage::HasString(const char* name, int32 index) const
+{
+	return HasData(name, B_STRING_TYPE, index);
+}
+
+
+bool
+BMessage::HasInt8(const char* name, int32 index) const
+{
+	return HasData(name, B_INT8_TYPE, index);
+}
+
+
+bool
+BMessage::HasInt16(const char* name, int32 index) const
+{
+	return HasData(name, B_INT16_TYPE, index);
+}
+
+
+bool
+BMessage::HasInt32(const char* name, int32 index) const
+{
+	return HasData(name, B_INT32_TYPE, index);
+}
+
+
+bool
+BMessage::HasInt64(const char* name, int32 index) const
+{
+	return HasData(name, B_INT64_TYPE, index);
+}
+
+
+bool
+BMessage::HasBool(const char* name, int32 index) const
+{
+	return HasData(name, B_BOOL_TYPE, index);
+}
+
+
+bool
+BMessage::HasFloat(const char* name, int32 index) const
+{
+	return HasData(name, B_FLOAT_TYPE, index);
+}
+
+
+bool
+BMessage::HasDouble(const char* name, int32 index) const
+{
+	return HasData(name, B_DOUBLE_TYPE, index);
+}
+
+
+bool
+BMessage::HasPointer(const char* name, int32 index) const
+{
+	return HasData(name, B_POINTER_TYPE, index);
+}
+
+
+bool
+BMessage::HasRef(const char* name, int32 index) const
+{
+	return HasData(name, B_REF_TYPE, index);
+}
+
+
+bool
+BMessage::HasMessage(const char* name, int32 index) const
+{
+	return HasData(name, B_MESSAGE_TYPE, index);
+}
+
+
+bool
+BMessage::HasPoint(const char* name, int32 index) const
+{
+	return HasData(name, B_POINT_TYPE, index);
+}
+
+
+bool
+BMessage::HasRect(const char* name, int32 index) const
+{
+	return HasData(name, B_RECT_TYPE, index);
+}
+
+
+const char*
+BMessage::GetString(const char* name, const char* defaultValue) const
+{
+	return GetString(name, 0, defaultValue);
+}
+
+
+const char*
+BMessage::GetString(const char* name, int32 index, const char* defaultValue) const
+{
+	const char* value;
+	return FindString(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+
+int8
+BMessage::GetInt8(const char* name, int8 defaultValue) const
+{
+	int8 value;
+	return FindInt8(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+int16
+BMessage::GetInt16(const char* name, int16 defaultValue) const
+{
+	int16 value;
+	return FindInt16(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+int32
+BMessage::GetInt32(const char* name, int32 defaultValue) const
+{
+	return GetInt32(name, 0, defaultValue);
+}
+
+
+int32
+BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
+{
+	int32 value;
+	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+
+int64
+BMessage::GetInt64(const char* name, int64 defaultValue) const
+{
+	int64 value;
+	return FindInt64(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+bool
+BMessage::GetBool(const char* name, bool defaultValue) const
+{
+	bool value;
+	return FindBool(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+float
+BMessage::GetFloat(const char* name, float defaultValue) const
+{
+	float value;
+	return FindFloat(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+double
+BMessage::GetDouble(const char* name, double defaultValue) const
+{
+	return GetDouble(name, 0, defaultValue);
+}
+
+
+double
+BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
+{
+	double value;
+	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
+}
+
+
+const void*
+BMessage::GetPointer(const char* name, const void* defaultValue) const
+{
+	void* value;
+	return FindPointer(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+BPoint
+BMessage::GetPoint(const char* name, BPoint defaultValue) const
+{
+	BPoint value;
+	return FindPoint(name, &value) == B_OK ? value : defaultValue;
+}
+
+
+BRect
+BMessage::GetRect(const char* name, BRect defaultValue) const
+{
+	BRect value;
+	return FindRect(name, &value) == B_OK ? value : defaultValue;
+}
