@@ -7,6 +7,8 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
+#include <type_traits>
+
 class BMessage;
 
 class VorlaAbstractJob : public BArchivable {
@@ -93,5 +95,20 @@ private:
 	double* fNumbers;
 	uint32 fOptions;
 };
+
+// Two concrete jobs compared directly: each type's operator== takes the base,
+// so C++20 finds the reversed call just as good and calls the pair
+// ambiguous. This exact match sends it through the virtual comparison.
+template<class A, class B>
+	requires std::is_base_of_v<VorlaAbstractJob, A>
+		&& std::is_base_of_v<VorlaAbstractJob, B>
+		&& (!std::is_same_v<A, VorlaAbstractJob>
+			|| !std::is_same_v<B, VorlaAbstractJob>)
+bool
+operator==(const A& a, const B& b)
+{
+	return static_cast<const VorlaAbstractJob&>(a)
+		== static_cast<const VorlaAbstractJob&>(b);
+}
 
 #endif	// VO_ABSTRACT_JOB_H

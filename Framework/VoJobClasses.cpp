@@ -26,3 +26,14 @@ register_job_classes()
 	register_instantiation_func(VorlaEnvironmentJob::kClassName,
 		VorlaEnvironmentJob::Instantiate);
 }
+
+
+VorlaAbstractJob*
+instantiate_job(BMessage* archive)
+{
+	BArchivable* object = instantiate_object(archive);
+	VorlaAbstractJob* job = dynamic_cast<VorlaAbstractJob*>(object);
+	if (job == NULL)
+		delete object;
+	return job;
+}
