@@ -64,6 +64,7 @@ private:
 			void				_Init(const char* signature, status_t* error);
 			void				_QueueLaunchMessages();
 			status_t			_RunLoop();
+	static	int32				_RunLoopStub(void* application);
 
 			char*				fSignature;
 			uint32				fFlags;

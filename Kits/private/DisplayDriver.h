@@ -7,6 +7,9 @@ namespace BPrivate {
 // BApplication::Run() runs the application looper in a thread of its own
 // and RunEventLoop() in the calling (main) thread; when the application
 // looper has quit it calls QuitEventLoop() and returns after both ended.
+// QuitEventLoop() comes from the application's thread and may come before
+// RunEventLoop() has started (an application that quits at once); the
+// driver must then return from RunEventLoop() without waiting.
 class DisplayDriver {
 public:
 	virtual						~DisplayDriver();

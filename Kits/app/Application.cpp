@@ -1,0 +1,436 @@
+#include <Application.h>
+
+#include <limits.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include <AppLaunch.h>
+#include <AppResources.h>
+#include <DisplayDriver.h>
+#include <Entry.h>
+#include <LooperList.h>
+#include <Message.h>
+
+#include "LaunchServer.h"
+#include "LooperState.h"
+
+using namespace BPrivate;
+
+BApplication* be_app = NULL;
+BMessenger be_app_messenger;
+
+namespace {
+
+std::string
+current_directory()
+{
+	char buffer[PATH_MAX];
+	if (getcwd(buffer, sizeof(buffer)) == NULL)
+		return std::string();
+	return buffer;
+}
+
+
+bool
+same_signature(const char* a, const char* b)
+{
+	return a != NULL && b != NULL && strcasecmp(a, b) == 0;
+}
+
+
+// A launch argument or ref that names a regular file becomes a recent
+// document of the application.
+void
+note_recent(const char* path, const char* cwd, const char* signature)
+{
+	if (path == NULL || path[0] == '\0' || path[0] == '-')
+		return;
+	std::string absolute = path;
+	if (path[0] != '/') {
+		if (cwd == NULL || cwd[0] != '/')
+			return;
+		absolute = std::string(cwd) + "/" + path;
+	}
+	struct stat st;
+	if (stat(absolute.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		return;
+	entry_ref ref;
+	if (get_ref_for_path(absolute.c_str(), &ref) == B_OK)
+		be_roster->AddToRecentDocuments(&ref, signature);
+}
+
+}	// namespace
+
+
+BApplication::BApplication(const char* signature)
+	:
+	BLooper(signature)
+{
+	_Init(signature, NULL);
+}
+
+
+BApplication::BApplication(const char* signature, status_t* error)
+	:
+	BLooper(signature)
+{
+	_Init(signature, error);
+}
+
+
+void
+BApplication::_Init(const char* signature, status_t* error)
+{
+	fSignature = strdup(signature != NULL ? signature : "");
+	fFlags = B_MULTIPLE_LAUNCH;
+	fInitStatus = B_OK;
+	fLaunching = true;
+	fQuitLoop = false;
+	fLaunchServer = NULL;
+
+	const BAppResources* resources = BAppResources::Current();
+	if (resources != NULL && same_signature(resources->Signature(), signature))
+		fFlags = resources->Flags();
+
+	if (be_app != NULL) {
+		fInitStatus = B_ERROR;
+		if (error != NULL)
+			*error = fInitStatus;
+		return;
+	}
+	be_app = this;
+	be_app_messenger = BMessenger(this);
+
+	uint32 launch = fFlags & B_LAUNCH_MASK;
+	if (launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH) {
+		std::vector<std::string> arguments = launch_arguments();
+		std::string cwd = current_directory();
+		BMessage argv;
+		make_argv_message(arguments, cwd.c_str(), &argv);
+		std::vector<const BMessage*> handover;
+		if (arguments.size() > 1)
+			handover.push_back(&argv);
+
+		LaunchServer* server = new LaunchServer;
+		switch (server->Claim(fSignature, handover)) {
+			case LaunchServer::kHandedOver:
+				delete server;
+				exit(0);
+			case LaunchServer::kListening:
+				fLaunchServer = server;
+				break;
+			case LaunchServer::kUnavailable:
+				delete server;
+				break;
+		}
+	}
+
+	_QueueLaunchMessages();
+	if (fLaunchServer != NULL)
+		static_cast<LaunchServer*>(fLaunchServer)->Start(be_app_messenger);
+
+	if (error != NULL)
+		*error = fInitStatus;
+}
+
+
+BApplication::~BApplication()
+{
+	delete static_cast<LaunchServer*>(fLaunchServer);
+	fLaunchServer = NULL;
+	if (be_app == this) {
+		be_app = NULL;
+		be_app_messenger = BMessenger();
+	}
+	free(fSignature);
+}
+
+
+void
+BApplication::_QueueLaunchMessages()
+{
+	std::vector<std::string> arguments = launch_arguments();
+	if (arguments.size() > 1) {
+		std::string cwd = current_directory();
+		BMessage argv(B_ARGV_RECEIVED);
+		argv.AddInt32("argc", (int32)arguments.size());
+		for (const std::string& argument : arguments)
+			argv.AddString("argv", argument.c_str());
+		argv.AddString("cwd", cwd.c_str());
+		PostMessage(&argv);
+	}
+	PostMessage(B_READY_TO_RUN);
+}
+
+
+status_t
+BApplication::InitCheck() const
+{
+	return fInitStatus;
+}
+
+
+int32
+BApplication::_RunLoopStub(void* application)
+{
+	static_cast<BApplication*>(application)->_RunLoop();
+	if (DisplayDriver* driver = display_driver())
+		driver->QuitEventLoop();
+	return B_OK;
+}
+
+
+thread_id
+BApplication::Run()
+{
+	if (fRunCalled || fInitStatus != B_OK)
+		return B_ERROR;
+	fRunCalled = true;
+
+	DisplayDriver* driver = display_driver();
+	if (driver == NULL) {
+		fThread = find_thread(NULL);
+		{
+			std::lock_guard<std::mutex> lock(fState->mutex);
+			fState->thread = fThread;
+		}
+		if (IsLocked())
+			Unlock();
+		_RunLoop();
+		return fThread;
+	}
+
+	thread_id thread = spawn_thread(_RunLoopStub, fSignature, fPriority,
+		this);
+	if (thread < 0)
+		return thread;
+	fThread = thread;
+	{
+		std::lock_guard<std::mutex> lock(fState->mutex);
+		fState->thread = thread;
+	}
+	if (IsLocked())
+		Unlock();
+	resume_thread(thread);
+	driver->RunEventLoop();
+	wait_for_thread(thread, NULL);
+	return thread;
+}
+
+
+status_t
+BApplication::_RunLoop()
+{
+	std::shared_ptr<LooperState> state = fState;
+	while (true) {
+		{
+			std::unique_lock<std::mutex> lock(state->mutex);
+			state->queueChanged.wait(lock, [&state] {
+				return !state->queue.empty() || state->quitRequested;
+			});
+		}
+		if (lock_state(*state, B_INFINITE_TIMEOUT) != B_OK)
+			return B_ERROR;
+		bool quit;
+		{
+			std::lock_guard<std::mutex> lock(state->mutex);
+			quit = state->quitRequested;
+		}
+		if (!quit) {
+			_DispatchNext();
+			quit = fQuitting;
+		}
+		if (quit) {
+			{
+				std::lock_guard<std::mutex> lock(state->mutex);
+				state->quitRequested = true;
+			}
+			Unlock();
+			return B_OK;
+		}
+		Unlock();
+	}
+}
+
+
+void
+BApplication::Quit()
+{
+	if (!fRunCalled) {
+		// Run() will return at once.
+		std::lock_guard<std::mutex> lock(fState->mutex);
+		fState->quitRequested = true;
+		fState->queueChanged.notify_all();
+		return;
+	}
+	if (find_thread(NULL) == fThread) {
+		fQuitting = true;
+		return;
+	}
+	std::lock_guard<std::mutex> lock(fState->mutex);
+	fState->quitRequested = true;
+	fState->queueChanged.notify_all();
+}
+
+
+bool
+BApplication::QuitRequested()
+{
+	// Each window is locked by its token: one that has gone meanwhile is
+	// skipped.
+	std::vector<int32> tokens;
+	for (int32 i = 0; i < count_windows(); i++) {
+		int32 token;
+		if (window_at(i, &token) != NULL)
+			tokens.push_back(token);
+	}
+	bool allClosed = true;
+	for (int32 token : tokens) {
+		BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT);
+		if (window == NULL)
+			continue;
+		if (window->QuitRequested())
+			window->Quit();
+		else {
+			window->Unlock();
+			allClosed = false;
+		}
+	}
+	return allClosed;
+}
+
+
+void
+BApplication::ReadyToRun()
+{
+}
+
+
+void
+BApplication::ArgvReceived(int32 /*argc*/, char** /*argv*/)
+{
+}
+
+
+void
+BApplication::RefsReceived(BMessage* /*message*/)
+{
+}
+
+
+void
+BApplication::AboutRequested()
+{
+}
+
+
+void
+BApplication::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+
+void
+BApplication::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	if (handler != this) {
+		BLooper::DispatchMessage(message, handler);
+		return;
+	}
+
+	switch (message->what) {
+		case B_ARGV_RECEIVED:
+		{
+			std::vector<char*> argv;
+			const char* argument;
+			for (int32 i = 0;
+					message->FindString("argv", i, &argument) == B_OK; i++)
+				argv.push_back(const_cast<char*>(argument));
+			if (argv.empty())
+				break;
+			const char* cwd = NULL;
+			message->FindString("cwd", &cwd);
+			for (size_t i = 1; i < argv.size(); i++)
+				note_recent(argv[i], cwd, fSignature);
+			int32 argc = (int32)argv.size();
+			argv.push_back(NULL);
+			ArgvReceived(argc, argv.data());
+			break;
+		}
+		case B_REFS_RECEIVED:
+		{
+			entry_ref ref;
+			for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++) {
+				std::string path = ref.directory_path() != NULL
+					? std::string(ref.directory_path()) + "/" + ref.name : "";
+				if (!path.empty())
+					note_recent(path.c_str(), NULL, fSignature);
+			}
+			RefsReceived(message);
+			break;
+		}
+		case B_READY_TO_RUN:
+			ReadyToRun();
+			fLaunching = false;
+			break;
+		case B_ABOUT_REQUESTED:
+			AboutRequested();
+			break;
+		case B_QUIT_REQUESTED:
+			if (QuitRequested())
+				Quit();
+			break;
+		default:
+			BLooper::DispatchMessage(message, handler);
+			break;
+	}
+}
+
+
+int32
+BApplication::CountWindows() const
+{
+	return count_windows();
+}
+
+
+BWindow*
+BApplication::WindowAt(int32 index) const
+{
+	return window_at(index);
+}
+
+
+bool
+BApplication::IsLaunching() const
+{
+	return fLaunching;
+}
+
+
+status_t
+BApplication::GetAppInfo(app_info* info) const
+{
+	if (info == NULL)
+		return B_BAD_VALUE;
+	info->thread = fThread >= 0 ? fThread : find_thread(NULL);
+	info->team = (team_id)getpid();
+	info->port = -1;
+	info->flags = fFlags;
+	strncpy(info->signature, fSignature, sizeof(info->signature) - 1);
+	info->signature[sizeof(info->signature) - 1] = '\0';
+
+	char path[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return B_ERROR;
+	path[length] = '\0';
+	return get_ref_for_path(path, &info->ref);
+}

@@ -1,0 +1,57 @@
+#ifndef _LAUNCH_SERVER_H
+#define _LAUNCH_SERVER_H
+
+// Internal to the application kit: the listening side of the single-launch
+// channel (see AppLaunch.h).
+
+#include <sys/types.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <Messenger.h>
+#include <SupportDefs.h>
+
+class BMessage;
+
+namespace BPrivate {
+
+
+
+class LaunchServer {
+public:
+	enum result {
+		kListening,			// we are the first instance
+		kHandedOver,		// another instance took our messages
+		kUnavailable		// no safe channel; run on our own
+	};
+
+	// Claims the channel of `signature`, or, when an instance already holds
+	// it, hands it `handover` (which the caller builds lazily) and returns
+	// kHandedOver with no server.
+								LaunchServer();
+								~LaunchServer();
+
+			result				Claim(const char* signature,
+									const std::vector<const BMessage*>&
+										handover);
+	// Starts delivering received messages to `target`.
+			void				Start(const BMessenger& target);
+
+private:
+			void				_Serve();
+			void				_HandleConnection(int fd);
+
+			std::string			fPath;
+			int					fListenFd;
+			int					fWakeFds[2];
+			ino_t				fSocketInode;
+			dev_t				fSocketDevice;
+			BMessenger			fTarget;
+			std::thread			fThread;
+};
+
+}	// namespace BPrivate
+
+#endif	// _LAUNCH_SERVER_H
