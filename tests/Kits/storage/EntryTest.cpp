@@ -399,3 +399,18 @@ TEST_F(EntryTest, CopyAndCompare)
 	EXPECT_EQ(copy.InitCheck(), B_NO_INIT);
 	EXPECT_TRUE(c.Exists());
 }
+
+
+TEST_F(EntryTest, LinkLoopsEndAtTheLinkLimit)
+{
+	MakeLink("loop-b", "loop-a");
+	MakeLink("loop-a", "loop-b");
+	BEntry untraversed(Path("loop-a").c_str());
+	ASSERT_EQ(untraversed.InitCheck(), B_OK);
+	EXPECT_TRUE(untraversed.IsSymLink());
+
+	EXPECT_EQ(BEntry(Path("loop-a").c_str(), true).InitCheck(), B_LINK_LIMIT);
+	EXPECT_EQ(BPath(Path("loop-a").c_str(), NULL, true).InitCheck(),
+		B_LINK_LIMIT);
+	EXPECT_EQ(BEntry(Path("loop-a/x").c_str()).InitCheck(), B_LINK_LIMIT);
+}
