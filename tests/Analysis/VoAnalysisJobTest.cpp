@@ -38,6 +38,12 @@ struct VectorCase {
 };
 
 void
+PrintTo(const VectorCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+void
 InOut(VorlaAbstractJob& job, const char* input = "in",
 	const char* output = "out")
 {
@@ -195,6 +201,12 @@ struct TypeCase {
 	const char*										jobClass;
 	const char*										title;
 };
+
+void
+PrintTo(const TypeCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
 
 const TypeCase kTypeCases[] = {
 	{ "CV", NewCV, 2, 4, "CV Analysis", "Vorla CV Analysis: x.job" },

@@ -313,6 +313,12 @@ struct EqualityCase {
 	bool		equal;
 };
 
+void
+PrintTo(const EqualityCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
 const EqualityCase kEqualityCases[] = {
 	{ "Identical", [](VorlaAbstractJob&) {}, true },
 	{ "OtherEntry", [](VorlaAbstractJob& other) {

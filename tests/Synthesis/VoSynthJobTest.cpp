@@ -26,6 +26,12 @@ struct VectorCase {
 };
 
 void
+PrintTo(const VectorCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+void
 Files(Job& job, const char* orchestra, const char* score)
 {
 	job.SetFilename(Job::kOrchestraFile, orchestra);
