@@ -618,3 +618,25 @@ TEST(MessageTest, IsSystemRecognisesPlatformCodes)
 	EXPECT_FALSE(BMessage('strt').IsSystem());
 	EXPECT_FALSE(BMessage('_qrq').IsSystem());
 }
+
+
+TEST(MessageTest, PrintToStreamShowsEveryItemAndNestedMessages)
+{
+	BMessage message('prnt');
+	message.AddString("name", "a.orc");
+	message.AddInt32("options", 64064);
+	message.AddInt32("options", 2);
+	BMessage nested('nest');
+	nested.AddDouble("inner", 2.5);
+	message.AddMessage("child", &nested);
+	message.AddData("blob", B_RAW_TYPE, "\x01\x02", 2, false);
+
+	testing::internal::CaptureStdout();
+	message.PrintToStream();
+	std::string output = testing::internal::GetCapturedStdout();
+
+	for (const char* expected : {"'prnt'", "name[0], 'CSTR': \"a.orc\"", "options[0], 'LONG': 64064",
+			"options[1], 'LONG': 2", "'nest'", "inner[0], 'DBLE': 2.5", "blob[0], 'RAWT': 2 bytes: 01 02"}) {
+		EXPECT_NE(std::string::npos, output.find(expected)) << expected << "\n" << output;
+	}
+}
