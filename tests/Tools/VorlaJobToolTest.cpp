@@ -1,0 +1,412 @@
+#include <dirent.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Entry.h>
+#include <Message.h>
+
+#include "VoJobClasses.h"
+#include "VoLPJob.h"
+#include "VoSynthJob.h"
+
+extern char** environ;
+
+namespace {
+
+struct Result {
+	int			status;		// exit status, or -1 when killed
+	std::string	out;
+	std::string	err;
+};
+
+// vorla-job lives in the same bin/ directory as the tests.
+std::string
+ToolPath()
+{
+	char path[4096];
+	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+	if (length <= 0)
+		return "vorla-job";
+	path[length] = '\0';
+	*strrchr(path, '/') = '\0';
+	return std::string(path) + "/vorla-job";
+}
+
+std::string
+ToolDirectory()
+{
+	std::string path = ToolPath();
+	return path.substr(0, path.rfind('/'));
+}
+
+Result
+RunTool(const std::vector<std::string>& arguments,
+	const std::vector<std::string>& extraEnvironment = {})
+{
+	std::string tool = ToolPath();
+	std::vector<char*> argv;
+	argv.push_back(tool.data());
+	std::vector<std::string> copies(arguments);
+	for (std::string& argument : copies)
+		argv.push_back(argument.data());
+	argv.push_back(NULL);
+
+	std::vector<std::string> environment(extraEnvironment);
+	for (char** variable = environ; *variable != NULL; variable++)
+		environment.push_back(*variable);
+	std::vector<char*> envp;
+	for (std::string& variable : environment)
+		envp.push_back(variable.data());
+	envp.push_back(NULL);
+
+	int out[2], err[2];
+	EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
+	EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
+	posix_spawn_file_actions_t actions;
+	posix_spawn_file_actions_init(&actions);
+	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+	pid_t child;
+	int spawned = posix_spawn(&child, tool.c_str(), &actions, NULL,
+		argv.data(), envp.data());
+	posix_spawn_file_actions_destroy(&actions);
+	close(out[1]);
+	close(err[1]);
+
+	Result result = { -1, "", "" };
+	if (spawned != 0) {
+		ADD_FAILURE() << "cannot run " << tool << ": " << strerror(spawned);
+		close(out[0]);
+		close(err[0]);
+		return result;
+	}
+
+	struct pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } };
+	std::string* sinks[2] = { &result.out, &result.err };
+	int open = 2;
+	while (open > 0) {
+		if (poll(fds, 2, -1) < 0)
+			break;
+		for (int i = 0; i < 2; i++) {
+			if (fds[i].fd < 0 || fds[i].revents == 0)
+				continue;
+			char buffer[4096];
+			ssize_t length = read(fds[i].fd, buffer, sizeof(buffer));
+			if (length > 0)
+				sinks[i]->append(buffer, length);
+			else {
+				close(fds[i].fd);
+				fds[i].fd = -1;
+				open--;
+			}
+		}
+	}
+	int status;
+	waitpid(child, &status, 0);
+	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+	return result;
+}
+
+class VorlaJobToolTest : public testing::Test {
+protected:
+	static void SetUpTestSuite() { register_job_classes(); }
+
+	void SetUp() override
+	{
+		std::string pattern = testing::TempDir() + "vorla-job-tool-XXXXXX";
+		std::vector<char> buffer(pattern.begin(), pattern.end());
+		buffer.push_back('\0');
+		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
+		fDirectory = buffer.data();
+	}
+
+	void TearDown() override
+	{
+		std::string command = "rm -rf '" + fDirectory + "'";
+		if (system(command.c_str()) != 0)
+			ADD_FAILURE() << "could not remove " << fDirectory;
+	}
+
+	std::string Path(const char* leaf) const
+	{
+		return fDirectory + "/" + leaf;
+	}
+
+	std::set<std::string> Entries() const
+	{
+		std::set<std::string> entries;
+		DIR* directory = opendir(fDirectory.c_str());
+		while (directory != NULL) {
+			struct dirent* entry = readdir(directory);
+			if (entry == NULL)
+				break;
+			if (strcmp(entry->d_name, ".") != 0
+				&& strcmp(entry->d_name, "..") != 0)
+				entries.insert(entry->d_name);
+		}
+		if (directory != NULL)
+			closedir(directory);
+		return entries;
+	}
+
+	static std::string Contents(const std::string& path)
+	{
+		FILE* file = fopen(path.c_str(), "rb");
+		if (file == NULL)
+			return "(missing)";
+		std::string contents;
+		char buffer[4096];
+		size_t read;
+		while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
+			contents.append(buffer, read);
+		fclose(file);
+		return contents;
+	}
+
+	void WriteFile(const char* leaf, const std::string& contents)
+	{
+		FILE* file = fopen(Path(leaf).c_str(), "wb");
+		ASSERT_NE(file, nullptr);
+		fwrite(contents.data(), 1, contents.size(), file);
+		fclose(file);
+	}
+
+	void Save(VorlaAbstractJob& job, const char* leaf)
+	{
+		entry_ref ref;
+		ASSERT_EQ(get_ref_for_path(Path(leaf).c_str(), &ref), B_OK);
+		ASSERT_EQ(job.Save(&ref), B_OK);
+	}
+
+	std::string fDirectory;
+};
+
+
+TEST_F(VorlaJobToolTest, HelpNamesEveryCommand)
+{
+	Result result = RunTool({ "--help" });
+	EXPECT_EQ(result.status, 0);
+	EXPECT_EQ(result.err, "");
+	for (const char* command : { "show FILE", "args FILE", "--program PATH",
+			"new TYPE FILE", "synthesis, cv, hf, lp, pv or environment" })
+		EXPECT_NE(result.out.find(command), std::string::npos) << command;
+}
+
+TEST_F(VorlaJobToolTest, NewWritesADefaultJobOfEveryType)
+{
+	const struct {
+		const char*	type;
+		const char*	className;
+		const char*	arguments;
+	} kCases[] = {
+		{ "synthesis", "VorlaSynthesisJob", "P\n-A\n-s\n-m\n7\n\n\n" },
+		{ "cv", "VorlaCVAnalysisJob", "P\n-U\nruvex\n\n\n" },
+		{ "hf", "VorlaHFAnalysisJob", "P\n-U\nstrida\n\n\n" },
+		{ "lp", "VorlaLPAnalysisJob", "P\n-U\ndorvek\n-v\n0\n\n\n" },
+		{ "pv", "VorlaPVAnalysisJob", "P\n-U\nwenfa\n\n\n" },
+		{ "environment", "VorlaEnvironmentJob", "" },
+	};
+	for (const auto& test : kCases) {
+		std::string file = Path((std::string(test.type) + ".job").c_str());
+		Result result = RunTool({ "new", test.type, file }, { "SFDIR=", "SSDIR=",
+			"SADIR=" });
+		ASSERT_EQ(result.status, 0) << test.type << ": " << result.err;
+		EXPECT_EQ(result.out, "");
+
+		Result shown = RunTool({ "show", file });
+		EXPECT_EQ(shown.status, 0) << shown.err;
+		EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')),
+			std::string("class: ") + test.className);
+
+		Result arguments = RunTool({ "args", file, "--program", "P" });
+		EXPECT_EQ(arguments.status, 0) << arguments.err;
+		EXPECT_EQ(arguments.out, test.arguments) << test.type;
+	}
+}
+
+TEST_F(VorlaJobToolTest, NewEnvironmentTakesTheProcessVariables)
+{
+	Result result = RunTool({ "new", "environment", Path("env") },
+		{ "SFDIR=/sounds", "SSDIR=", "SADIR=/a b" });
+	ASSERT_EQ(result.status, 0) << result.err;
+	Result listed = RunTool({ "args", Path("env") });
+	EXPECT_EQ(listed.status, 0);
+	EXPECT_EQ(listed.out, "SFDIR=/sounds\nSADIR=/a b\n");
+}
+
+TEST_F(VorlaJobToolTest, ShowListsEverySlotInOrder)
+{
+	VorlaLPAnalysisJob job(false, 4, 8);
+	job.SetFilename(0, "in.aif");
+	job.SetFilename(1, "out.lpc");
+	job.SetFilename(3, "a comment");
+	job.SetNumber(0, 22050);
+	job.SetNumber(2, 0.25);
+	job.SetNumber(4, 0);
+	job.SetNumber(7, -1.5);
+	job.SetOptions(0xE);
+	Save(job, "a.job");
+
+	Result result = RunTool({ "show", Path("a.job") });
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out,
+		"class: VorlaLPAnalysisJob\n"
+		"filename 0: in.aif\n"
+		"filename 1: out.lpc\n"
+		"filename 2:\n"
+		"filename 3: a comment\n"
+		"number 0: 22050\n"
+		"number 1: unset\n"
+		"number 2: 0.25\n"
+		"number 3: unset\n"
+		"number 4: 0\n"
+		"number 5: unset\n"
+		"number 6: unset\n"
+		"number 7: -1.5\n"
+		"options: 0x0000000e\n");
+	EXPECT_EQ(result.err, "");
+}
+
+TEST_F(VorlaJobToolTest, ShowGivesTheRecordedWindowPosition)
+{
+	VorlaSynthesisJob job(false);
+	Save(job, "a.job");
+	Result before = RunTool({ "show", Path("a.job") });
+	EXPECT_EQ(before.out.find("window position"), std::string::npos);
+
+	job.NoteWindowPosition(BPoint(120, 80.5));
+	if (getxattr(Path("a.job").c_str(), "user.VoWindowPosition", NULL, 0) <= 0)
+		GTEST_SKIP() << "no extended attributes here";
+	Result result = RunTool({ "show", Path("a.job") });
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out, before.out + "window position: 120 80.5\n");
+}
+
+TEST_F(VorlaJobToolTest, ArgsGivesTheVectorExactlyAsBuilt)
+{
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "a.orc");
+	job.SetFilename(1, "a.sco");
+	job.SetFilename(6, "out file.aif");
+	job.SetNumber(4, 120);
+	Save(job, "a.job");
+
+	const struct {
+		std::vector<std::string>	arguments;
+		std::string					program;
+	} kCases[] = {
+		{ { "args", Path("a.job") }, ToolDirectory() + "/vorla" },
+		{ { "args", Path("a.job"), "--program", "/opt/vorla" }, "/opt/vorla" },
+		{ { "args", "--program", "/opt/vorla", Path("a.job") }, "/opt/vorla" },
+		{ { "args", Path("a.job"), "--program=" }, "" },
+		{ { "args", Path("a.job"), "--program", "" }, "" },
+	};
+	for (const auto& test : kCases) {
+		Result result = RunTool(test.arguments);
+		EXPECT_EQ(result.status, 0) << result.err;
+		EXPECT_EQ(result.out, test.program
+			+ "\n-o\nout file.aif\n-t\n120\n-A\n-s\n-m\n7\na.orc\na.sco\n");
+	}
+}
+
+TEST_F(VorlaJobToolTest, FailuresAreOneLineExitTwoAndWriteNothing)
+{
+	WriteFile("text.job", "just some text\n");
+	WriteFile("existing.job", "keep me");
+	ASSERT_EQ(mkdir(Path("folder").c_str(), 0755), 0);
+	ASSERT_EQ(mkfifo(Path("fifo.job").c_str(), 0644), 0);
+	{
+		// A valid message, but of no job class.
+		BMessage foreign;
+		foreign.AddString("class", "BWindow");
+		ssize_t size = foreign.FlattenedSize();
+		std::string bytes(size, '\0');
+		ASSERT_EQ(foreign.Flatten(bytes.data(), size), B_OK);
+		WriteFile("foreign.job", bytes);
+	}
+	{
+		VorlaSynthesisJob job(false);
+		Save(job, "good.job");
+		std::string bytes = Contents(Path("good.job"));
+		WriteFile("truncated.job", bytes.substr(0, bytes.size() / 2));
+	}
+	const std::set<std::string> kBefore = Entries();
+	const std::string kExisting = Contents(Path("existing.job"));
+
+	const struct {
+		std::vector<std::string>	arguments;
+		std::string					file;	// named in the message, if any
+		std::string					reason;
+	} kCases[] = {
+		{ { "show", Path("missing.job") }, Path("missing.job"),
+			"no such file or directory" },
+		{ { "args", Path("missing.job") }, Path("missing.job"),
+			"no such file or directory" },
+		{ { "show", Path("text.job") }, Path("text.job"), "not a job file" },
+		{ { "show", Path("foreign.job") }, Path("foreign.job"),
+			"not a job file" },
+		{ { "args", Path("truncated.job") }, Path("truncated.job"),
+			"not a job file" },
+		{ { "show", Path("folder") }, Path("folder"), "is a directory" },
+		{ { "show", Path("fifo.job") }, Path("fifo.job"),
+			"not a regular file" },
+		{ { "show", Path("missing/x.job") }, Path("missing/x.job"), "" },
+		{ { "args", Path("good.job"), "--program" }, Path("good.job"),
+			"--program needs a PATH" },
+		{ { "args", Path("good.job"), "--bogus" }, Path("good.job"),
+			"unknown option '--bogus'" },
+		{ { "args", Path("good.job"), "extra" }, Path("good.job"),
+			"unexpected argument 'extra'" },
+		{ { "new", "opera", Path("opera.job") }, Path("opera.job"),
+			"unknown job type 'opera'" },
+		{ { "new", "synthesis", Path("existing.job") }, Path("existing.job"),
+			"file exists" },
+		{ { "new", "synthesis", Path("folder") }, Path("folder"),
+			"file exists" },
+		{ { "new", "cv", Path("nowhere/x.job") }, Path("nowhere/x.job"), "" },
+		{ { "new", "synthesis" }, "", "usage: vorla-job new TYPE FILE" },
+		{ { "show" }, "", "usage: vorla-job show FILE" },
+		{ { "args" }, "", "usage: vorla-job args FILE" },
+		{ {}, "", "missing command" },
+		{ { "open", Path("good.job") }, "", "unknown command 'open'" },
+	};
+	for (const auto& test : kCases) {
+		std::string shown;
+		for (const std::string& argument : test.arguments)
+			shown += " " + argument;
+		SCOPED_TRACE(shown);
+
+		Result result = RunTool(test.arguments);
+		EXPECT_EQ(result.status, 2);
+		EXPECT_EQ(result.out, "");
+		ASSERT_FALSE(result.err.empty());
+		EXPECT_EQ(result.err.find('\n'), result.err.size() - 1) << result.err;
+		EXPECT_EQ(result.err.compare(0, 11, "vorla-job: "), 0) << result.err;
+		if (!test.file.empty()) {
+			EXPECT_EQ(result.err.compare(11, test.file.size() + 2,
+				test.file + ": "), 0) << result.err;
+		}
+		EXPECT_NE(result.err.find(test.reason), std::string::npos)
+			<< result.err;
+
+		EXPECT_EQ(Entries(), kBefore);
+		EXPECT_EQ(Contents(Path("existing.job")), kExisting);
+	}
+}
+
+}	// namespace
