@@ -644,24 +644,22 @@ VorlaAbstractJob::WriteReplacing(const char* path, const char* directory,
 		return error;
 	};
 
-	ssize_t written = temporary.Write(data, size);
-	if (written < 0)
-		return fail((status_t)written);
-	if ((size_t)written != size)
-		return fail(B_IO_ERROR);
-
+	BNode old;
 	if (haveOld) {
-		BNode old(path);
-		status = old.InitCheck();
-		if (status != B_OK)
+		status = old.SetTo(path);
+		if (status != B_OK) {
+			// Unreadable but perhaps writable: in place keeps what it has.
+			tryInPlace = status == B_PERMISSION_DENIED;
 			return fail(status);
+		}
 		struct stat oldStat;
 		status = old.GetStat(&oldStat);
 		if (status != B_OK)
 			return fail(status);
 
-		// A file that cannot keep its owner or its attributes is better
-		// written in place than replaced by a stranger.
+		// A file that cannot keep its owner is better written in place
+		// than replaced by a stranger's. The mode is set before any data
+		// is written, so the contents are never more open than before.
 		struct stat newStat;
 		status = temporary.GetStat(&newStat);
 		if (status != B_OK)
@@ -673,17 +671,24 @@ VorlaAbstractJob::WriteReplacing(const char* path, const char* directory,
 			tryInPlace = true;
 			return fail(B_NOT_ALLOWED);
 		}
+		status = temporary.SetPermissions(oldStat.st_mode & 07777);
+		if (status != B_OK)
+			return fail(status);
+	}
 
+	ssize_t written = temporary.Write(data, size);
+	if (written < 0)
+		return fail((status_t)written);
+	if ((size_t)written != size)
+		return fail(B_IO_ERROR);
+
+	if (haveOld) {
 		bool readFailed;
 		status = CopyAttributes(old, temporary, readFailed);
 		if (status != B_OK) {
 			tryInPlace = readFailed;
 			return fail(status);
 		}
-
-		status = temporary.SetPermissions(oldStat.st_mode & 07777);
-		if (status != B_OK)
-			return fail(status);
 	}
 
 	BNodeInfo(&temporary).SetType(kJobFileType);

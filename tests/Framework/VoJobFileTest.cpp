@@ -1131,6 +1131,79 @@ TEST_F(JobFileTest, DirectoryThatTakesNoNewFileIsWrittenInPlace)
 	EXPECT_EQ(Entries(), std::set<std::string>{ "a.job" });
 }
 
+// Where replacing the file would lose something, an ordinary user's save
+// writes it in place. Set up as root, saved as nobody.
+struct InPlaceCase {
+	const char*	name;
+	uid_t		fileOwner;
+	gid_t		fileGroup;
+	mode_t		fileMode;
+	mode_t		directoryMode;
+};
+
+void
+PrintTo(const InPlaceCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+const uid_t kNobody = 65534;
+
+const InPlaceCase kInPlaceCases[] = {
+	{ "DirectoryTakesNoNewFile", kNobody, kNobody, 0644, 0555 },
+	{ "FileOfAnotherOwner", 0, kNobody, 0664, 0755 },
+	{ "FileNotReadable", kNobody, kNobody, 0200, 0755 },
+};
+
+class InPlaceTest : public JobFileTest,
+	public testing::WithParamInterface<InPlaceCase> {
+};
+
+TEST_P(InPlaceTest, SavesWithoutReplacingTheFile)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to set up another user's files";
+	const InPlaceCase& test = GetParam();
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	ASSERT_EQ(chown(Path("a.job").c_str(), test.fileOwner, test.fileGroup), 0);
+	ASSERT_EQ(chmod(Path("a.job").c_str(), test.fileMode), 0);
+	ASSERT_EQ(chown(fDirectory.c_str(), kNobody, kNobody), 0);
+	ASSERT_EQ(chmod(fDirectory.c_str(), test.directoryMode), 0);
+	struct stat before;
+	ASSERT_EQ(stat(Path("a.job").c_str(), &before), 0);
+
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+			_exit(3);
+		job->SetFilename(0, "in place.orc");
+		_exit(job->Save(NULL) == B_OK ? 0 : 1);
+	}
+	int status;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	chmod(fDirectory.c_str(), 0755);
+	ASSERT_TRUE(WIFEXITED(status));
+	if (WEXITSTATUS(status) == 3)
+		GTEST_SKIP() << "cannot become another user here";
+	EXPECT_EQ(WEXITSTATUS(status), 0) << "the save failed";
+
+	struct stat after;
+	ASSERT_EQ(stat(Path("a.job").c_str(), &after), 0);
+	EXPECT_EQ(after.st_ino, before.st_ino);
+	EXPECT_EQ(after.st_uid, test.fileOwner);
+	EXPECT_EQ(after.st_mode & 07777, test.fileMode);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("a.job"));
+	ASSERT_NE(opened, nullptr);
+	EXPECT_STREQ(opened->Filename(0), "in place.orc");
+	EXPECT_EQ(Entries(), std::set<std::string>{ "a.job" });
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InPlaceTest, testing::ValuesIn(kInPlaceCases),
+	[](const testing::TestParamInfo<InPlaceCase>& info) {
+		return std::string(info.param.name);
+	});
+
 TEST_F(JobFileTest, SaveRefusesWhatIsNotARegularFile)
 {
 	ASSERT_EQ(mkdir(Path("folder.job").c_str(), 0755), 0);
