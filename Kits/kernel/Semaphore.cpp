@@ -62,8 +62,9 @@ create_sem(int32 count, const char* name)
 		return B_BAD_VALUE;
 	SemaphoreRef semaphore = std::make_shared<Semaphore>();
 	semaphore->count = count;
-	strncpy(semaphore->name, name != nullptr ? name : "unnamed semaphore",
-		B_OS_NAME_LENGTH - 1);
+	if (name == nullptr)
+		name = "unnamed semaphore";
+	memcpy(semaphore->name, name, strnlen(name, B_OS_NAME_LENGTH - 1));
 
 	Table& t = table();
 	std::lock_guard<std::mutex> locker(t.lock);

@@ -249,7 +249,8 @@ load_image(int32 argc, const char** argv, const char** envp)
 
 	TeamRef team = std::make_shared<Team>();
 	const char* leaf = strrchr(path, '/');
-	strncpy(team->name, leaf != nullptr ? leaf + 1 : path, B_OS_NAME_LENGTH - 1);
+	leaf = leaf != nullptr ? leaf + 1 : path;
+	memcpy(team->name, leaf, strnlen(leaf, B_OS_NAME_LENGTH - 1));
 
 	int ends[2];
 	if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)

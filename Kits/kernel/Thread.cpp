@@ -88,8 +88,9 @@ copy_name(char* target, const char* name)
 {
 	if (name == nullptr)
 		name = "unnamed thread";
-	strncpy(target, name, B_OS_NAME_LENGTH - 1);
-	target[B_OS_NAME_LENGTH - 1] = '\0';
+	size_t length = strnlen(name, B_OS_NAME_LENGTH - 1);
+	memcpy(target, name, length);
+	target[length] = '\0';
 }
 
 void
@@ -97,8 +98,9 @@ set_system_name(pthread_t thread, const char* name)
 {
 	// The system allows 15 characters.
 	char shortName[16];
-	strncpy(shortName, name, sizeof(shortName) - 1);
-	shortName[sizeof(shortName) - 1] = '\0';
+	size_t length = strnlen(name, sizeof(shortName) - 1);
+	memcpy(shortName, name, length);
+	shortName[length] = '\0';
 	pthread_setname_np(thread, shortName);
 }
 

@@ -1,0 +1,433 @@
+#include <OS.h>
+
+#include "ChildProcesses.h"
+
+#include <gtest/gtest.h>
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <string.h>
+#include <sys/prctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace ChildProcesses;
+
+namespace {
+
+struct Pipe {
+	int ends[2] = {-1, -1};
+	Pipe() { EXPECT_EQ(0, pipe2(ends, O_CLOEXEC)); }
+	~Pipe()
+	{
+		CloseRead();
+		CloseWrite();
+	}
+	int ReadEnd() const { return ends[0]; }
+	int WriteEnd() const { return ends[1]; }
+	void CloseRead()
+	{
+		if (ends[0] >= 0)
+			close(ends[0]);
+		ends[0] = -1;
+	}
+	void CloseWrite()
+	{
+		if (ends[1] >= 0)
+			close(ends[1]);
+		ends[1] = -1;
+	}
+};
+
+struct Terminal {
+	int master = -1;
+	int slave = -1;
+	Terminal() { EXPECT_EQ(B_OK, open_pseudo_terminal(&master, &slave)); }
+	~Terminal()
+	{
+		CloseSlave();
+		if (master >= 0)
+			close(master);
+	}
+	void CloseSlave()
+	{
+		if (slave >= 0)
+			close(slave);
+		slave = -1;
+	}
+};
+
+// Fields of /proc/PID/stat after the command name, numbered as in proc(5).
+std::vector<std::string>
+StatFields(pid_t pid)
+{
+	std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+	std::string content((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+	std::vector<std::string> fields = {"", "", ""};
+	std::istringstream rest(content.substr(content.rfind(')') + 2));
+	std::string field;
+	while (rest >> field)
+		fields.push_back(field);
+	return fields;
+}
+
+std::string
+Executable(pid_t pid)
+{
+	char target[4096];
+	ssize_t length = readlink(("/proc/" + std::to_string(pid) + "/exe").c_str(), target,
+		sizeof(target) - 1);
+	return length > 0 ? std::string(target, (size_t)length) : std::string();
+}
+
+class TeamTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		ASSERT_TRUE(Children().empty()) << "children left over from before";
+		fEngine = EnginePath();
+		ASSERT_EQ(0, access(fEngine.c_str(), X_OK)) << fEngine;
+		fStdin = EndOfFilePipe();
+	}
+
+	void TearDown() override
+	{
+		close(fStdin);
+		EXPECT_TRUE(Children().empty()) << "a child was left behind";
+	}
+
+	// Runs the engine on a job whose first file holds these directives, with
+	// its output in a pipe; returns what it wrote and its exit value.
+	std::string RunEngine(const std::string& directives, status_t* exitValue = nullptr,
+		const std::vector<std::string>* env = nullptr, std::string* errors = nullptr)
+	{
+		std::string orchestra = fDirectory.Write("job.orc", directives);
+		Pipe output, errorOutput;
+		thread_id team = Load({fEngine, orchestra, "job.sco"}, env, fStdin,
+			output.WriteEnd(), errors != nullptr ? errorOutput.WriteEnd() : output.WriteEnd());
+		EXPECT_GT(team, 0);
+		output.CloseWrite();
+		errorOutput.CloseWrite();
+		if (team < 0)
+			return std::string();
+		EXPECT_EQ(B_OK, resume_thread(team));
+		std::string text = ReadAll(output.ReadEnd());
+		if (errors != nullptr)
+			*errors = ReadAll(errorOutput.ReadEnd());
+		status_t value = -1;
+		EXPECT_EQ(B_OK, wait_for_thread(team, &value));
+		if (exitValue != nullptr)
+			*exitValue = value;
+		return text;
+	}
+
+	std::string fEngine;
+	int fStdin = -1;
+	TemporaryDirectory fDirectory;
+};
+
+}	// namespace
+
+TEST_F(TeamTest, ExecutableIsCheckedAtOnce)
+{
+	std::string script = fDirectory.Write("not-executable", "#!/bin/sh\nexit 0\n", 0644);
+	const struct {
+		std::string path;
+		status_t expected;
+	} cases[] = {
+		{fDirectory.Path() + "/missing", B_ENTRY_NOT_FOUND},
+		{fDirectory.Path() + "/missing/deeper", B_ENTRY_NOT_FOUND},
+		{script + "/below-a-file", B_ENTRY_NOT_FOUND},
+		{"", B_ENTRY_NOT_FOUND},
+		{fDirectory.Path(), B_NOT_AN_EXECUTABLE},
+		{"/dev/null", B_NOT_AN_EXECUTABLE},
+		{script, B_PERMISSION_DENIED},
+	};
+	for (const auto& entry : cases) {
+		SCOPED_TRACE(entry.path);
+		EXPECT_EQ(entry.expected, Load({entry.path}, nullptr, fStdin, 1, 2));
+		EXPECT_TRUE(Children().empty());
+	}
+}
+
+TEST_F(TeamTest, BadArgumentVectorsAreRejected)
+{
+	EXPECT_EQ(B_BAD_VALUE, load_image(0, nullptr, nullptr));
+	const char* nullFirst[] = {nullptr};
+	EXPECT_EQ(B_BAD_VALUE, load_image(1, nullFirst, nullptr));
+	const char* nullInside[] = {fEngine.c_str(), nullptr, "x"};
+	EXPECT_EQ(B_BAD_VALUE, load_image(3, nullInside, nullptr));
+	EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(TeamTest, LoadedChildWaitsInItsOwnSessionUntilResumed)
+{
+	Terminal terminal;
+	thread_id team = Load({fEngine}, nullptr, fStdin, terminal.slave, terminal.slave);
+	ASSERT_GT(team, 0);
+	terminal.CloseSlave();
+
+	std::vector<pid_t> children = Children();
+	ASSERT_EQ(1u, children.size());
+	pid_t pid = children[0];
+	char self[4096];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	ASSERT_GT(length, 0);
+	EXPECT_EQ(std::string(self, (size_t)length), Executable(pid))
+		<< "the engine was already running";
+	std::vector<std::string> fields = StatFields(pid);
+	EXPECT_EQ(std::to_string(pid), fields[5]) << "process group";
+	EXPECT_EQ(std::to_string(pid), fields[6]) << "session";
+	struct stat slaveInfo;
+	char slaveName[128];
+	ASSERT_EQ(0, ptsname_r(terminal.master, slaveName, sizeof(slaveName)));
+	ASSERT_EQ(0, stat(slaveName, &slaveInfo));
+	EXPECT_EQ(std::to_string(slaveInfo.st_rdev), fields[7]) << "controlling terminal";
+
+	thread_info info;
+	ASSERT_EQ(B_OK, get_thread_info(team, &info));
+	EXPECT_EQ(B_THREAD_SUSPENDED, info.state);
+	EXPECT_STREQ("vorla", info.name);
+
+	struct pollfd poller = {terminal.master, POLLIN, 0};
+	EXPECT_EQ(0, poll(&poller, 1, 100)) << "output before the child was resumed";
+
+	ASSERT_EQ(B_OK, resume_thread(team));
+	EXPECT_EQ(B_BAD_THREAD_STATE, resume_thread(team));
+	std::string text = ReadAll(terminal.master);
+	EXPECT_NE(std::string::npos, text.find("vorla dry run: 1 argument\n"));
+	EXPECT_NE(std::string::npos, text.find("standard output: a terminal\n"));
+	status_t exitValue = -1;
+	ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+	EXPECT_EQ(0, exitValue);
+	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(team, &exitValue)) << "already reaped";
+	EXPECT_EQ(B_BAD_THREAD_ID, send_signal(team, SIGKILL));
+}
+
+TEST_F(TeamTest, EnvironmentIsExactlyTheListGiven)
+{
+	const std::vector<std::string> none;
+	const std::vector<std::string> two = {"SFDIR=/sound files", "SADIR="};
+	const struct {
+		const std::vector<std::string>* env;
+		std::vector<std::string> expected;
+	} cases[] = {
+		{&two, {"environment: SFDIR=/sound files", "environment: SADIR="}},
+		{&none, {"environment: (empty)"}},
+		{nullptr, {"environment: (empty)"}},
+	};
+	for (const auto& entry : cases) {
+		std::vector<std::string> shown;
+		for (const std::string& line : Lines(RunEngine("", nullptr, entry.env))) {
+			if (line.compare(0, 12, "environment:") == 0)
+				shown.push_back(line);
+		}
+		EXPECT_EQ(entry.expected, shown);
+	}
+}
+
+TEST_F(TeamTest, ChildInheritsTheWorkingDirectory)
+{
+	char saved[4096];
+	ASSERT_NE(nullptr, getcwd(saved, sizeof(saved)));
+	ASSERT_EQ(0, chdir(fDirectory.Path().c_str()));
+	std::string text = RunEngine("");
+	ASSERT_EQ(0, chdir(saved));
+	EXPECT_NE(std::string::npos, text.find("working directory: " + fDirectory.Path() + "\n"));
+}
+
+TEST_F(TeamTest, StandardInputAsGiven)
+{
+	EXPECT_NE(std::string::npos,
+		RunEngine(";dry-run stdin\n").find(
+			"standard input: at end of file\nstandard output: not a terminal\n"))
+		<< "a pipe whose write end is closed";
+
+	Pipe input;
+	ASSERT_EQ(5, write(input.WriteEnd(), "tune\n", 5));
+	input.CloseWrite();
+	close(fStdin);
+	fStdin = dup(input.ReadEnd());
+	std::string text = RunEngine(";dry-run stdin\n");
+	EXPECT_NE(std::string::npos, text.find("standard input: has data\n"));
+	EXPECT_NE(std::string::npos, text.find("stdin: 5 bytes, first line: tune\n"));
+
+	// A closed descriptor 0 stays closed in the child: the kit's own
+	// descriptors must not slip into its place.
+	close(fStdin);
+	fStdin = -1;
+	text = RunEngine("");
+	fStdin = EndOfFilePipe();
+	EXPECT_NE(std::string::npos, text.find("standard input: closed\n"));
+}
+
+TEST_F(TeamTest, NoDescriptorLeaksIntoTheChild)
+{
+	int inherited[2];
+	ASSERT_EQ(0, pipe(inherited)) << "deliberately not close-on-exec";
+	int file = open("/dev/null", O_RDONLY);
+	ASSERT_GE(file, 0);
+	Terminal other;
+
+	std::string text = RunEngine(";dry-run fds\n");
+	close(inherited[0]);
+	close(inherited[1]);
+	close(file);
+	EXPECT_NE(std::string::npos, text.find("\nopen descriptors: 0 1 2\n")) << text;
+}
+
+TEST_F(TeamTest, ExitStatusIsReported)
+{
+	const struct {
+		std::string directives;
+		status_t expected;
+	} cases[] = {
+		{"", 0},
+		{";dry-run exit 3\n", 3},
+		{";dry-run exit 255\n", 255},
+		{";dry-run print a\n;dry-run exit 0\n;dry-run exit 9\n", 0},
+	};
+	for (const auto& entry : cases) {
+		SCOPED_TRACE(entry.directives);
+		status_t exitValue = -1;
+		RunEngine(entry.directives, &exitValue);
+		EXPECT_EQ(entry.expected, exitValue);
+	}
+}
+
+TEST_F(TeamTest, ExecFailureIsReportedOnStandardError)
+{
+	std::string bogus = fDirectory.Write("bogus", "this is not a program\0\1\2", 0755);
+	Pipe output;
+	thread_id team = Load({bogus}, nullptr, fStdin, output.WriteEnd(), output.WriteEnd());
+	ASSERT_GT(team, 0);
+	output.CloseWrite();
+	ASSERT_EQ(B_OK, resume_thread(team));
+	std::string text = ReadAll(output.ReadEnd());
+	status_t exitValue = 0;
+	ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+	EXPECT_EQ(127, exitValue);
+	EXPECT_EQ(bogus + ": Exec format error\n", text);
+}
+
+TEST_F(TeamTest, OutputOnATerminalArrivesLineByLineUnchanged)
+{
+	Terminal terminal;
+	Pipe input;
+	close(fStdin);
+	fStdin = dup(input.ReadEnd());
+	std::string orchestra = fDirectory.Write("job.orc",
+		";dry-run print first line\n;dry-run stdin\n;dry-run print last line\n");
+	thread_id team = Load({fEngine, "-o", "", orchestra, "job.sco"}, nullptr, fStdin,
+		terminal.slave, terminal.slave);
+	ASSERT_GT(team, 0);
+	terminal.CloseSlave();
+	ASSERT_EQ(B_OK, resume_thread(team));
+
+	std::vector<std::string> report;
+	std::string line;
+	do {
+		line = ReadLine(terminal.master);
+		report.push_back(line);
+	} while (!line.empty() && line != "first line\n");
+	// The engine now waits for its standard input: the first line came
+	// through while the engine was still running.
+	ASSERT_EQ("first line\n", line);
+	EXPECT_EQ("argument 2: \"\"\n", report[3]) << "no \\r added, empty argument visible";
+
+	input.CloseRead();
+	ASSERT_EQ(4, write(input.WriteEnd(), "abc\n", 4));
+	input.CloseWrite();
+	EXPECT_EQ("stdin: 4 bytes, first line: abc\n", ReadLine(terminal.master));
+	EXPECT_EQ("last line\n", ReadLine(terminal.master));
+	EXPECT_EQ("", ReadAll(terminal.master));
+	EXPECT_EQ(B_OK, wait_for_thread(team, nullptr));
+	close(fStdin);
+	fStdin = EndOfFilePipe();
+}
+
+TEST_F(TeamTest, KillEndsTheChildAndItsGrandchild)
+{
+	ASSERT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1));
+	Pipe input, output;
+	close(fStdin);
+	fStdin = dup(input.ReadEnd());
+	input.CloseRead();
+	std::string orchestra = fDirectory.Write("job.orc", ";dry-run child 600\n;dry-run stdin\n");
+
+	for (bool useKillThread : {false, true}) {
+		SCOPED_TRACE(useKillThread ? "kill_thread" : "send_signal");
+		thread_id team = Load({fEngine, orchestra, "job.sco"}, nullptr, fStdin,
+			output.WriteEnd(), output.WriteEnd());
+		ASSERT_GT(team, 0);
+		ASSERT_EQ(B_OK, resume_thread(team));
+		std::string line;
+		do
+			line = ReadLine(output.ReadEnd());
+		while (!line.empty() && line.compare(0, 15, "child: process ") != 0);
+		ASSERT_FALSE(line.empty());
+		pid_t grandchild = (pid_t)atol(line.c_str() + 15);
+		ASSERT_GT(grandchild, 0);
+
+		ASSERT_EQ(B_OK, useKillThread ? kill_thread(team) : send_signal(team, SIGKILL));
+		status_t exitValue = 0;
+		ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+		EXPECT_EQ(128 + SIGKILL, exitValue);
+
+		// Orphaned by the engine, the grandchild comes to this process.
+		int status = 0;
+		ASSERT_EQ(grandchild, waitpid(grandchild, &status, 0));
+		EXPECT_TRUE(WIFSIGNALED(status));
+		EXPECT_EQ(SIGKILL, WTERMSIG(status));
+	}
+	prctl(PR_SET_CHILD_SUBREAPER, 0);
+	close(fStdin);
+	fStdin = EndOfFilePipe();
+}
+
+TEST_F(TeamTest, KillRightAfterLoadingReachesTheChild)
+{
+	Pipe output;
+	thread_id team = Load({fEngine}, nullptr, fStdin, output.WriteEnd(), output.WriteEnd());
+	ASSERT_GT(team, 0);
+	output.CloseWrite();
+	ASSERT_EQ(B_OK, send_signal(team, SIGKILL));
+	status_t exitValue = 0;
+	ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+	EXPECT_EQ(128 + SIGKILL, exitValue);
+	EXPECT_EQ("", ReadAll(output.ReadEnd())) << "the engine ran although killed first";
+}
+
+TEST_F(TeamTest, SuspendedTeamIsStoppedAndContinued)
+{
+	Pipe input, output;
+	close(fStdin);
+	fStdin = dup(input.ReadEnd());
+	input.CloseRead();
+	std::string orchestra = fDirectory.Write("job.orc", ";dry-run stdin\n;dry-run print done\n");
+	thread_id team = Load({fEngine, orchestra, "x"}, nullptr, fStdin, output.WriteEnd(),
+		output.WriteEnd());
+	ASSERT_GT(team, 0);
+	output.CloseWrite();
+	ASSERT_EQ(B_OK, resume_thread(team));
+	ASSERT_EQ(B_OK, suspend_thread(team));
+	thread_info info;
+	ASSERT_EQ(B_OK, get_thread_info(team, &info));
+	EXPECT_EQ(B_THREAD_SUSPENDED, info.state);
+	ASSERT_EQ(B_OK, resume_thread(team));
+	input.CloseWrite();
+	std::string text = ReadAll(output.ReadEnd());
+	EXPECT_NE(std::string::npos, text.find("\ndone\n"));
+	EXPECT_EQ(B_OK, wait_for_thread(team, nullptr));
+	close(fStdin);
+	fStdin = EndOfFilePipe();
+}
