@@ -1,0 +1,317 @@
+#include "DisplayDialogs.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+#include <Alert.h>
+#include <AppDefs.h>
+#include <Entry.h>
+#include <FilePanel.h>
+#include <InterfaceDefs.h>
+#include <Roster.h>
+
+#include "DisplayServer.h"
+#include "DisplayViews.h"
+
+namespace BPrivate {
+
+// #pragma mark - DisplayAlertDialog
+
+
+DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert,
+	std::shared_ptr<DisplayReply> reply)
+	:
+	QDialog(NULL, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+	fAlert(alert),
+	fReply(reply)
+{
+	setWindowTitle(QString::fromUtf8(alert->title.c_str()));
+	setObjectName("alert");
+
+	QVBoxLayout* column = new QVBoxLayout(this);
+	QHBoxLayout* top = new QHBoxLayout;
+	QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
+	switch (alert->type) {
+		case B_INFO_ALERT:
+		case B_IDEA_ALERT:
+			icon = QStyle::SP_MessageBoxInformation;
+			break;
+		case B_WARNING_ALERT:
+			icon = QStyle::SP_MessageBoxWarning;
+			break;
+		case B_STOP_ALERT:
+			icon = QStyle::SP_MessageBoxCritical;
+			break;
+	}
+	if (icon != QStyle::SP_CustomBase) {
+		QLabel* picture = new QLabel(this);
+		int size = style()->pixelMetric(QStyle::PM_MessageBoxIconSize);
+		picture->setPixmap(style()->standardIcon(icon).pixmap(size, size));
+		picture->setAlignment(Qt::AlignTop);
+		top->addWidget(picture);
+	}
+	QLabel* text = new QLabel(QString::fromUtf8(alert->text.c_str()), this);
+	text->setObjectName("text");
+	text->setWordWrap(true);
+	text->setTextFormat(Qt::PlainText);
+	text->setMinimumWidth(260);
+	top->addWidget(text, 1);
+	column->addLayout(top);
+
+	QHBoxLayout* row = new QHBoxLayout;
+	if (alert->spacing != B_OFFSET_SPACING)
+		row->addStretch(1);
+	int widest = 0;
+	for (size_t i = 0; i < alert->buttons.size(); i++) {
+		QPushButton* button = new QPushButton(qt_label(alert->buttons[i]), this);
+		button->setAutoDefault(false);
+		fButtons.push_back(button);
+		widest = std::max(widest, button->sizeHint().width());
+		int32 index = (int32)i;
+		QObject::connect(button, &QPushButton::clicked, this,
+			[this, index] { Press(index); });
+		row->addWidget(button);
+		if (i == 0 && alert->spacing == B_OFFSET_SPACING
+			&& alert->buttons.size() > 1)
+			row->addStretch(1);
+	}
+	for (QPushButton* button : fButtons) {
+		if (alert->width == B_WIDTH_FROM_WIDEST)
+			button->setMinimumWidth(widest);
+		else if (alert->width == B_WIDTH_AS_USUAL)
+			button->setMinimumWidth(std::max(75, button->sizeHint().width()));
+	}
+	if (!fButtons.empty())
+		fButtons.back()->setDefault(true);
+	column->addLayout(row);
+}
+
+
+DisplayAlertDialog::~DisplayAlertDialog()
+{
+	// An alert that goes without an answer still releases its caller.
+	if (fReply)
+		fReply->Answer(fAlert->escapeIndex);
+	DisplayServer::Get().ForgetAlert(this);
+}
+
+
+QPushButton*
+DisplayAlertDialog::Button(int32 index) const
+{
+	if (index < 0 || index >= (int32)fButtons.size())
+		return NULL;
+	return fButtons[index];
+}
+
+
+void
+DisplayAlertDialog::Press(int32 index)
+{
+	if (index < 0 || index >= (int32)fButtons.size() || !fReply)
+		return;
+	std::shared_ptr<DisplayReply> reply = fReply;
+	fReply.reset();
+	hide();
+	DisplayServer::Get().ForgetAlert(this);
+	deleteLater();
+	reply->Answer(index);
+}
+
+
+void
+DisplayAlertDialog::keyPressEvent(QKeyEvent* event)
+{
+	switch (event->key()) {
+		case Qt::Key_Escape:
+			if (fAlert->escapeIndex >= 0)
+				Press(fAlert->escapeIndex);
+			return;
+		case Qt::Key_Return:
+		case Qt::Key_Enter:
+			Press((int32)fButtons.size() - 1);
+			return;
+	}
+	QString text = event->text();
+	if (text.size() == 1) {
+		for (size_t i = 0; i < fAlert->shortcuts.size(); i++) {
+			char key = fAlert->shortcuts[i];
+			if (key != 0 && key != B_ESCAPE
+				&& text.at(0).toLower() == QChar(key).toLower()) {
+				Press((int32)i);
+				return;
+			}
+		}
+	}
+	QDialog::keyPressEvent(event);
+}
+
+
+void
+DisplayAlertDialog::closeEvent(QCloseEvent* event)
+{
+	event->ignore();
+	if (fAlert->escapeIndex >= 0)
+		Press(fAlert->escapeIndex);
+}
+
+
+void
+DisplayAlertDialog::reject()
+{
+	if (fAlert->escapeIndex >= 0)
+		Press(fAlert->escapeIndex);
+}
+
+
+// #pragma mark - DisplayFilePanel
+
+
+DisplayFilePanel::DisplayFilePanel(int32 id,
+	std::shared_ptr<const DisplayPanel> spec)
+	:
+	QFileDialog(NULL),
+	fId(id),
+	fSpec(spec),
+	fShowing(false)
+{
+	setOption(QFileDialog::DontUseNativeDialog, true);
+	setObjectName(spec->save ? "savePanel" : "openPanel");
+	setModal(false);
+	_Configure(true);
+	QObject::connect(this, &QDialog::finished, this,
+		[this](int result) { _Finished(result); });
+}
+
+
+void
+DisplayFilePanel::Update(std::shared_ptr<const DisplayPanel> spec,
+	bool setDirectory)
+{
+	fSpec = spec;
+	_Configure(setDirectory);
+}
+
+
+void
+DisplayFilePanel::ShowPanel()
+{
+	fShowing = true;
+	if (fSpec->showing)
+		*fSpec->showing = true;
+	show();
+	raise();
+	activateWindow();
+	if (DisplayServer::Get().panelShown)
+		DisplayServer::Get().panelShown(this);
+}
+
+
+void
+DisplayFilePanel::HidePanel()
+{
+	if (!fShowing)
+		return;
+	hide();
+	_SendCancel();
+}
+
+
+void
+DisplayFilePanel::_Configure(bool setDirectory)
+{
+	const DisplayPanel& spec = *fSpec;
+	setWindowTitle(spec.save ? "Save" : "Open");
+	if (spec.save) {
+		setAcceptMode(QFileDialog::AcceptSave);
+		setFileMode(QFileDialog::AnyFile);
+	} else {
+		setAcceptMode(QFileDialog::AcceptOpen);
+		bool files = spec.nodeFlavors == 0
+			|| (spec.nodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
+		if (!files)
+			setFileMode(QFileDialog::Directory);
+		else
+			setFileMode(spec.multiple ? QFileDialog::ExistingFiles
+				: QFileDialog::ExistingFile);
+	}
+	if (!spec.buttonLabel.empty())
+		setLabelText(QFileDialog::Accept, QString::fromUtf8(spec.buttonLabel.c_str()));
+	if (setDirectory) {
+		QString where = spec.directory.empty() ? QDir::currentPath()
+			: QString::fromUtf8(spec.directory.c_str());
+		QFileDialog::setDirectory(where);
+	}
+	if (spec.save && !spec.name.empty())
+		selectFile(QString::fromUtf8(spec.name.c_str()));
+}
+
+
+void
+DisplayFilePanel::_Finished(int result)
+{
+	const DisplayPanel& spec = *fSpec;
+	if (result == QDialog::Accepted) {
+		QStringList files = selectedFiles();
+		if (spec.save && !files.isEmpty()) {
+			QFileInfo info(files.first());
+			BMessage message(spec.message ? *spec.message
+				: BMessage(B_SAVE_REQUESTED));
+			entry_ref directory;
+			QByteArray path = info.absolutePath().toUtf8();
+			if (get_ref_for_path(path.constData(), &directory) == B_OK) {
+				message.AddRef("directory", &directory);
+				message.AddString("name", info.fileName().toUtf8().constData());
+				display_send(spec.target, message);
+				entry_ref document;
+				QByteArray documentPath = info.absoluteFilePath().toUtf8();
+				if (be_roster != NULL
+					&& get_ref_for_path(documentPath.constData(), &document) == B_OK)
+					be_roster->AddToRecentDocuments(&document);
+			}
+		} else if (!files.isEmpty()) {
+			BMessage message(spec.message ? *spec.message
+				: BMessage(B_REFS_RECEIVED));
+			int32 count = 0;
+			for (const QString& file : files) {
+				entry_ref ref;
+				QByteArray path = file.toUtf8();
+				if (get_ref_for_path(path.constData(), &ref) != B_OK)
+					continue;
+				message.AddRef("refs", &ref);
+				count++;
+			}
+			if (count > 0)
+				display_send(spec.target, message);
+		}
+		if (!spec.hideWhenDone) {
+			show();
+			return;
+		}
+	}
+	if (fShowing)
+		_SendCancel();
+}
+
+
+void
+DisplayFilePanel::_SendCancel()
+{
+	fShowing = false;
+	if (fSpec->showing)
+		*fSpec->showing = false;
+	BMessage cancel(B_CANCEL);
+	cancel.AddInt32("old_what", fSpec->message ? (int32)fSpec->message->what
+		: (int32)(fSpec->save ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
+	cancel.AddPointer("source", fSpec->source);
+	display_send(fSpec->target, cancel);
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,67 @@
+#ifndef VORLA_DISPLAY_DIALOGS_H
+#define VORLA_DISPLAY_DIALOGS_H
+
+#include <memory>
+#include <vector>
+
+#include <QDialog>
+#include <QFileDialog>
+
+#include <DisplayProtocol.h>
+
+class QLabel;
+class QPushButton;
+
+namespace BPrivate {
+
+// An alert: the calling thread waits on the reply, the display stays live.
+class DisplayAlertDialog : public QDialog {
+public:
+								DisplayAlertDialog(
+									std::shared_ptr<const DisplayAlert> alert,
+									std::shared_ptr<DisplayReply> reply);
+	virtual						~DisplayAlertDialog();
+
+			const DisplayAlert&	Alert() const { return *fAlert; }
+			QPushButton*		Button(int32 index) const;
+			int32				CountButtons() const
+									{ return (int32)fButtons.size(); }
+			void				Press(int32 index);
+
+protected:
+	virtual	void				keyPressEvent(QKeyEvent* event) override;
+	virtual	void				closeEvent(QCloseEvent* event) override;
+	virtual	void				reject() override;
+
+private:
+			std::shared_ptr<const DisplayAlert> fAlert;
+			std::shared_ptr<DisplayReply> fReply;
+			std::vector<QPushButton*> fButtons;
+};
+
+// An open or save panel. Whatever hides it sends B_CANCEL to its target.
+class DisplayFilePanel : public QFileDialog {
+public:
+								DisplayFilePanel(int32 id,
+									std::shared_ptr<const DisplayPanel> spec);
+
+			int32				Id() const { return fId; }
+			const DisplayPanel&	Spec() const { return *fSpec; }
+			void				Update(std::shared_ptr<const DisplayPanel> spec,
+									bool setDirectory);
+			void				ShowPanel();
+			void				HidePanel();
+
+private:
+			void				_Finished(int result);
+			void				_SendCancel();
+			void				_Configure(bool setDirectory);
+
+			int32				fId;
+			std::shared_ptr<const DisplayPanel> fSpec;
+			bool				fShowing;
+};
+
+}	// namespace BPrivate
+
+#endif	// VORLA_DISPLAY_DIALOGS_H

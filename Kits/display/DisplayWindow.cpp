@@ -1,0 +1,351 @@
+#include "DisplayWindow.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QMoveEvent>
+#include <QResizeEvent>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <AppDefs.h>
+#include <Entry.h>
+#include <InterfaceDefs.h>
+#include <Window.h>
+
+#include "DisplayServer.h"
+
+namespace BPrivate {
+
+namespace {
+
+Qt::WindowFlags
+qt_flags(int32 look, int32 feel, uint32 flags)
+{
+	Qt::WindowFlags qtFlags = Qt::Window;
+	if (feel == B_FLOATING_SUBSET_WINDOW_FEEL || feel == B_FLOATING_APP_WINDOW_FEEL
+		|| feel == B_FLOATING_ALL_WINDOW_FEEL || look == B_FLOATING_WINDOW_LOOK)
+		qtFlags = Qt::Tool;
+	qtFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+	if ((flags & B_NOT_CLOSABLE) == 0)
+		qtFlags |= Qt::WindowCloseButtonHint;
+	if ((flags & B_NOT_MINIMIZABLE) == 0 && qtFlags.testFlag(Qt::Tool) == false)
+		qtFlags |= Qt::WindowMinimizeButtonHint;
+	if ((flags & B_NOT_ZOOMABLE) == 0 && (flags & B_NOT_RESIZABLE) == 0)
+		qtFlags |= Qt::WindowMaximizeButtonHint;
+	if (feel == B_FLOATING_ALL_WINDOW_FEEL || feel == B_MODAL_ALL_WINDOW_FEEL)
+		qtFlags |= Qt::WindowStaysOnTopHint;
+	return qtFlags;
+}
+
+
+// Keys a focused text field keeps for itself even with Ctrl held.
+bool
+is_editing_key(int key)
+{
+	switch (key) {
+		case Qt::Key_A: case Qt::Key_C: case Qt::Key_V: case Qt::Key_X:
+		case Qt::Key_Z: case Qt::Key_Y: case Qt::Key_Left: case Qt::Key_Right:
+		case Qt::Key_Home: case Qt::Key_End: case Qt::Key_Backspace:
+		case Qt::Key_Delete:
+			return true;
+	}
+	return false;
+}
+
+
+bool
+is_text_widget(QWidget* widget)
+{
+	return qobject_cast<QLineEdit*>(widget) != NULL
+		|| qobject_cast<QTextEdit*>(widget) != NULL;
+}
+
+}	// namespace
+
+
+DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
+	int32 feel, uint32 flags, std::shared_ptr<std::atomic<int32>> pulses)
+	:
+	QWidget(NULL, qt_flags(look, feel, flags)),
+	fId(id),
+	fTarget(target),
+	fLook(look),
+	fFeel(feel),
+	fFlags(flags),
+	fPulses(pulses),
+	fPulseTimer(new QTimer(this)),
+	fApplying(false),
+	fShownOnce(false)
+{
+	setAttribute(Qt::WA_DeleteOnClose, false);
+	setAcceptDrops(true);
+	// The window itself holds the focus until the user picks a view, so
+	// that a new window has no focused view.
+	setFocusPolicy(Qt::ClickFocus);
+	QObject::connect(fPulseTimer, &QTimer::timeout, [this] {
+		if (fPulses && fPulses->exchange(1) != 0)
+			return;
+		BMessage pulse(B_PULSE);
+		Send(pulse);
+	});
+}
+
+
+void
+DisplayWindow::SetFrame(const BRect& frame)
+{
+	fApplying = true;
+	int width = (int)lroundf(frame.Width()) + 1;
+	int height = (int)lroundf(frame.Height()) + 1;
+	if (width < 1)
+		width = 1;
+	if (height < 1)
+		height = 1;
+	if ((fFlags & B_NOT_RESIZABLE) != 0)
+		setFixedSize(width, height);
+	setGeometry((int)lroundf(frame.left), (int)lroundf(frame.top), width, height);
+	fApplying = false;
+}
+
+
+void
+DisplayWindow::SetPulseRate(bigtime_t rate)
+{
+	if (rate <= 0) {
+		fPulseTimer->stop();
+		return;
+	}
+	fPulseTimer->start((int)std::max<bigtime_t>(1, rate / 1000));
+}
+
+
+void
+DisplayWindow::Send(BMessage& message) const
+{
+	// Never wait on a busy window: a full queue drops the event.
+	fTarget.SendMessage(&message, (BHandler*)NULL, 0);
+}
+
+
+void
+DisplayWindow::Watch(QWidget* widget)
+{
+	widget->installEventFilter(this);
+	if (is_text_widget(widget))
+		widget->setAcceptDrops(false);
+}
+
+
+void
+DisplayWindow::SetSubsetOwner(QWidget* owner)
+{
+	bool visible = isVisible();
+	QRect frame = geometry();
+	fApplying = true;
+	setParent(owner, windowFlags());
+	setGeometry(frame);
+	fApplying = false;
+	if (visible)
+		show();
+}
+
+
+void
+DisplayWindow::ShowWindow()
+{
+	if (!fShownOnce) {
+		fShownOnce = true;
+		setFocus(Qt::OtherFocusReason);
+	}
+	fApplying = true;
+	show();
+	fApplying = false;
+}
+
+
+void
+DisplayWindow::closeEvent(QCloseEvent* event)
+{
+	// The window decides: QuitRequested() in its own thread.
+	event->ignore();
+	BMessage quit(B_QUIT_REQUESTED);
+	Send(quit);
+}
+
+
+void
+DisplayWindow::moveEvent(QMoveEvent* event)
+{
+	QWidget::moveEvent(event);
+	if (fApplying || !isVisible())
+		return;
+	BMessage moved(kMsgDisplayMoved);
+	moved.AddPoint("where", BPoint(geometry().x(), geometry().y()));
+	Send(moved);
+}
+
+
+void
+DisplayWindow::resizeEvent(QResizeEvent* event)
+{
+	QWidget::resizeEvent(event);
+	if (fApplying || !isVisible())
+		return;
+	BMessage resized(kMsgDisplayResized);
+	resized.AddFloat("width", width() - 1);
+	resized.AddFloat("height", height() - 1);
+	Send(resized);
+}
+
+
+void
+DisplayWindow::changeEvent(QEvent* event)
+{
+	QWidget::changeEvent(event);
+	if (event->type() != QEvent::ActivationChange)
+		return;
+	BMessage activated(kMsgDisplayActivated);
+	activated.AddBool("active", isActiveWindow());
+	Send(activated);
+}
+
+
+void
+DisplayWindow::keyPressEvent(QKeyEvent* event)
+{
+	if (!_HandleKey(event))
+		QWidget::keyPressEvent(event);
+}
+
+
+void
+DisplayWindow::dragEnterEvent(QDragEnterEvent* event)
+{
+	if (event->mimeData()->hasUrls())
+		event->acceptProposedAction();
+}
+
+
+void
+DisplayWindow::dragMoveEvent(QDragMoveEvent* event)
+{
+	if (event->mimeData()->hasUrls())
+		event->acceptProposedAction();
+}
+
+
+void
+DisplayWindow::dropEvent(QDropEvent* event)
+{
+	BMessage drop(B_SIMPLE_DATA);
+	int32 count = 0;
+	for (const QUrl& url : event->mimeData()->urls()) {
+		if (!url.isLocalFile())
+			continue;
+		entry_ref ref;
+		QByteArray path = url.toLocalFile().toUtf8();
+		if (get_ref_for_path(path.constData(), &ref) != B_OK)
+			continue;
+		drop.AddRef("refs", &ref);
+		count++;
+	}
+	if (count == 0)
+		return;
+	QPoint global = mapToGlobal(event->position().toPoint());
+	drop._SetDropPoint(BPoint(global.x(), global.y()));
+	event->acceptProposedAction();
+	Send(drop);
+}
+
+
+bool
+DisplayWindow::eventFilter(QObject* watched, QEvent* event)
+{
+	switch (event->type()) {
+		case QEvent::KeyPress:
+			return _HandleKey(static_cast<QKeyEvent*>(event));
+		case QEvent::FocusIn:
+		case QEvent::FocusOut:
+		{
+			int32 view = _ViewOf(watched);
+			if (view <= 0)
+				break;
+			BMessage focus(kMsgDisplayFocus);
+			focus.AddInt32("view", view);
+			focus.AddBool("focused", event->type() == QEvent::FocusIn);
+			if (QLineEdit* edit = qobject_cast<QLineEdit*>(watched))
+				focus.AddString("text", edit->text().toUtf8().constData());
+			Send(focus);
+			break;
+		}
+		default:
+			break;
+	}
+	return QWidget::eventFilter(watched, event);
+}
+
+
+bool
+DisplayWindow::_HandleKey(QKeyEvent* event)
+{
+	QWidget* focus = QApplication::focusWidget();
+	if (focus != NULL && focus->window() != this)
+		focus = NULL;
+	bool control = (event->modifiers() & Qt::ControlModifier) != 0;
+	int key = event->key();
+
+	if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !control) {
+		QTextEdit* text = qobject_cast<QTextEdit*>(focus);
+		if (text != NULL && !text->isReadOnly())
+			return false;
+		BMessage enter(kMsgDisplayEnter);
+		enter.AddInt32("view", focus != NULL ? _ViewOf(focus) : 0);
+		Send(enter);
+		return true;
+	}
+	if (!control)
+		return false;
+	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
+		return false;
+
+	char shortcut = 0;
+	if (key >= Qt::Key_A && key <= Qt::Key_Z)
+		shortcut = 'a' + (key - Qt::Key_A);
+	else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+		shortcut = '0' + (key - Qt::Key_0);
+	else if (key > 0x20 && key < 0x7f)
+		shortcut = (char)key;
+	if (shortcut == 0)
+		return false;
+
+	BMessage message(kMsgDisplayShortcut);
+	message.AddInt32("key", shortcut);
+	uint32 modifiers = B_COMMAND_KEY;
+	if ((event->modifiers() & Qt::ShiftModifier) != 0)
+		modifiers |= B_SHIFT_KEY;
+	if ((event->modifiers() & Qt::AltModifier) != 0)
+		modifiers |= B_OPTION_KEY;
+	message.AddInt32("modifiers", (int32)modifiers);
+	Send(message);
+	return true;
+}
+
+
+int32
+DisplayWindow::_ViewOf(QObject* object) const
+{
+	for (; object != NULL && object != this; object = object->parent()) {
+		QVariant id = object->property("vorlaView");
+		if (id.isValid())
+			return id.toInt();
+	}
+	return 0;
+}
+
+}	// namespace BPrivate

@@ -1,0 +1,67 @@
+#ifndef VORLA_DISPLAY_WINDOW_H
+#define VORLA_DISPLAY_WINDOW_H
+
+#include <atomic>
+#include <memory>
+
+#include <QWidget>
+
+#include <DisplayProtocol.h>
+
+class QMenuBar;
+class QTimer;
+
+namespace BPrivate {
+
+// The top-level widget that mirrors one BWindow. Every user action in it
+// becomes a message to the window's messenger; nothing here waits on the
+// window.
+class DisplayWindow : public QWidget {
+public:
+								DisplayWindow(int32 id, const BMessenger& target,
+									int32 look, int32 feel, uint32 flags,
+									std::shared_ptr<std::atomic<int32>> pulses);
+
+			int32				Id() const { return fId; }
+			const BMessenger&	Target() const { return fTarget; }
+			uint32				Flags() const { return fFlags; }
+			int32				Feel() const { return fFeel; }
+
+	// The display's own geometry changes are not reported back as moves.
+			void				SetFrame(const BRect& frame);
+			void				SetPulseRate(bigtime_t rate);
+			void				Send(BMessage& message) const;
+			void				Watch(QWidget* widget);
+			void				SetSubsetOwner(QWidget* owner);
+			void				ShowWindow();
+
+protected:
+	virtual	void				closeEvent(QCloseEvent* event) override;
+	virtual	void				moveEvent(QMoveEvent* event) override;
+	virtual	void				resizeEvent(QResizeEvent* event) override;
+	virtual	void				changeEvent(QEvent* event) override;
+	virtual	void				keyPressEvent(QKeyEvent* event) override;
+	virtual	void				dragEnterEvent(QDragEnterEvent* event) override;
+	virtual	void				dragMoveEvent(QDragMoveEvent* event) override;
+	virtual	void				dropEvent(QDropEvent* event) override;
+	virtual	bool				eventFilter(QObject* watched,
+									QEvent* event) override;
+
+private:
+			bool				_HandleKey(QKeyEvent* event);
+			int32				_ViewOf(QObject* object) const;
+
+			int32				fId;
+			BMessenger			fTarget;
+			int32				fLook;
+			int32				fFeel;
+			uint32				fFlags;
+			std::shared_ptr<std::atomic<int32>> fPulses;
+			QTimer*				fPulseTimer;
+			bool				fApplying;
+			bool				fShownOnce;
+};
+
+}	// namespace BPrivate
+
+#endif	// VORLA_DISPLAY_WINDOW_H

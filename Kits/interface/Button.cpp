@@ -1,0 +1,80 @@
+#include <Button.h>
+
+#include <Message.h>
+#include <Window.h>
+
+#include <InterfacePrivate.h>
+
+BButton::BButton(BRect frame, const char* name, const char* label,
+	BMessage* message, uint32 resizingMode, uint32 flags)
+	:
+	BControl(frame, name, label, message, resizingMode, flags),
+	fDefault(false)
+{
+	fDisplayKind = BPrivate::kDisplayButton;
+}
+
+
+BButton::~BButton()
+{
+}
+
+
+void
+BButton::GetPreferredSize(float* width, float* height)
+{
+	BFont font;
+	GetFont(&font);
+	BPoint size = BPrivate::display_preferred_size(BPrivate::kDisplayButton,
+		Label() != NULL ? Label() : "", BPrivate::display_font_of(font));
+	if (width != NULL)
+		*width = size.x;
+	if (height != NULL)
+		*height = size.y;
+}
+
+
+void
+BButton::MakeDefault(bool isDefault)
+{
+	BWindow* window = Window();
+	if (window == NULL) {
+		fDefault = isDefault;
+		return;
+	}
+	if (isDefault)
+		window->SetDefaultButton(this);
+	else if (window->DefaultButton() == this)
+		window->SetDefaultButton(NULL);
+}
+
+
+bool
+BButton::IsDefault() const
+{
+	return fDefault;
+}
+
+
+void
+BButton::DetachedFromWindow()
+{
+	BControl::DetachedFromWindow();
+}
+
+
+void
+BButton::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+{
+	BControl::_FillDisplayCreate(command);
+	if (fDefault)
+		command.flags |= BPrivate::kDisplayCreateDefault;
+}
+
+
+void
+BButton::_DisplayEvent(BMessage* message)
+{
+	if (message->what == BPrivate::kMsgDisplayClicked && IsEnabled())
+		Invoke();
+}

@@ -1,0 +1,137 @@
+#include <PopUpMenu.h>
+
+#include <map>
+#include <mutex>
+#include <thread>
+
+#include <Looper.h>
+#include <MenuItem.h>
+#include <OS.h>
+#include <Window.h>
+
+#include <InterfacePrivate.h>
+
+namespace {
+
+std::mutex sPopUpLock;
+std::map<int32, BPopUpMenu*> sPopUps;
+
+}	// namespace
+
+
+namespace BPrivate {
+
+void
+popup_register(int32 id, BPopUpMenu* menu)
+{
+	std::lock_guard<std::mutex> guard(sPopUpLock);
+	sPopUps[id] = menu;
+}
+
+
+BPopUpMenu*
+popup_find(int32 id)
+{
+	std::lock_guard<std::mutex> guard(sPopUpLock);
+	auto found = sPopUps.find(id);
+	return found != sPopUps.end() ? found->second : NULL;
+}
+
+
+BPopUpMenu*
+popup_take(int32 id)
+{
+	std::lock_guard<std::mutex> guard(sPopUpLock);
+	auto found = sPopUps.find(id);
+	if (found == sPopUps.end())
+		return NULL;
+	BPopUpMenu* menu = found->second;
+	sPopUps.erase(found);
+	return menu;
+}
+
+}	// namespace BPrivate
+
+
+BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool labelFromMarked,
+	menu_layout layout)
+	:
+	BMenu(name, layout),
+	fAutoDestruct(false),
+	fDeliversMessage(false)
+{
+	SetRadioMode(radioMode);
+	SetLabelFromMarked(labelFromMarked);
+}
+
+
+BPopUpMenu::~BPopUpMenu()
+{
+}
+
+
+void
+BPopUpMenu::SetAsyncAutoDestruct(bool on)
+{
+	fAutoDestruct = on;
+}
+
+
+bool
+BPopUpMenu::AsyncAutoDestruct() const
+{
+	return fAutoDestruct;
+}
+
+
+BMenuItem*
+BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, bool asynchronous)
+{
+	_RefreshAll();
+	std::shared_ptr<BPrivate::DisplayMenu> menu
+		= std::make_shared<BPrivate::DisplayMenu>();
+	menu->id = _MenuId();
+	_Describe(menu->items);
+
+	int32 id = BPrivate::display_new_id();
+	BPrivate::DisplayCommand command;
+	command.kind = BPrivate::DisplayCommand::kPopUp;
+	command.menu = menu;
+	command.point = where;
+	command.value = id;
+	command.text = Name() != NULL ? Name() : "";
+
+	BWindow* window = dynamic_cast<BWindow*>(
+		BLooper::LooperForThread(find_thread(NULL)));
+	fDeliversMessage = deliversMessage;
+	if (asynchronous && window != NULL) {
+		command.target = BMessenger(window);
+		window->_AddPopUp(this, id);
+		window->_Queue(std::move(command));
+		return NULL;
+	}
+
+	std::shared_ptr<BPrivate::DisplayReply> reply
+		= std::make_shared<BPrivate::DisplayReply>();
+	command.reply = reply;
+	if (window != NULL && window->IsLocked())
+		window->Flush();
+	BPrivate::display_submit(std::move(command));
+	if (asynchronous) {
+		// No window to come back to: wait in a thread of our own.
+		std::thread([this, reply, deliversMessage] {
+			int32 chosen = reply->Wait();
+			BMenuItem* item = chosen >= 0 ? _FindId(chosen) : NULL;
+			if (item != NULL && deliversMessage)
+				item->Invoke();
+			if (fAutoDestruct)
+				delete this;
+		}).detach();
+		return NULL;
+	}
+	int32 chosen = reply->Wait();
+	BMenuItem* item = chosen >= 0 ? _FindId(chosen) : NULL;
+	if (item != NULL && deliversMessage)
+		item->Invoke();
+	return item;
+}

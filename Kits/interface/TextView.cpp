@@ -1,0 +1,381 @@
+#include <TextView.h>
+
+#include <string.h>
+
+#include <Message.h>
+#include <TextControl.h>
+#include <Window.h>
+
+#include <InterfacePrivate.h>
+
+using BPrivate::DisplayCommand;
+
+namespace {
+
+bool
+is_continuation(char byte)
+{
+	return ((unsigned char)byte & 0xc0) == 0x80;
+}
+
+
+// The number of bytes a UTF-8 sequence starting with `lead` has.
+int32
+sequence_length(char lead)
+{
+	unsigned char byte = (unsigned char)lead;
+	if (byte < 0x80)
+		return 1;
+	if ((byte & 0xe0) == 0xc0)
+		return 2;
+	if ((byte & 0xf0) == 0xe0)
+		return 3;
+	if ((byte & 0xf8) == 0xf0)
+		return 4;
+	return 1;
+}
+
+}	// namespace
+
+
+BTextView::BTextView(BRect frame, const char* name, BRect textRect,
+	uint32 resizingMode, uint32 flags)
+	:
+	BView(frame, name, resizingMode, flags),
+	fShownLength(0),
+	fTextRect(textRect),
+	fEditable(true),
+	fSelectable(true),
+	fTabWidth(28),
+	fSelectionStart(0),
+	fSelectionEnd(0),
+	fEntry(false)
+{
+	fDisplayKind = BPrivate::kDisplayTextView;
+
+}
+
+
+BTextView::~BTextView()
+{
+}
+
+
+void
+BTextView::AttachedToWindow()
+{
+	BView::AttachedToWindow();
+}
+
+
+void
+BTextView::DetachedFromWindow()
+{
+	BView::DetachedFromWindow();
+}
+
+
+void
+BTextView::Pulse()
+{
+}
+
+
+void
+BTextView::FrameResized(float, float)
+{
+}
+
+
+void
+BTextView::MakeFocus(bool focus)
+{
+	BView::MakeFocus(focus);
+}
+
+
+void
+BTextView::SetText(const char* text, const text_run_array*)
+{
+	fText = text != NULL ? text : "";
+	fSelectionStart = fSelectionEnd = 0;
+	_TextChanged(0, false);
+}
+
+
+void
+BTextView::Insert(const char* text, const text_run_array* runs)
+{
+	if (text != NULL)
+		Insert(fSelectionStart, text, (int32)strlen(text), runs);
+}
+
+
+void
+BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
+{
+	Insert(fSelectionStart, text, length, runs);
+}
+
+
+void
+BTextView::Insert(int32 offset, const char* text, int32 length,
+	const text_run_array*)
+{
+	if (text == NULL || length <= 0)
+		return;
+	if (offset < 0)
+		offset = 0;
+	if (offset > (int32)fText.size())
+		offset = (int32)fText.size();
+	bool atEnd = offset == (int32)fText.size();
+	fText.insert((size_t)offset, text, (size_t)length);
+	_TextChanged(offset, atEnd);
+}
+
+
+void
+BTextView::Delete(int32 start, int32 finish)
+{
+	if (start < 0)
+		start = 0;
+	if (finish > (int32)fText.size())
+		finish = (int32)fText.size();
+	if (start >= finish)
+		return;
+	fText.erase((size_t)start, (size_t)(finish - start));
+	_TextChanged(start, false);
+}
+
+
+const char*
+BTextView::Text() const
+{
+	return fText.c_str();
+}
+
+
+int32
+BTextView::TextLength() const
+{
+	return (int32)fText.size();
+}
+
+
+int32
+BTextView::_CompleteLength() const
+{
+	int32 length = (int32)fText.size();
+	// Look back at most three bytes for the start of the last character.
+	for (int32 back = 1; back <= 4 && back <= length; back++) {
+		char byte = fText[length - back];
+		if (is_continuation(byte))
+			continue;
+		if (sequence_length(byte) > back)
+			return length - back;
+		break;
+	}
+	return length;
+}
+
+
+std::string
+BTextView::_Shown() const
+{
+	return fText.substr(0, (size_t)_CompleteLength());
+}
+
+
+int32
+BTextView::_CharOffset(int32 byteOffset) const
+{
+	int32 characters = 0;
+	for (int32 i = 0; i < byteOffset && i < (int32)fText.size(); i++) {
+		if (!is_continuation(fText[i]))
+			characters++;
+	}
+	return characters;
+}
+
+
+void
+BTextView::_TextChanged(int32 offset, bool appended)
+{
+	int32 complete = _CompleteLength();
+	if (!fEntry && appended && offset >= fShownLength) {
+		if (complete > fShownLength) {
+			DisplayCommand command;
+			command.kind = DisplayCommand::kTextAppend;
+			command.text = fText.substr((size_t)fShownLength,
+				(size_t)(complete - fShownLength));
+			_QueueCommand(std::move(command));
+			fShownLength = complete;
+		}
+		return;
+	}
+	DisplayCommand command;
+	command.kind = DisplayCommand::kViewText;
+	command.text = fText.substr(0, (size_t)complete);
+	_QueueCommand(std::move(command));
+	fShownLength = complete;
+}
+
+
+void
+BTextView::_SetFromDisplay(const char* text)
+{
+	fText = text != NULL ? text : "";
+	fShownLength = (int32)fText.size();
+}
+
+
+void
+BTextView::ScrollToOffset(int32 offset)
+{
+	if (offset < 0)
+		offset = 0;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kTextScroll;
+	command.value = _CharOffset(std::min(offset, fShownLength));
+	_QueueCommand(std::move(command));
+}
+
+
+void
+BTextView::SetTextRect(BRect rect)
+{
+	fTextRect = rect;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kTextRect;
+	command.rect = rect;
+	_QueueCommand(std::move(command));
+}
+
+
+BRect
+BTextView::TextRect() const
+{
+	return fTextRect;
+}
+
+
+void
+BTextView::MakeEditable(bool editable)
+{
+	fEditable = editable;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kTextEditable;
+	command.value = editable ? 1 : 0;
+	_QueueCommand(std::move(command));
+}
+
+
+bool BTextView::IsEditable() const { return fEditable; }
+void BTextView::MakeSelectable(bool selectable) { fSelectable = selectable; }
+bool BTextView::IsSelectable() const { return fSelectable; }
+
+
+void
+BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color*)
+{
+	if (font != NULL)
+		SetFont(font, mode);
+}
+
+
+void
+BTextView::SetTabWidth(float width)
+{
+	fTabWidth = width;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kTextTabWidth;
+	command.number = width;
+	_QueueCommand(std::move(command));
+}
+
+
+float BTextView::TabWidth() const { return fTabWidth; }
+
+
+void
+BTextView::SelectAll()
+{
+	Select(0, TextLength());
+}
+
+
+void
+BTextView::Select(int32 start, int32 finish)
+{
+	if (start < 0)
+		start = 0;
+	if (finish > TextLength())
+		finish = TextLength();
+	if (finish < start)
+		finish = start;
+	fSelectionStart = start;
+	fSelectionEnd = finish;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kTextSelect;
+	command.value = _CharOffset(start);
+	command.value2 = _CharOffset(finish);
+	_QueueCommand(std::move(command));
+}
+
+
+void
+BTextView::GetSelection(int32* start, int32* finish) const
+{
+	if (start != NULL)
+		*start = fSelectionStart;
+	if (finish != NULL)
+		*finish = fSelectionEnd;
+}
+
+
+void
+BTextView::_FillDisplayCreate(DisplayCommand& command) const
+{
+	BView::_FillDisplayCreate(command);
+	command.viewKind = fEntry ? BPrivate::kDisplayTextEntry
+		: BPrivate::kDisplayTextView;
+	command.label = _Shown();
+	if (!fEditable)
+		command.flags |= BPrivate::kDisplayCreateReadOnly;
+	fShownLength = _CompleteLength();
+}
+
+
+void
+BTextView::_DisplayCreated()
+{
+	if (fEntry)
+		return;
+	// What was set before the view had a window follows its creation.
+	DisplayCommand rect;
+	rect.kind = DisplayCommand::kTextRect;
+	rect.rect = fTextRect;
+	_QueueCommand(std::move(rect));
+	DisplayCommand tabs;
+	tabs.kind = DisplayCommand::kTextTabWidth;
+	tabs.number = fTabWidth;
+	_QueueCommand(std::move(tabs));
+}
+
+
+void
+BTextView::_DisplayEvent(BMessage* message)
+{
+	if (message->what != BPrivate::kMsgDisplayTextChanged)
+		return;
+	const char* text = message->GetString("text", "");
+	if (fEntry) {
+		if (BTextControl* control = dynamic_cast<BTextControl*>(Parent()))
+			control->_UserChanged(text);
+		else
+			_SetFromDisplay(text);
+		return;
+	}
+	if (fEditable)
+		_SetFromDisplay(text);
+}

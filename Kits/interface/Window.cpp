@@ -1,0 +1,940 @@
+#include <Window.h>
+
+#include <stdlib.h>
+#include <string.h>
+
+#include <Application.h>
+#include <Button.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <PopUpMenu.h>
+#include <TextControl.h>
+#include <TextView.h>
+#include <View.h>
+
+#include <InterfacePrivate.h>
+#include <LooperList.h>
+
+using BPrivate::DisplayCommand;
+
+namespace {
+
+const bigtime_t kDefaultPulseRate = 500000;
+
+void
+look_and_feel(window_type type, window_look* look, window_feel* feel)
+{
+	*feel = B_NORMAL_WINDOW_FEEL;
+	switch (type) {
+		case B_DOCUMENT_WINDOW:
+			*look = B_DOCUMENT_WINDOW_LOOK;
+			break;
+		case B_MODAL_WINDOW:
+			*look = B_MODAL_WINDOW_LOOK;
+			*feel = B_MODAL_APP_WINDOW_FEEL;
+			break;
+		case B_BORDERED_WINDOW:
+			*look = B_BORDERED_WINDOW_LOOK;
+			break;
+		case B_FLOATING_WINDOW:
+			*look = B_FLOATING_WINDOW_LOOK;
+			*feel = B_FLOATING_APP_WINDOW_FEEL;
+			break;
+		default:
+			*look = B_TITLED_WINDOW_LOOK;
+			break;
+	}
+}
+
+
+void
+for_each_view(BView* view, const std::function<void(BView*)>& call)
+{
+	call(view);
+	for (int32 i = 0; BView* child = view->ChildAt(i); i++)
+		for_each_view(child, call);
+}
+
+
+BView*
+deepest_view_at(BView* view, BPoint point)
+{
+	for (int32 i = view->CountChildren() - 1; i >= 0; i--) {
+		BView* child = view->ChildAt(i);
+		if (child->IsHidden() || !child->Frame().Contains(point))
+			continue;
+		BPoint inner = point;
+		child->ConvertFromParent(&inner);
+		return deepest_view_at(child, inner);
+	}
+	return view;
+}
+
+}	// namespace
+
+
+BWindow::BWindow(BRect frame, const char* title, window_type type, uint32 flags,
+	uint32)
+	:
+	BLooper(title)
+{
+	window_look look;
+	window_feel feel;
+	look_and_feel(type, &look, &feel);
+	_Init(frame, title, look, feel, flags);
+}
+
+
+BWindow::BWindow(BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags, uint32)
+	:
+	BLooper(title)
+{
+	_Init(frame, title, look, feel, flags);
+}
+
+
+void
+BWindow::_Init(BRect frame, const char* title, window_look look,
+	window_feel feel, uint32 flags)
+{
+	BPrivate::ensure_display_driver();
+	BPrivate::register_window(this, this);
+
+	fDisplayId = BPrivate::display_new_id();
+	fFrame = frame;
+	fTitle = strdup(title != NULL ? title : "");
+	fLook = look;
+	fFeel = feel;
+	fFlags = flags;
+	fShown = false;
+	fShowLevel = 1;
+	fActive = false;
+	fFlushing = false;
+	fPulseRate = kDefaultPulseRate;
+	fPulsing = false;
+	fFocus = NULL;
+	fDefaultButton = NULL;
+	fOutbox = new std::vector<DisplayCommand>;
+	fViews = new std::map<int32, BView*>;
+	fPopUps = new std::map<int32, BPopUpMenu*>;
+	fPulses = std::make_shared<std::atomic<int32>>(0);
+
+	fTopView = new BView(Bounds(), "_top_", B_FOLLOW_ALL_SIDES, 0);
+	fTopView->fWindow = this;
+
+	DisplayCommand command;
+	command.kind = DisplayCommand::kCreateWindow;
+	command.window = fDisplayId;
+	command.text = fTitle;
+	command.rect = fFrame;
+	command.value = look;
+	command.value2 = feel;
+	command.flags = flags;
+	command.target = BMessenger(this);
+	command.pending = fPulses;
+	_Queue(std::move(command));
+}
+
+
+BWindow::~BWindow()
+{
+	// The subclass is gone by now; its views go the same way as on the
+	// platform: detached first, then deleted.
+	while (BView* child = fTopView->ChildAt(0)) {
+		fTopView->RemoveChild(child);
+		delete child;
+	}
+	fTopView->fWindow = NULL;
+	delete fTopView;
+
+	fOutbox->clear();
+	DisplayCommand command;
+	command.kind = DisplayCommand::kDestroyWindow;
+	command.window = fDisplayId;
+	BPrivate::display_submit(std::move(command));
+
+	for (auto& popup : *fPopUps)
+		delete BPrivate::popup_take(popup.first);
+	delete fPopUps;
+	delete fViews;
+	delete fOutbox;
+	free(fTitle);
+}
+
+
+void
+BWindow::Quit()
+{
+	BLooper::Quit();
+}
+
+
+thread_id
+BWindow::Run()
+{
+	_FlushOutbox();
+	return BLooper::Run();
+}
+
+
+void
+BWindow::_OutermostUnlock()
+{
+	_FlushOutbox();
+	BLooper::_OutermostUnlock();
+}
+
+
+void
+BWindow::_Queue(DisplayCommand&& command) const
+{
+	if (command.window == 0)
+		command.window = fDisplayId;
+	fOutbox->push_back(std::move(command));
+}
+
+
+void
+BWindow::_DrawDirtyViews(BView* view)
+{
+	if (BMenuBar* bar = dynamic_cast<BMenuBar*>(view)) {
+		if (bar->fMenuDirty)
+			bar->_SendMenu();
+	}
+	if (view->fDirty && view->fDisplayId != 0) {
+		view->fDirty = false;
+		if ((view->fFlags & B_WILL_DRAW) != 0) {
+			std::vector<BPrivate::DisplayDrawOp>* drawing
+				= new std::vector<BPrivate::DisplayDrawOp>;
+			delete view->fDrawing;
+			view->fDrawing = drawing;
+			view->fRecording = true;
+			view->Draw(view->Bounds());
+			view->fRecording = false;
+			if (!drawing->empty() || !view->fSentEmptyDrawing) {
+				DisplayCommand command;
+				command.kind = DisplayCommand::kViewDrawing;
+				command.drawing = std::make_shared<const BPrivate::DisplayDrawing>(
+					*drawing);
+				view->_QueueCommand(std::move(command));
+			}
+			view->fSentEmptyDrawing = drawing->empty();
+		}
+	}
+	for (size_t i = 0; i < view->fChildren.size(); i++)
+		_DrawDirtyViews(view->fChildren[i]);
+}
+
+
+void
+BWindow::_FlushOutbox()
+{
+	if (fFlushing)
+		return;
+	fFlushing = true;
+	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
+		_DrawDirtyViews(fTopView->fChildren[i]);
+	if (!fOutbox->empty()) {
+		BPrivate::DisplayBatch batch;
+		batch.swap(*fOutbox);
+		BPrivate::display_submit(std::move(batch));
+	}
+	fFlushing = false;
+}
+
+
+void
+BWindow::Flush() const
+{
+	const_cast<BWindow*>(this)->_FlushOutbox();
+}
+
+
+void
+BWindow::Sync() const
+{
+	Flush();
+	BPrivate::display_call([] {});
+}
+
+
+// #pragma mark - views
+
+
+void
+BWindow::_RegisterView(BView* view)
+{
+	(*fViews)[view->fDisplayId] = view;
+}
+
+
+void
+BWindow::_UnregisterView(BView* view)
+{
+	fViews->erase(view->fDisplayId);
+}
+
+
+BView*
+BWindow::_ViewForId(int32 id) const
+{
+	auto found = fViews->find(id);
+	return found != fViews->end() ? found->second : NULL;
+}
+
+
+void
+BWindow::AddChild(BView* child, BView* before)
+{
+	fTopView->AddChild(child, before);
+}
+
+
+bool
+BWindow::RemoveChild(BView* child)
+{
+	return fTopView->RemoveChild(child);
+}
+
+
+int32
+BWindow::CountChildren() const
+{
+	return fTopView->CountChildren();
+}
+
+
+BView*
+BWindow::ChildAt(int32 index) const
+{
+	return fTopView->ChildAt(index);
+}
+
+
+BView*
+BWindow::FindView(const char* viewName) const
+{
+	return fTopView->FindView(viewName);
+}
+
+
+BView*
+BWindow::FindView(BPoint point) const
+{
+	if (!Bounds().Contains(point))
+		return NULL;
+	BView* view = deepest_view_at(fTopView, point);
+	return view != fTopView ? view : NULL;
+}
+
+
+BView*
+BWindow::CurrentFocus() const
+{
+	return fFocus;
+}
+
+
+void
+BWindow::_SetFocus(BView* view, bool tellDisplay)
+{
+	BView* old = fFocus;
+	fFocus = view;
+	if (!tellDisplay)
+		return;
+	if (view != NULL) {
+		DisplayCommand command;
+		command.kind = DisplayCommand::kViewFocus;
+		command.value = 1;
+		view->_QueueCommand(std::move(command));
+	} else if (old != NULL) {
+		DisplayCommand command;
+		command.kind = DisplayCommand::kViewFocus;
+		command.value = 0;
+		old->_QueueCommand(std::move(command));
+	}
+}
+
+
+void
+BWindow::SetDefaultButton(BButton* button)
+{
+	if (button == fDefaultButton)
+		return;
+	BButton* old = fDefaultButton;
+	fDefaultButton = button;
+	if (old != NULL) {
+		old->fDefault = false;
+		DisplayCommand command;
+		command.kind = DisplayCommand::kViewDefault;
+		command.value = 0;
+		old->_QueueCommand(std::move(command));
+	}
+	if (button != NULL) {
+		button->fDefault = true;
+		DisplayCommand command;
+		command.kind = DisplayCommand::kViewDefault;
+		command.value = 1;
+		button->_QueueCommand(std::move(command));
+	}
+}
+
+
+BButton*
+BWindow::DefaultButton() const
+{
+	return fDefaultButton;
+}
+
+
+BMenuBar*
+BWindow::KeyMenuBar() const
+{
+	for (int32 i = 0; BView* child = ChildAt(i); i++) {
+		if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child))
+			return bar;
+	}
+	return NULL;
+}
+
+
+// #pragma mark - showing and geometry
+
+
+void
+BWindow::Show()
+{
+	if (!fShown && Thread() < 0) {
+		// The first Show() starts the thread; the constructing thread still
+		// holds the lock, which Run() gives up.
+		fShown = true;
+		if (--fShowLevel == 0) {
+			DisplayCommand command;
+			command.kind = DisplayCommand::kWindowShow;
+			_Queue(std::move(command));
+		}
+		Run();
+		return;
+	}
+	if (!Lock())
+		return;
+	fShown = true;
+	if (--fShowLevel == 0) {
+		DisplayCommand command;
+		command.kind = DisplayCommand::kWindowShow;
+		_Queue(std::move(command));
+	}
+	Unlock();
+}
+
+
+void
+BWindow::Hide()
+{
+	if (!Lock())
+		return;
+	if (++fShowLevel == 1) {
+		DisplayCommand command;
+		command.kind = DisplayCommand::kWindowHide;
+		_Queue(std::move(command));
+	}
+	Unlock();
+}
+
+
+bool
+BWindow::IsHidden() const
+{
+	return fShowLevel > 0;
+}
+
+
+void
+BWindow::Activate(bool active)
+{
+	if (!Lock())
+		return;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowActivate;
+	command.value = active ? 1 : 0;
+	_Queue(std::move(command));
+	Unlock();
+}
+
+
+bool
+BWindow::IsActive() const
+{
+	return fActive;
+}
+
+
+BRect
+BWindow::Frame() const
+{
+	return fFrame;
+}
+
+
+BRect
+BWindow::Bounds() const
+{
+	return BRect(0, 0, fFrame.Width(), fFrame.Height());
+}
+
+
+void
+BWindow::MoveTo(BPoint point)
+{
+	MoveTo(point.x, point.y);
+}
+
+
+void
+BWindow::MoveTo(float x, float y)
+{
+	if (x == fFrame.left && y == fFrame.top)
+		return;
+	fFrame.OffsetTo(x, y);
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowFrame;
+	command.rect = fFrame;
+	_Queue(std::move(command));
+}
+
+
+void
+BWindow::MoveBy(float dx, float dy)
+{
+	MoveTo(fFrame.left + dx, fFrame.top + dy);
+}
+
+
+void
+BWindow::ResizeTo(float width, float height)
+{
+	ResizeBy(width - fFrame.Width(), height - fFrame.Height());
+}
+
+
+void
+BWindow::ResizeBy(float dx, float dy)
+{
+	if (dx == 0 && dy == 0)
+		return;
+	fFrame.right += dx;
+	fFrame.bottom += dy;
+	fTopView->fFrame = Bounds();
+	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
+		fTopView->fChildren[i]->_ParentResized(dx, dy);
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowFrame;
+	command.rect = fFrame;
+	_Queue(std::move(command));
+}
+
+
+void
+BWindow::SetTitle(const char* title)
+{
+	free(fTitle);
+	fTitle = strdup(title != NULL ? title : "");
+	SetName(fTitle);
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowTitle;
+	command.text = fTitle;
+	_Queue(std::move(command));
+}
+
+
+const char* BWindow::Title() const { return fTitle; }
+window_look BWindow::Look() const { return fLook; }
+window_feel BWindow::Feel() const { return fFeel; }
+uint32 BWindow::Flags() const { return fFlags; }
+
+
+status_t
+BWindow::AddToSubset(BWindow* window)
+{
+	if (window == NULL || window == this
+		|| (fFeel != B_FLOATING_SUBSET_WINDOW_FEEL
+			&& fFeel != B_MODAL_SUBSET_WINDOW_FEEL))
+		return B_BAD_VALUE;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowSubset;
+	command.value = window->fDisplayId;
+	_Queue(std::move(command));
+	return B_OK;
+}
+
+
+status_t
+BWindow::RemoveFromSubset(BWindow* window)
+{
+	if (window == NULL)
+		return B_BAD_VALUE;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowSubset;
+	command.value = 0;
+	_Queue(std::move(command));
+	return B_OK;
+}
+
+
+void
+BWindow::SetPulseRate(bigtime_t rate)
+{
+	if (rate < 0)
+		return;
+	fPulseRate = rate;
+	fPulsing = false;
+	_UpdatePulse();
+}
+
+
+bigtime_t
+BWindow::PulseRate() const
+{
+	return fPulseRate;
+}
+
+
+void
+BWindow::_UpdatePulse()
+{
+	bool wanted = false;
+	for_each_view(fTopView, [&wanted](BView* view) {
+		if ((view->Flags() & B_PULSE_NEEDED) != 0)
+			wanted = true;
+	});
+	if (wanted == fPulsing)
+		return;
+	fPulsing = wanted;
+	DisplayCommand command;
+	command.kind = DisplayCommand::kWindowPulse;
+	command.number = wanted ? (float)(fPulseRate / 1000) : 0;
+	_Queue(std::move(command));
+}
+
+
+void
+BWindow::_Pulse(BView* view)
+{
+	if (view != fTopView && (view->Flags() & B_PULSE_NEEDED) != 0)
+		view->Pulse();
+	for (size_t i = 0; i < view->fChildren.size(); i++)
+		_Pulse(view->fChildren[i]);
+}
+
+
+void
+BWindow::ConvertToScreen(BPoint* point) const
+{
+	point->x += fFrame.left;
+	point->y += fFrame.top;
+}
+
+
+BPoint
+BWindow::ConvertToScreen(BPoint point) const
+{
+	ConvertToScreen(&point);
+	return point;
+}
+
+
+void
+BWindow::ConvertToScreen(BRect* rect) const
+{
+	rect->OffsetBy(fFrame.left, fFrame.top);
+}
+
+
+BRect
+BWindow::ConvertToScreen(BRect rect) const
+{
+	ConvertToScreen(&rect);
+	return rect;
+}
+
+
+void
+BWindow::ConvertFromScreen(BPoint* point) const
+{
+	point->x -= fFrame.left;
+	point->y -= fFrame.top;
+}
+
+
+BPoint
+BWindow::ConvertFromScreen(BPoint point) const
+{
+	ConvertFromScreen(&point);
+	return point;
+}
+
+
+void
+BWindow::ConvertFromScreen(BRect* rect) const
+{
+	rect->OffsetBy(-fFrame.left, -fFrame.top);
+}
+
+
+BRect
+BWindow::ConvertFromScreen(BRect rect) const
+{
+	ConvertFromScreen(&rect);
+	return rect;
+}
+
+
+// #pragma mark - hooks
+
+
+void BWindow::FrameMoved(BPoint) {}
+void BWindow::FrameResized(float, float) {}
+void BWindow::MenusBeginning() {}
+void BWindow::MenusEnded() {}
+void BWindow::WindowActivated(bool) {}
+
+
+void
+BWindow::MessageReceived(BMessage* message)
+{
+	BLooper::MessageReceived(message);
+}
+
+
+// #pragma mark - messages
+
+
+void
+BWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	switch (message->what) {
+		case B_PULSE:
+			fPulses->store(0);
+			_Pulse(fTopView);
+			return;
+		case BPrivate::kMsgDisplayClicked:
+		case BPrivate::kMsgDisplayTextChanged:
+		case BPrivate::kMsgDisplayFocus:
+		case BPrivate::kMsgDisplayEnter:
+		case BPrivate::kMsgDisplayShortcut:
+		case BPrivate::kMsgDisplayMenuChosen:
+		case BPrivate::kMsgDisplayMenusBeginning:
+		case BPrivate::kMsgDisplayMoved:
+		case BPrivate::kMsgDisplayResized:
+		case BPrivate::kMsgDisplayActivated:
+		case BPrivate::kMsgDisplayMouseDown:
+		case BPrivate::kMsgDisplayPopUpChosen:
+		case BPrivate::kMsgDisplayDeletePopUp:
+			_HandleDisplayMessage(message);
+			return;
+	}
+	BLooper::DispatchMessage(message, handler);
+}
+
+
+void
+BWindow::_HandleDisplayMessage(BMessage* message)
+{
+	BView* view = _ViewForId(message->GetInt32("view", 0));
+	switch (message->what) {
+		case BPrivate::kMsgDisplayClicked:
+		case BPrivate::kMsgDisplayTextChanged:
+			if (view != NULL)
+				view->_DisplayEvent(message);
+			break;
+		case BPrivate::kMsgDisplayFocus:
+			_HandleFocus(message);
+			break;
+		case BPrivate::kMsgDisplayEnter:
+			_HandleEnter(message->GetInt32("view", 0));
+			break;
+		case BPrivate::kMsgDisplayShortcut:
+			_HandleShortcut((char)message->GetInt32("key", 0),
+				(uint32)message->GetInt32("modifiers", 0));
+			break;
+		case BPrivate::kMsgDisplayMenuChosen:
+			_HandleMenuChosen(message->GetInt32("item", 0));
+			break;
+		case BPrivate::kMsgDisplayMenusBeginning:
+		{
+			for (int32 i = 0; BView* child = ChildAt(i); i++) {
+				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child))
+					bar->_RefreshAll();
+			}
+			MenusBeginning();
+			// The rebuilt menus must reach the display before the answer.
+			for (int32 i = 0; BView* child = ChildAt(i); i++) {
+				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
+					if (bar->fMenuDirty)
+						bar->_SendMenu();
+				}
+			}
+			DisplayCommand command;
+			command.kind = DisplayCommand::kWindowMenusReady;
+			command.value = message->GetInt32("token", 0);
+			_Queue(std::move(command));
+			break;
+		}
+		case BPrivate::kMsgDisplayMoved:
+		{
+			BPoint where = message->GetPoint("where", fFrame.LeftTop());
+			fFrame.OffsetTo(where);
+			FrameMoved(where);
+			break;
+		}
+		case BPrivate::kMsgDisplayResized:
+		{
+			float width = message->GetFloat("width", fFrame.Width());
+			float height = message->GetFloat("height", fFrame.Height());
+			float dx = width - fFrame.Width();
+			float dy = height - fFrame.Height();
+			fFrame.right += dx;
+			fFrame.bottom += dy;
+			fTopView->fFrame = Bounds();
+			for (size_t i = 0; i < fTopView->fChildren.size(); i++)
+				fTopView->fChildren[i]->_ParentResized(dx, dy);
+			FrameResized(width, height);
+			break;
+		}
+		case BPrivate::kMsgDisplayActivated:
+			fActive = message->GetBool("active", false);
+			WindowActivated(fActive);
+			break;
+		case BPrivate::kMsgDisplayMouseDown:
+			if (view != NULL)
+				view->MouseDown(message->GetPoint("where", BPoint(0, 0)));
+			break;
+		case BPrivate::kMsgDisplayPopUpChosen:
+			_HandlePopUpChosen(message->GetInt32("popup", 0),
+				message->GetInt32("item", -1));
+			break;
+		case BPrivate::kMsgDisplayDeletePopUp:
+		{
+			int32 id = message->GetInt32("popup", 0);
+			fPopUps->erase(id);
+			delete BPrivate::popup_take(id);
+			break;
+		}
+	}
+}
+
+
+void
+BWindow::_HandleFocus(BMessage* message)
+{
+	BView* view = _ViewForId(message->GetInt32("view", 0));
+	if (view == NULL)
+		return;
+	if (message->GetBool("focused", false)) {
+		fFocus = view;
+		return;
+	}
+	if (fFocus == view)
+		fFocus = NULL;
+	BTextView* entry = dynamic_cast<BTextView*>(view);
+	if (entry != NULL && entry->fEntry) {
+		if (BTextControl* control = dynamic_cast<BTextControl*>(entry->fParent))
+			control->_UserLeft();
+	}
+}
+
+
+void
+BWindow::_HandleEnter(int32 id)
+{
+	BView* view = _ViewForId(id);
+	BTextView* entry = dynamic_cast<BTextView*>(view);
+	if (entry != NULL && entry->fEntry) {
+		if (BTextControl* control = dynamic_cast<BTextControl*>(entry->fParent))
+			control->_Commit();
+	}
+	if (fDefaultButton != NULL && fDefaultButton->IsEnabled()
+		&& fDefaultButton->Window() == this)
+		fDefaultButton->Invoke();
+}
+
+
+void
+BWindow::_HandleShortcut(char key, uint32 modifiers)
+{
+	BMenuBar* bar = KeyMenuBar();
+	if (bar == NULL)
+		return;
+	// Menus that MenusBeginning() fills must have their shortcuts before
+	// they were ever opened.
+	bar->_RefreshAll();
+	MenusBeginning();
+	BMenuItem* item = bar->_FindShortcut(key, modifiers);
+	MenusEnded();
+	if (item != NULL)
+		item->Invoke();
+}
+
+
+BMenuItem*
+BWindow::_FindItem(int32 id) const
+{
+	for (int32 i = 0; BView* child = ChildAt(i); i++) {
+		if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
+			if (BMenuItem* item = bar->_FindId(id))
+				return item;
+		}
+	}
+	return NULL;
+}
+
+
+void
+BWindow::_HandleMenuChosen(int32 id)
+{
+	BMenuItem* item = _FindItem(id);
+	if (item != NULL && item->IsEnabled())
+		item->Invoke();
+	MenusEnded();
+}
+
+
+void
+BWindow::_AddPopUp(BPopUpMenu* menu, int32 id)
+{
+	(*fPopUps)[id] = menu;
+	BPrivate::popup_register(id, menu);
+}
+
+
+void
+BWindow::_HandlePopUpChosen(int32 popup, int32 id)
+{
+	BPopUpMenu* menu = BPrivate::popup_find(popup);
+	if (menu == NULL)
+		return;
+	BMenuItem* item = id >= 0 ? menu->_FindId(id) : NULL;
+	if (item != NULL && menu->fDeliversMessage)
+		item->Invoke();
+	if (!menu->fAutoDestruct) {
+		fPopUps->erase(popup);
+		BPrivate::popup_take(popup);
+		return;
+	}
+	// The item is the "source" of the message just sent: the menu lives on
+	// until the target's window has handled it.
+	BLooper* looper = NULL;
+	if (item != NULL)
+		item->Target(&looper);
+	BWindow* targetWindow = dynamic_cast<BWindow*>(looper);
+	BMessage done(BPrivate::kMsgDisplayDeletePopUp);
+	done.AddInt32("popup", popup);
+	if (targetWindow != NULL && targetWindow != this) {
+		fPopUps->erase(popup);
+		BMessenger(targetWindow).SendMessage(&done);
+	} else
+		PostMessage(&done);
+}
