@@ -27,14 +27,16 @@ TEST(ResourcesTest, AThousandRunsLeaveNoDescriptorOrThread)
 	int input = EndOfFilePipe();
 	int sink = open("/dev/null", O_WRONLY | O_CLOEXEC);
 	ASSERT_GE(sink, 0);
-	// Let the kit make whatever it keeps for the life of the program first.
-	find_thread(nullptr);
-
-	int descriptors = CountEntries("/proc/self/fd");
-	int threads = CountEntries("/proc/self/task");
-
-	for (int run = 0; run < 1000; run++) {
+	int descriptors = 0;
+	int threads = 0;
+	// The first run is not counted: it lets the kit, and a sanitizer's
+	// runtime, make whatever they keep for the life of the program.
+	for (int run = -1; run < 1000; run++) {
 		SCOPED_TRACE(run);
+		if (run == 0) {
+			descriptors = CountEntries("/proc/self/fd");
+			threads = CountEntries("/proc/self/task");
+		}
 		int master, slave;
 		ASSERT_EQ(B_OK, open_pseudo_terminal(&master, &slave));
 		thread_id team = Load({engine}, nullptr, input, slave, sink);

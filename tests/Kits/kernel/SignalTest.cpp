@@ -91,6 +91,22 @@ InterruptUntilHandled(thread_id thread, Reader& reader, int before = 0)
 	}
 }
 
+// True when the thread ends on its own; otherwise it is unblocked with a
+// byte, so that a failing test does not hang.
+bool
+EndsByItself(thread_id thread, int writeEnd)
+{
+	thread_info info;
+	for (int i = 0; i < 10000 && get_thread_info(thread, &info) == B_OK; i++)
+		snooze(1000);
+	bool ended = get_thread_info(thread, &info) != B_OK;
+	if (!ended) {
+		EXPECT_EQ(1, write(writeEnd, "x", 1));
+	}
+	EXPECT_EQ(B_OK, wait_for_thread(thread, nullptr));
+	return ended;
+}
+
 // The transcript reader's loop: fgets until end of file, a signal asking it
 // to stop, or the stop flag.
 int32
@@ -124,8 +140,7 @@ TEST(SendSignalTest, InterruptsABlockingReadAndPassesTheUserData)
 	ASSERT_EQ(B_OK, resume_thread(thread));
 	InterruptUntilHandled(thread, reader);
 
-	// If the read had been restarted, this wait would only end by the data.
-	ASSERT_EQ(B_OK, wait_for_thread(thread, nullptr));
+	ASSERT_TRUE(EndsByItself(thread, pipe.WriteEnd())) << "the read was restarted";
 	EXPECT_EQ(-1, reader.readResult);
 	EXPECT_EQ(EINTR, reader.readError);
 	EXPECT_GE(reader.signals.load(), 1);
@@ -145,7 +160,7 @@ TEST(SendSignalTest, HandlerRunsInTheThreadItWasSentTo)
 		snooze(100);
 
 	InterruptUntilHandled(twoThread, two);
-	ASSERT_EQ(B_OK, wait_for_thread(twoThread, nullptr));
+	EXPECT_TRUE(EndsByItself(twoThread, second.WriteEnd()));
 	EXPECT_EQ(0, one.signals.load()) << "the other reader's user data was used";
 	EXPECT_EQ(EINTR, two.readError);
 
