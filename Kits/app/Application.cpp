@@ -142,6 +142,18 @@ BApplication::_Init(const char* signature, status_t* error)
 
 BApplication::~BApplication()
 {
+	// Windows left open must not outlive the application they talk to.
+	std::vector<int32> tokens;
+	for (int32 i = 0; i < count_windows(); i++) {
+		int32 token;
+		if (window_at(i, &token) != NULL)
+			tokens.push_back(token);
+	}
+	for (int32 token : tokens) {
+		if (BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT))
+			window->Quit();
+	}
+
 	delete static_cast<LaunchServer*>(fLaunchServer);
 	fLaunchServer = NULL;
 	if (be_app == this) {
@@ -235,7 +247,7 @@ BApplication::_RunLoop()
 				return !state->queue.empty() || state->quitRequested;
 			});
 		}
-		if (lock_state(*state, B_INFINITE_TIMEOUT) != B_OK)
+		if (lock_state(*state, B_INFINITE_TIMEOUT, true) != B_OK)
 			return B_ERROR;
 		bool quit;
 		{

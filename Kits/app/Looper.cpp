@@ -37,7 +37,7 @@ BLooper::~BLooper()
 {
 	std::shared_ptr<LooperState> state = fState;
 	if (LockingThread() != find_thread(NULL))
-		lock_state(*state, B_INFINITE_TIMEOUT);
+		lock_state(*state, B_INFINITE_TIMEOUT, true);
 
 	remove_looper(*state);
 	std::deque<QueueEntry> pending;
@@ -242,6 +242,10 @@ BLooper::Quit()
 {
 	thread_id self = find_thread(NULL);
 	if (!fRunCalled || fThread < 0) {
+		{
+			std::lock_guard<std::mutex> lock(fState->mutex);
+			fState->quitRequested = true;
+		}
 		delete this;
 		return;
 	}
@@ -426,7 +430,7 @@ BLooper::_Loop()
 				return !state->queue.empty() || state->quitRequested;
 			});
 		}
-		if (lock_state(*state, B_INFINITE_TIMEOUT) != B_OK)
+		if (lock_state(*state, B_INFINITE_TIMEOUT, true) != B_OK)
 			return;
 		bool quit;
 		{
@@ -438,6 +442,11 @@ BLooper::_Loop()
 			quit = fQuitting;
 		}
 		if (quit) {
+			// From here on nothing more is accepted.
+			{
+				std::lock_guard<std::mutex> lock(state->mutex);
+				state->quitRequested = true;
+			}
 			delete this;
 			return;
 		}

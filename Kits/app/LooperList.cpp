@@ -40,7 +40,7 @@ LooperList& list()
 
 
 status_t
-lock_state(LooperState& state, bigtime_t timeout)
+lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 {
 	thread_id self = find_thread(NULL);
 	std::unique_lock<std::mutex> lock(state.mutex);
@@ -51,7 +51,12 @@ lock_state(LooperState& state, bigtime_t timeout)
 		return B_OK;
 	}
 
-	auto free = [&state] { return !state.alive || state.owner < 0; };
+	auto gone = [&] {
+		return !state.alive || (state.quitRequested && !evenWhenQuitting);
+	};
+	if (gone())
+		return B_BAD_VALUE;
+	auto free = [&] { return gone() || state.owner < 0; };
 	state.waiting++;
 	if (timeout == B_INFINITE_TIMEOUT)
 		state.lockFree.wait(lock, free);
@@ -62,7 +67,7 @@ lock_state(LooperState& state, bigtime_t timeout)
 		return B_TIMED_OUT;
 	}
 	state.waiting--;
-	if (!state.alive)
+	if (gone())
 		return B_BAD_VALUE;
 	state.owner = self;
 	state.count = 1;

@@ -54,8 +54,11 @@ struct LooperState {
 };
 
 // Takes the lock of a looper by its state: B_OK, B_TIMED_OUT, or
-// B_BAD_VALUE when the looper has gone.
-status_t lock_state(LooperState& state, bigtime_t timeout);
+// B_BAD_VALUE when the looper has gone or is quitting. Only the looper's own
+// loop and its destructor pass `evenWhenQuitting`: a quitting looper is
+// about to be deleted, so waiters must not get it first.
+status_t lock_state(LooperState& state, bigtime_t timeout,
+	bool evenWhenQuitting = false);
 
 // Queues a message (taking ownership of it): B_OK or B_BAD_PORT_ID.
 status_t enqueue(LooperState& state, BMessage* message, int32 handlerToken,

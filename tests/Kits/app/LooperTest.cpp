@@ -353,7 +353,12 @@ TEST(LooperTest, AWaitingLockFailsWhenTheLooperIsDeletedMeanwhile)
 	ASSERT_TRUE(looper->Lock());
 
 	std::atomic<int> result{-1};
-	std::thread waiter([&] { result = looper->Lock() ? 1 : 0; });
+	std::thread waiter([&] {
+		bool locked = looper->Lock();
+		result = locked ? 1 : 0;
+		if (locked)
+			looper->Unlock();
+	});
 	while (looper->CountLockRequests() < 2)
 		snooze(1000);
 	looper->Quit();
