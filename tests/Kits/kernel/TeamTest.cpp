@@ -1,3 +1,4 @@
+#include <KernelSignal.h>
 #include <OS.h>
 
 #include "ChildProcesses.h"
@@ -15,6 +16,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -428,6 +430,72 @@ TEST_F(TeamTest, SuspendedTeamIsStoppedAndContinued)
 	std::string text = ReadAll(output.ReadEnd());
 	EXPECT_NE(std::string::npos, text.find("\ndone\n"));
 	EXPECT_EQ(B_OK, wait_for_thread(team, nullptr));
+	close(fStdin);
+	fStdin = EndOfFilePipe();
+}
+
+namespace {
+
+struct Monitor {
+	thread_id team = -1;
+	std::atomic<int> interruptions{0};
+	std::atomic<bool> waiting{false};
+	status_t exitValue = -1;
+};
+
+void
+Ignore(int, void*, vregs*)
+{
+}
+
+// The transcript window's monitor: waits again while interrupted.
+int32
+MonitorTeam(void* data)
+{
+	Monitor* monitor = static_cast<Monitor*>(data);
+	struct vorla_sigaction action, previous;
+	memset(&action, 0, sizeof(action));
+	action.sa_vhandler = Ignore;
+	sigemptyset(&action.sa_mask);
+	vorla_sigaction(SIGUSR1, &action, &previous);
+	monitor->waiting = true;
+	status_t result;
+	while ((result = wait_for_thread(monitor->team, &monitor->exitValue)) == B_INTERRUPTED)
+		monitor->interruptions++;
+	vorla_sigaction(SIGUSR1, &previous, nullptr);
+	return result;
+}
+
+}	// namespace
+
+TEST_F(TeamTest, SignalInterruptsTheWaitForATeam)
+{
+	Pipe input, output;
+	close(fStdin);
+	fStdin = dup(input.ReadEnd());
+	input.CloseRead();
+	std::string orchestra = fDirectory.Write("job.orc", ";dry-run stdin\n;dry-run exit 4\n");
+	Monitor monitor;
+	monitor.team = Load({fEngine, orchestra, "x"}, nullptr, fStdin, output.WriteEnd(),
+		output.WriteEnd());
+	ASSERT_GT(monitor.team, 0);
+	output.CloseWrite();
+	thread_id thread = spawn_thread(MonitorTeam, "monitor", B_LOW_PRIORITY, &monitor);
+	ASSERT_EQ(B_OK, resume_thread(thread));
+	while (!monitor.waiting.load())
+		snooze(100);
+	for (int i = 0; i < 10000 && monitor.interruptions.load() == 0; i++) {
+		ASSERT_EQ(B_OK, send_signal(thread, SIGUSR1));
+		snooze(1000);
+	}
+	EXPECT_GT(monitor.interruptions.load(), 0);
+
+	input.CloseWrite();
+	status_t result = B_ERROR;
+	ASSERT_EQ(B_OK, wait_for_thread(thread, &result));
+	EXPECT_EQ(B_OK, result);
+	EXPECT_EQ(4, monitor.exitValue);
+	ReadAll(output.ReadEnd());
 	close(fStdin);
 	fStdin = EndOfFilePipe();
 }
