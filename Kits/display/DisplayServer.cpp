@@ -300,7 +300,7 @@ DisplayServer::IsRunning()
 void
 DisplayServer::EnsureStarted()
 {
-	if (fHasThread)
+	if (fHasThread || fEnded)
 		return;
 	if (QApplication::instance() == NULL) {
 		static int argc = 1;
@@ -336,6 +336,14 @@ DisplayServer::RunEventLoop()
 	_Drain();
 	QApplication::exec();
 	_Shutdown();
+	// Qt's objects belong to this thread: they go with it, not at exit.
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		delete fReceiver;
+		fReceiver = NULL;
+		fHasThread = false;
+	}
+	delete QApplication::instance();
 }
 
 

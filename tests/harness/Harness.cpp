@@ -1,0 +1,1021 @@
+#include "Harness.h"
+
+#include <unistd.h>
+
+#include <atomic>
+#include <deque>
+#include <mutex>
+#include <thread>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPushButton>
+#include <QTest>
+#include <QTextEdit>
+#include <QTimer>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <Application.h>
+#include <OS.h>
+
+#include <DisplayProtocol.h>
+#include <InterfacePrivate.h>
+#include <LooperList.h>
+
+#include "DisplayDialogs.h"
+#include "DisplayServer.h"
+#include "DisplayViews.h"
+#include "DisplayWindow.h"
+
+using BPrivate::DisplayServer;
+
+namespace harness {
+
+namespace {
+
+std::thread sDisplayThread;
+std::atomic<bool> sStarted(false);
+std::atomic<bool> sAppReady(false);
+std::mutex sStartLock;
+
+// Display-thread state of the harness.
+std::deque<std::pair<int32, std::shared_ptr<AlertInfo>>> sAlertAnswers;
+std::deque<std::pair<std::vector<std::string>, std::shared_ptr<PanelInfo>>>
+	sPanelAnswers;
+
+
+DisplayServer&
+server()
+{
+	return DisplayServer::Get();
+}
+
+
+void
+in_display(const std::function<void()>& call)
+{
+	BPrivate::display_call(call);
+}
+
+
+QWidget*
+window_widget(WindowRef window)
+{
+	return server().Window(window.id);
+}
+
+
+QWidget*
+view_widget(ViewRef view)
+{
+	return server().View(view.id);
+}
+
+
+// The part of a view that takes keys: a text control's entry box.
+QWidget*
+input_widget(ViewRef view)
+{
+	QWidget* widget = view_widget(view);
+	if (widget == NULL)
+		return NULL;
+	if (qobject_cast<QLineEdit*>(widget) != NULL
+		|| qobject_cast<QTextEdit*>(widget) != NULL)
+		return widget;
+	if (QLineEdit* edit = widget->findChild<QLineEdit*>())
+		return edit;
+	if (QTextEdit* edit = widget->findChild<QTextEdit*>())
+		return edit;
+	return widget;
+}
+
+
+void
+activate(QWidget* widget)
+{
+	QWidget* window = widget->window();
+	window->raise();
+	window->activateWindow();
+	QApplication::setActiveWindow(window);
+}
+
+
+BRect
+to_rect(const QRect& rect)
+{
+	return BRect(rect.x(), rect.y(), rect.x() + rect.width() - 1,
+		rect.y() + rect.height() - 1);
+}
+
+
+std::string
+to_string(const QString& text)
+{
+	return text.toUtf8().constData();
+}
+
+
+QString
+plain_label(const QString& label)
+{
+	QString text = label;
+	text.replace(QLatin1String("&&"), QLatin1String("\x01"));
+	text.remove(QLatin1Char('&'));
+	text.replace(QLatin1String("\x01"), QLatin1String("&"));
+	return text;
+}
+
+
+QAction*
+find_action(const QList<QAction*>& actions, const std::string& label)
+{
+	QString wanted = QString::fromUtf8(label.c_str());
+	for (QAction* action : actions) {
+		if (action->isSeparator())
+			continue;
+		QVariant stored = action->property("vorlaLabel");
+		QString text = stored.isValid() ? stored.toString()
+			: plain_label(action->text().section(QLatin1Char('\t'), 0, 0));
+		if (text == wanted)
+			return action;
+	}
+	return NULL;
+}
+
+
+void
+hide_menus(std::vector<QMenu*>& opened)
+{
+	for (auto menu = opened.rbegin(); menu != opened.rend(); ++menu)
+		(*menu)->hide();
+}
+
+
+// Opens the menus along path (all but the last entry when `choose`), as a
+// click on the menu bar and on each submenu would.
+QAction*
+open_menus(WindowRef window, const std::vector<std::string>& path,
+	std::vector<QMenu*>& opened, QMenu** last)
+{
+	QWidget* widget = window_widget(window);
+	if (widget == NULL || path.empty())
+		return NULL;
+	QMenuBar* bar = widget->findChild<QMenuBar*>();
+	if (bar == NULL)
+		return NULL;
+	activate(widget);
+	QAction* action = find_action(bar->actions(), path[0]);
+	if (action == NULL || action->menu() == NULL)
+		return action;
+	QMenu* menu = action->menu();
+	menu->popup(bar->mapToGlobal(bar->actionGeometry(action).bottomLeft()));
+	opened.push_back(menu);
+	*last = menu;
+	for (size_t i = 1; i < path.size(); i++) {
+		action = find_action(menu->actions(), path[i]);
+		if (action == NULL)
+			return NULL;
+		if (i + 1 < path.size()) {
+			if (action->menu() == NULL)
+				return NULL;
+			QMenu* submenu = action->menu();
+			submenu->popup(menu->mapToGlobal(menu->actionGeometry(action).topRight()));
+			opened.push_back(submenu);
+			menu = submenu;
+			*last = menu;
+		}
+	}
+	return action;
+}
+
+
+void
+alert_shown(BPrivate::DisplayAlertDialog* alert)
+{
+	if (sAlertAnswers.empty())
+		return;
+	auto answer = sAlertAnswers.front();
+	sAlertAnswers.pop_front();
+	AlertInfo& info = *answer.second;
+	info.shown = true;
+	info.title = alert->Alert().title;
+	info.text = alert->Alert().text;
+	info.buttons = alert->Alert().buttons;
+	int32 index = answer.first;
+	QPointer<BPrivate::DisplayAlertDialog> target(alert);
+	QTimer::singleShot(0, alert, [target, index] {
+		if (target.isNull())
+			return;
+		if (index < 0)
+			QTest::keyClick(target.data(), Qt::Key_Escape);
+		else if (QPushButton* button = target->Button(index))
+			QTest::mouseClick(button, Qt::LeftButton);
+	});
+}
+
+
+void
+panel_shown(BPrivate::DisplayFilePanel* panel)
+{
+	if (sPanelAnswers.empty())
+		return;
+	auto answer = sPanelAnswers.front();
+	sPanelAnswers.pop_front();
+	PanelInfo& info = *answer.second;
+	info.shown = true;
+	info.save = panel->Spec().save;
+	info.directory = to_string(panel->directory().absolutePath());
+	std::vector<std::string> paths = answer.first;
+	QPointer<BPrivate::DisplayFilePanel> target(panel);
+	QTimer::singleShot(0, panel, [target, paths] {
+		if (target.isNull())
+			return;
+		if (paths.empty()) {
+			target->reject();
+			return;
+		}
+		QFileInfo first(QString::fromUtf8(paths[0].c_str()));
+		target->setDirectory(first.absolutePath());
+		if (paths.size() == 1)
+			target->selectFile(first.absoluteFilePath());
+		else {
+			QString names;
+			for (const std::string& path : paths) {
+				names += QLatin1Char('"')
+					+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
+					+ QLatin1String("\" ");
+			}
+			if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
+				edit->setText(names.trimmed());
+		}
+		static_cast<QDialog*>(target.data())->accept();
+	});
+}
+
+
+class HarnessEnvironment : public testing::Environment {
+public:
+	virtual void TearDown() override { Stop(); }
+};
+
+testing::Environment* const sEnvironment
+	= testing::AddGlobalTestEnvironment(new HarnessEnvironment);
+
+}	// namespace
+
+
+// #pragma mark - starting and waiting
+
+
+void
+Start(std::function<BApplication*()> makeApp)
+{
+	std::lock_guard<std::mutex> guard(sStartLock);
+	if (sStarted)
+		return;
+	sStarted = true;
+	BPrivate::ensure_display_driver();
+	sDisplayThread = std::thread([makeApp] {
+		BApplication* app = makeApp ? makeApp()
+			: new BApplication("application/x-vnd.vorla-harness");
+		app->Run();
+		delete app;
+	});
+	WaitFor([] { return BPrivate::display_is_running(); }, 30000000);
+	in_display([] {
+		server().alertShown = alert_shown;
+		server().panelShown = panel_shown;
+	});
+	WaitFor([] { return be_app != NULL && !be_app->IsLaunching(); }, 30000000);
+	WaitUntilIdle();
+}
+
+
+void
+Stop()
+{
+	std::lock_guard<std::mutex> guard(sStartLock);
+	if (!sStarted || !sDisplayThread.joinable())
+		return;
+	if (be_app != NULL)
+		be_app->PostMessage(B_QUIT_REQUESTED);
+	sDisplayThread.join();
+}
+
+
+bool
+IsStarted()
+{
+	return sStarted;
+}
+
+
+bool
+WaitFor(const std::function<bool()>& condition, bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	while (!condition()) {
+		if (system_time() > deadline)
+			return false;
+		usleep(2000);
+	}
+	return true;
+}
+
+
+bool
+WaitUntilIdle(bigtime_t timeout)
+{
+	bigtime_t deadline = system_time() + timeout;
+	int32 quiet = 0;
+	while (quiet < 2) {
+		if (system_time() > deadline)
+			return false;
+		bool idle = BPrivate::all_loopers_idle();
+		if (idle) {
+			bool displayIdle = false;
+			in_display([&displayIdle] {
+				QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
+				displayIdle = server().Idle();
+			});
+			idle = displayIdle && BPrivate::all_loopers_idle();
+		}
+		if (idle)
+			quiet++;
+		else {
+			quiet = 0;
+			usleep(1000);
+		}
+	}
+	return true;
+}
+
+
+// #pragma mark - windows and views
+
+
+WindowRef
+FindWindow(const std::string& title, bool includeHidden)
+{
+	WindowRef found;
+	WaitFor([&] {
+		in_display([&] {
+			QString wanted = QString::fromUtf8(title.c_str());
+			for (int32 id : server().Windows()) {
+				QWidget* widget = server().Window(id);
+				if (widget->windowTitle() == wanted
+					&& (includeHidden || widget->isVisible())) {
+					found.id = id;
+					return;
+				}
+			}
+		});
+		return (bool)found;
+	}, 5000000);
+	return found;
+}
+
+
+std::vector<std::string>
+WindowTitles(bool includeHidden)
+{
+	std::vector<std::string> titles;
+	in_display([&] {
+		for (int32 id : server().Windows()) {
+			QWidget* widget = server().Window(id);
+			if (includeHidden || widget->isVisible())
+				titles.push_back(to_string(widget->windowTitle()));
+		}
+	});
+	return titles;
+}
+
+
+bool
+IsShown(WindowRef window)
+{
+	bool shown = false;
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			shown = widget->isVisible();
+	});
+	return shown;
+}
+
+
+bool
+IsActive(WindowRef window)
+{
+	bool active = false;
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			active = widget->isActiveWindow();
+	});
+	return active;
+}
+
+
+BRect
+WindowFrame(WindowRef window)
+{
+	BRect frame;
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			frame = to_rect(widget->geometry());
+	});
+	return frame;
+}
+
+
+bool
+FloatsAbove(WindowRef floating, WindowRef owner)
+{
+	bool floats = false;
+	in_display([&] {
+		QWidget* top = window_widget(floating);
+		QWidget* below = window_widget(owner);
+		floats = top != NULL && below != NULL && top->parentWidget() == below
+			&& top->windowFlags().testFlag(Qt::Tool);
+	});
+	return floats;
+}
+
+
+ViewRef
+FindView(WindowRef window, const std::string& name)
+{
+	ViewRef found;
+	in_display([&] {
+		QWidget* widget = window_widget(window);
+		if (widget == NULL)
+			return;
+		QString wanted = QString::fromUtf8(name.c_str());
+		std::deque<QWidget*> queue;
+		queue.push_back(widget);
+		while (!queue.empty()) {
+			QWidget* current = queue.front();
+			queue.pop_front();
+			for (QObject* child : current->children()) {
+				QWidget* childWidget = qobject_cast<QWidget*>(child);
+				if (childWidget == NULL || childWidget->isWindow())
+					continue;
+				if (childWidget->objectName() == wanted
+					&& childWidget->property("vorlaView").isValid()) {
+					found.window = window.id;
+					found.id = childWidget->property("vorlaView").toInt();
+					return;
+				}
+				queue.push_back(childWidget);
+			}
+		}
+	});
+	return found;
+}
+
+
+ViewRef
+EntryOf(ViewRef textControl)
+{
+	ViewRef entry;
+	in_display([&] {
+		QWidget* widget = input_widget(textControl);
+		if (widget != NULL && widget->property("vorlaView").isValid()) {
+			entry.window = textControl.window;
+			entry.id = widget->property("vorlaView").toInt();
+		}
+	});
+	return entry;
+}
+
+
+BRect
+Geometry(ViewRef view)
+{
+	BRect frame;
+	in_display([&] {
+		if (QWidget* widget = view_widget(view))
+			frame = to_rect(widget->geometry());
+	});
+	return frame;
+}
+
+
+std::string
+Text(ViewRef view)
+{
+	std::string text;
+	in_display([&] {
+		QWidget* widget = input_widget(view);
+		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
+			text = to_string(edit->text());
+		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
+			text = to_string(edit->toPlainText());
+		else if (QAbstractButton* button = qobject_cast<QAbstractButton*>(widget))
+			text = to_string(plain_label(button->text()));
+	});
+	return text;
+}
+
+
+std::string
+Label(ViewRef view)
+{
+	std::string label;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (QAbstractButton* button = qobject_cast<QAbstractButton*>(widget))
+			label = to_string(plain_label(button->text()));
+		else if (QGroupBox* box = qobject_cast<QGroupBox*>(widget))
+			label = to_string(plain_label(box->title()));
+		else if (BPrivate::DisplayPlainView* plain
+				= dynamic_cast<BPrivate::DisplayPlainView*>(widget))
+			label = to_string(plain->Label());
+	});
+	return label;
+}
+
+
+bool
+IsChecked(ViewRef view)
+{
+	bool checked = false;
+	in_display([&] {
+		if (QAbstractButton* button = qobject_cast<QAbstractButton*>(view_widget(view)))
+			checked = button->isChecked();
+	});
+	return checked;
+}
+
+
+bool
+IsEnabled(ViewRef view)
+{
+	bool enabled = false;
+	in_display([&] {
+		if (QWidget* widget = input_widget(view))
+			enabled = widget->isEnabled();
+	});
+	return enabled;
+}
+
+
+bool
+IsVisible(ViewRef view)
+{
+	bool visible = false;
+	in_display([&] {
+		if (QWidget* widget = view_widget(view))
+			visible = widget->isVisible();
+	});
+	return visible;
+}
+
+
+bool
+HasFocus(ViewRef view)
+{
+	bool focus = false;
+	in_display([&] {
+		if (QWidget* widget = input_widget(view))
+			focus = widget->hasFocus();
+	});
+	return focus;
+}
+
+
+bool
+IsDefaultButton(ViewRef view)
+{
+	bool isDefault = false;
+	in_display([&] {
+		if (QPushButton* button = qobject_cast<QPushButton*>(view_widget(view)))
+			isDefault = button->isDefault();
+	});
+	return isDefault;
+}
+
+
+// #pragma mark - keys and clicks
+
+
+void
+TypeInto(ViewRef view, const std::string& text)
+{
+	in_display([&] {
+		QWidget* widget = input_widget(view);
+		if (widget == NULL)
+			return;
+		activate(widget);
+		if (!widget->hasFocus()) {
+			QPoint end(widget->width() - 4, widget->height() / 2);
+			QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, end);
+			widget->setFocus(Qt::MouseFocusReason);
+		}
+		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
+			edit->end(false);
+		QTest::keyClicks(widget, QString::fromUtf8(text.c_str()));
+	});
+}
+
+
+void
+Type(const std::string& text)
+{
+	in_display([&] {
+		QWidget* focus = QApplication::focusWidget();
+		if (focus != NULL)
+			QTest::keyClicks(focus, QString::fromUtf8(text.c_str()));
+	});
+}
+
+
+void
+SelectAllAndType(ViewRef view, const std::string& text)
+{
+	in_display([&] {
+		QWidget* widget = input_widget(view);
+		if (widget == NULL)
+			return;
+		activate(widget);
+		widget->setFocus(Qt::MouseFocusReason);
+		QTest::keyClick(widget, Qt::Key_A, Qt::ControlModifier);
+		if (text.empty())
+			QTest::keyClick(widget, Qt::Key_Backspace);
+		else
+			QTest::keyClicks(widget, QString::fromUtf8(text.c_str()));
+	});
+}
+
+
+namespace {
+
+void
+press_key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+	in_display([&] {
+		QWidget* target = QApplication::focusWidget();
+		if (target == NULL)
+			target = QApplication::activeWindow();
+		if (target != NULL)
+			QTest::keyClick(target, (Qt::Key)key, modifiers);
+	});
+}
+
+}	// namespace
+
+
+void PressEnter() { press_key(Qt::Key_Return); }
+void PressTab() { press_key(Qt::Key_Tab); }
+void PressEscape() { press_key(Qt::Key_Escape); }
+
+
+void
+PressShortcut(char key, bool shift)
+{
+	Qt::Key qtKey = key >= 'a' && key <= 'z' ? (Qt::Key)(Qt::Key_A + key - 'a')
+		: key >= 'A' && key <= 'Z' ? (Qt::Key)(Qt::Key_A + key - 'A')
+		: (Qt::Key)(unsigned char)key;
+	press_key(qtKey, shift ? Qt::ControlModifier | Qt::ShiftModifier
+		: Qt::ControlModifier);
+}
+
+
+void
+PressShortcut(WindowRef window, char key, bool shift)
+{
+	ActivateWindow(window);
+	PressShortcut(key, shift);
+}
+
+
+void
+MoveFocusAway()
+{
+	in_display([] {
+		QWidget* focus = QApplication::focusWidget();
+		if (focus != NULL)
+			focus->window()->setFocus(Qt::MouseFocusReason);
+	});
+}
+
+
+void
+Click(ViewRef view)
+{
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		activate(widget);
+		QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+			QPoint(widget->width() / 2, widget->height() / 2));
+	});
+}
+
+
+void
+ClickAt(ViewRef view, BPoint where)
+{
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		activate(widget);
+		QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier,
+			QPoint((int)where.x, (int)where.y));
+	});
+}
+
+
+void
+ActivateWindow(WindowRef window)
+{
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			activate(widget);
+	});
+}
+
+
+void
+MoveWindowAsUser(WindowRef window, BPoint where)
+{
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			widget->move((int)where.x, (int)where.y);
+	});
+}
+
+
+void
+CloseWindowAsUser(WindowRef window)
+{
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			widget->close();
+	});
+}
+
+
+// #pragma mark - menus
+
+
+bool
+ChooseMenuItem(WindowRef window, const std::vector<std::string>& path)
+{
+	bool chosen = false;
+	in_display([&] {
+		std::vector<QMenu*> opened;
+		QMenu* last = NULL;
+		QAction* action = open_menus(window, path, opened, &last);
+		if (action != NULL && action->isEnabled()
+			&& (action->menu() == NULL || action->property("vorlaChoosable").toBool()
+				|| opened.empty())) {
+			hide_menus(opened);
+			action->trigger();
+			chosen = true;
+			return;
+		}
+		hide_menus(opened);
+	});
+	return chosen;
+}
+
+
+std::vector<MenuEntry>
+MenuItems(WindowRef window, const std::vector<std::string>& path)
+{
+	std::vector<MenuEntry> entries;
+	in_display([&] {
+		std::vector<QMenu*> opened;
+		QMenu* last = NULL;
+		std::vector<std::string> menus = path;
+		menus.push_back("");
+		open_menus(window, menus, opened, &last);
+		if (last != NULL && opened.size() == path.size()) {
+			for (QAction* action : last->actions()) {
+				MenuEntry entry;
+				entry.separator = action->isSeparator();
+				QVariant stored = action->property("vorlaLabel");
+				entry.label = to_string(stored.isValid() ? stored.toString()
+					: plain_label(action->text().section(QLatin1Char('\t'), 0, 0)));
+				entry.shortcut = to_string(action->text().section(QLatin1Char('\t'), 1));
+				entry.enabled = action->isEnabled();
+				entry.submenu = action->menu() != NULL;
+				entries.push_back(entry);
+			}
+		}
+		hide_menus(opened);
+	});
+	return entries;
+}
+
+
+std::vector<std::string>
+PopUpItems()
+{
+	std::vector<std::string> items;
+	in_display([&] {
+		std::vector<QMenu*> menus = server().PopUps();
+		if (menus.empty())
+			return;
+		for (QAction* action : menus.back()->actions()) {
+			if (!action->isSeparator())
+				items.push_back(to_string(action->property("vorlaLabel").toString()));
+		}
+	});
+	return items;
+}
+
+
+bool
+ChoosePopUpItem(const std::string& label)
+{
+	bool chosen = false;
+	in_display([&] {
+		std::vector<QMenu*> menus = server().PopUps();
+		if (menus.empty())
+			return;
+		QMenu* menu = menus.back();
+		QAction* action = find_action(menu->actions(), label);
+		if (action == NULL || !action->isEnabled())
+			return;
+		menu->hide();
+		action->trigger();
+		chosen = true;
+	});
+	return chosen;
+}
+
+
+bool
+ClosePopUp()
+{
+	bool closed = false;
+	in_display([&] {
+		std::vector<QMenu*> menus = server().PopUps();
+		if (menus.empty())
+			return;
+		menus.back()->hide();
+		closed = true;
+	});
+	return closed;
+}
+
+
+// #pragma mark - drops, alerts, panels, screenshots
+
+
+bool
+DropFiles(WindowRef window, BPoint where, const std::vector<std::string>& paths)
+{
+	bool dropped = false;
+	in_display([&] {
+		QWidget* widget = window_widget(window);
+		if (widget == NULL)
+			return;
+		QMimeData data;
+		QList<QUrl> urls;
+		for (const std::string& path : paths)
+			urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
+		data.setUrls(urls);
+		QPoint point((int)where.x, (int)where.y);
+		QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
+			Qt::NoModifier);
+		QApplication::sendEvent(widget, &enter);
+		QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton,
+			Qt::NoModifier);
+		QApplication::sendEvent(widget, &drop);
+		dropped = drop.isAccepted();
+	});
+	return dropped;
+}
+
+
+std::shared_ptr<AlertInfo>
+AnswerNextAlert(int32 index)
+{
+	std::shared_ptr<AlertInfo> info = std::make_shared<AlertInfo>();
+	in_display([&] { sAlertAnswers.push_back(std::make_pair(index, info)); });
+	return info;
+}
+
+
+AlertInfo
+WaitForAlert(bigtime_t timeout)
+{
+	AlertInfo info;
+	WaitFor([&] {
+		in_display([&] {
+			for (BPrivate::DisplayAlertDialog* alert : server().Alerts()) {
+				if (!alert->isVisible())
+					continue;
+				info.shown = true;
+				info.title = alert->Alert().title;
+				info.text = alert->Alert().text;
+				info.buttons = alert->Alert().buttons;
+				return;
+			}
+		});
+		return info.shown;
+	}, timeout);
+	return info;
+}
+
+
+bool
+PressAlertButton(int32 index)
+{
+	bool pressed = false;
+	in_display([&] {
+		for (BPrivate::DisplayAlertDialog* alert : server().Alerts()) {
+			if (QPushButton* button = alert->Button(index)) {
+				QTest::mouseClick(button, Qt::LeftButton);
+				pressed = true;
+				return;
+			}
+		}
+	});
+	return pressed;
+}
+
+
+bool
+PressEscapeInAlert()
+{
+	bool pressed = false;
+	in_display([&] {
+		std::vector<BPrivate::DisplayAlertDialog*> alerts = server().Alerts();
+		if (alerts.empty())
+			return;
+		QTest::keyClick(alerts.front(), Qt::Key_Escape);
+		pressed = true;
+	});
+	return pressed;
+}
+
+
+int32
+CountAlerts()
+{
+	int32 count = 0;
+	in_display([&] { count = (int32)server().Alerts().size(); });
+	return count;
+}
+
+
+std::shared_ptr<PanelInfo>
+AnswerNextFilePanel(const std::string& path)
+{
+	std::vector<std::string> paths;
+	if (!path.empty())
+		paths.push_back(path);
+	return AnswerNextFilePanel(paths);
+}
+
+
+std::shared_ptr<PanelInfo>
+AnswerNextFilePanel(const std::vector<std::string>& paths)
+{
+	std::shared_ptr<PanelInfo> info = std::make_shared<PanelInfo>();
+	in_display([&] { sPanelAnswers.push_back(std::make_pair(paths, info)); });
+	return info;
+}
+
+
+int32
+CountShownPanels()
+{
+	int32 count = 0;
+	in_display([&] {
+		for (BPrivate::DisplayFilePanel* panel : server().Panels()) {
+			if (panel->isVisible())
+				count++;
+		}
+	});
+	return count;
+}
+
+
+bool
+Screenshot(WindowRef window, const std::string& pngPath)
+{
+	bool saved = false;
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			saved = widget->grab().save(QString::fromUtf8(pngPath.c_str()), "PNG");
+	});
+	return saved;
+}
+
+}	// namespace harness

@@ -1,0 +1,146 @@
+#ifndef VORLA_TEST_HARNESS_H
+#define VORLA_TEST_HARNESS_H
+
+// Drives the kits' real widgets as a person would. The kits run in this
+// process on the offscreen display: a display thread of the harness runs the
+// application (BApplication::Run, so Qt and the application looper run as
+// in the program); the test's own thread calls these functions, which act
+// on the widgets in the display thread and return when that is done.
+//
+// Views are found by their view names, windows by their titles. Actions do
+// not wait for the windows to react; WaitUntilIdle() does.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <Rect.h>
+#include <SupportDefs.h>
+
+class BApplication;
+
+namespace harness {
+
+struct WindowRef {
+	int32 id = 0;
+	explicit operator bool() const { return id > 0; }
+};
+
+struct ViewRef {
+	int32 window = 0;
+	int32 id = 0;
+	explicit operator bool() const { return id > 0; }
+};
+
+struct MenuEntry {
+	std::string	label;
+	std::string	shortcut;		// as the menu shows it, e.g. "Ctrl+S"
+	bool		enabled = true;
+	bool		separator = false;
+	bool		submenu = false;
+};
+
+struct AlertInfo {
+	bool		shown = false;
+	std::string	title;
+	std::string	text;
+	std::vector<std::string> buttons;
+};
+
+struct PanelInfo {
+	bool		shown = false;
+	bool		save = false;
+	std::string	directory;		// where the panel opened
+};
+
+// Starts the kits once per process; `makeApp` builds the application in the
+// display thread (a plain BApplication when empty). Returns when the
+// application has finished ReadyToRun(). Later calls do nothing.
+void Start(std::function<BApplication*()> makeApp = {});
+// Quits the application and ends the display (also done at exit).
+void Stop();
+bool IsStarted();
+
+// Every looper idle, no outbox pending, the display's queue empty: seen
+// twice in a row. False after `timeout` microseconds.
+bool WaitUntilIdle(bigtime_t timeout = 20000000);
+// Waits, at most `timeout`, until `condition` (run in the test's thread)
+// holds, letting the kits run meanwhile.
+bool WaitFor(const std::function<bool()>& condition,
+	bigtime_t timeout = 10000000);
+
+// Windows the display shows (hidden ones only when asked for).
+WindowRef FindWindow(const std::string& title, bool includeHidden = false);
+std::vector<std::string> WindowTitles(bool includeHidden = false);
+bool IsShown(WindowRef window);
+bool IsActive(WindowRef window);
+BRect WindowFrame(WindowRef window);
+// True when `floating` is a Qt child window of `owner` (floats above it).
+bool FloatsAbove(WindowRef floating, WindowRef owner);
+
+ViewRef FindView(WindowRef window, const std::string& name);
+// The widget's geometry in its parent's coordinates, inclusive edges.
+BRect Geometry(ViewRef view);
+std::string Text(ViewRef view);
+std::string Label(ViewRef view);
+bool IsChecked(ViewRef view);
+bool IsEnabled(ViewRef view);
+bool IsVisible(ViewRef view);
+bool HasFocus(ViewRef view);
+bool IsDefaultButton(ViewRef view);
+// The entry box of a text control.
+ViewRef EntryOf(ViewRef textControl);
+
+// Clicks into the field and types, one key at a time.
+void TypeInto(ViewRef view, const std::string& text);
+void Type(const std::string& text);
+void SelectAllAndType(ViewRef view, const std::string& text);
+void PressEnter();
+void PressTab();
+void PressEscape();
+// Ctrl+key in the active window (or in `window`), as a person presses it.
+void PressShortcut(char key, bool shift = false);
+void PressShortcut(WindowRef window, char key, bool shift = false);
+void MoveFocusAway();
+void Click(ViewRef view);
+void ClickAt(ViewRef view, BPoint where);
+void ActivateWindow(WindowRef window);
+void MoveWindowAsUser(WindowRef window, BPoint where);
+void CloseWindowAsUser(WindowRef window);
+
+// Opens the menu bar's menus along `path` (as a click would, so the window's
+// MenusBeginning() runs first) and chooses the last item. False when an
+// item is missing or disabled.
+bool ChooseMenuItem(WindowRef window, const std::vector<std::string>& path);
+std::vector<MenuEntry> MenuItems(WindowRef window,
+	const std::vector<std::string>& path);
+// The pop-up menu that is open now.
+std::vector<std::string> PopUpItems();
+bool ChoosePopUpItem(const std::string& label);
+bool ClosePopUp();
+
+bool DropFiles(WindowRef window, BPoint where,
+	const std::vector<std::string>& paths);
+
+// Arranges that the next alert to appear is answered with button `index`
+// (-1: the Escape key). The result tells what the alert said.
+std::shared_ptr<AlertInfo> AnswerNextAlert(int32 index);
+// An alert that is showing now (waits at most `timeout` for one).
+AlertInfo WaitForAlert(bigtime_t timeout = 10000000);
+bool PressAlertButton(int32 index);
+bool PressEscapeInAlert();
+int32 CountAlerts();
+
+// Arranges that the next file panel is answered: with the file `path` (for
+// a save panel, the file to save as), or cancelled when empty.
+std::shared_ptr<PanelInfo> AnswerNextFilePanel(const std::string& path);
+std::shared_ptr<PanelInfo> AnswerNextFilePanel(
+	const std::vector<std::string>& paths);
+int32 CountShownPanels();
+
+bool Screenshot(WindowRef window, const std::string& pngPath);
+
+}	// namespace harness
+
+#endif	// VORLA_TEST_HARNESS_H
