@@ -1,0 +1,342 @@
+#include <gtest/gtest.h>
+
+#include <limits.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <AppDefs.h>
+#include <Entry.h>
+#include <Message.h>
+#include <OS.h>
+#include <Roster.h>
+
+#include "RosterPrivate.h"
+
+namespace {
+
+std::string
+ProbePath()
+{
+	char self[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	self[length > 0 ? length : 0] = '\0';
+	std::string path = self;
+	return path.substr(0, path.rfind('/')) + "/app_launch_probe";
+}
+
+
+std::string
+ReadFile(const std::string& path)
+{
+	std::ifstream file(path);
+	std::stringstream text;
+	text << file.rdbuf();
+	return text.str();
+}
+
+
+void
+WriteFile(const std::string& path, const std::string& text)
+{
+	std::ofstream file(path);
+	file << text;
+}
+
+
+// Its own data and runtime directories and signature.
+class RosterTest : public ::testing::Test {
+protected:
+	void SetUp() override
+	{
+		char pattern[] = "/tmp/vorla-roster-test-XXXXXX";
+		ASSERT_NE(nullptr, mkdtemp(pattern));
+		fDirectory = pattern;
+		ASSERT_EQ(0, mkdir((fDirectory + "/data").c_str(), 0700));
+		ASSERT_EQ(0, mkdir((fDirectory + "/data/applications").c_str(), 0700));
+		ASSERT_EQ(0, mkdir((fDirectory + "/run").c_str(), 0700));
+		setenv("XDG_DATA_HOME", (fDirectory + "/data").c_str(), 1);
+		setenv("XDG_DATA_DIRS", (fDirectory + "/none").c_str(), 1);
+		setenv("XDG_RUNTIME_DIR", (fDirectory + "/run").c_str(), 1);
+		static int sCounter = 0;
+		fSignature = "application/x-vnd.vorla-roster-test-"
+			+ std::to_string(getpid()) + "-" + std::to_string(++sCounter);
+	}
+	void TearDown() override
+	{
+		if (be_roster->IsRunning(fSignature.c_str())) {
+			BMessage quit(B_QUIT_REQUESTED);
+			be_roster->Launch(fSignature.c_str(), &quit);
+		}
+		std::string command = "rm -rf '" + fDirectory + "'";
+		ASSERT_EQ(0, system(command.c_str()));
+	}
+
+	void DeclareApplication(const std::string& exec)
+	{
+		WriteFile(fDirectory + "/data/applications/probe.desktop",
+			"[Desktop Entry]\nType=Application\nName=Probe\nExec=" + exec
+			+ "\nX-Vorla-Signature=" + fSignature + "\n");
+	}
+
+	std::string MakeFile(const std::string& name, const char* type = NULL)
+	{
+		std::string path = fDirectory + "/" + name;
+		WriteFile(path, "data");
+		if (type != NULL)
+			setxattr(path.c_str(), "user.mime_type", type, strlen(type), 0);
+		return path;
+	}
+
+	void AddRecent(const std::string& path, const char* app)
+	{
+		entry_ref ref;
+		ASSERT_EQ(B_OK, get_ref_for_path(path.c_str(), &ref));
+		be_roster->AddToRecentDocuments(&ref, app);
+	}
+
+	std::vector<std::string> Recent(int32 count, const char* type = NULL,
+		const char* app = NULL)
+	{
+		BMessage refs;
+		be_roster->GetRecentDocuments(&refs, count, type, app);
+		std::vector<std::string> names;
+		entry_ref ref;
+		for (int32 i = 0; refs.FindRef("refs", i, &ref) == B_OK; i++)
+			names.push_back(ref.name);
+		return names;
+	}
+
+	std::string fDirectory;
+	std::string fSignature;
+};
+
+}	// namespace
+
+
+TEST_F(RosterTest, LaunchStartsTheDeclaredProgramOnceThenReportsItRunning)
+{
+	std::string marker = fDirectory + "/started";
+	setenv("VORLA_PROBE_SIGNATURE", fSignature.c_str(), 1);
+	setenv("VORLA_PROBE_MARKER", marker.c_str(), 1);
+	DeclareApplication(ProbePath() + " %F");
+
+	team_id team = -1;
+	ASSERT_EQ(B_OK, be_roster->Launch(fSignature.c_str(), NULL, &team));
+	EXPECT_GT(team, 0);
+	// Wait for it to come up, as a safety net only.
+	for (int i = 0; i < 1000 && !be_roster->IsRunning(fSignature.c_str()); i++)
+		snooze(10000);
+	ASSERT_TRUE(be_roster->IsRunning(fSignature.c_str()));
+
+	EXPECT_EQ(B_ALREADY_RUNNING, be_roster->Launch(fSignature.c_str()));
+	std::string started = ReadFile(marker);
+	EXPECT_EQ(1, std::count(started.begin(), started.end(), '\n')) << started;
+
+	// A message given to Launch reaches the running instance.
+	BMessage quit(B_QUIT_REQUESTED);
+	EXPECT_EQ(B_ALREADY_RUNNING, be_roster->Launch(fSignature.c_str(), &quit));
+	for (int i = 0; i < 1000 && be_roster->IsRunning(fSignature.c_str()); i++)
+		snooze(10000);
+	EXPECT_FALSE(be_roster->IsRunning(fSignature.c_str()));
+	unsetenv("VORLA_PROBE_MARKER");
+}
+
+
+TEST_F(RosterTest, LaunchFailsForAnUndeclaredSignatureOrAMissingProgram)
+{
+	EXPECT_EQ(B_LAUNCH_FAILED_APP_NOT_FOUND,
+		be_roster->Launch("application/x-vnd.nobody-declares-this"));
+	EXPECT_EQ(B_BAD_VALUE, be_roster->Launch(""));
+
+	DeclareApplication(fDirectory + "/no-such-program --flag");
+	EXPECT_EQ(B_LAUNCH_FAILED_EXECUTABLE, be_roster->Launch(fSignature.c_str()));
+
+	// Not executable: refused before anything is started.
+	std::string plain = MakeFile("plain");
+	DeclareApplication(plain);
+	EXPECT_EQ(B_LAUNCH_FAILED_EXECUTABLE, be_roster->Launch(fSignature.c_str()));
+}
+
+
+TEST(DesktopEntryTest, OnlyTheMainGroupCounts)
+{
+	struct Case {
+		const char* text;
+		bool declares;
+		const char* signature;
+		const char* exec;
+	};
+	const Case cases[] = {
+		{"[Desktop Entry]\nExec=prog\nX-Vorla-Signature=app/x\n", true,
+			"app/x", "prog"},
+		{"[Desktop Entry]\r\nExec = prog %f\r\nX-Vorla-Signature = app/x\r\n",
+			true, "app/x", "prog %f"},
+		{"# comment\n[Desktop Action new]\nX-Vorla-Signature=app/x\n"
+			"[Desktop Entry]\nExec=prog\n", false, "", "prog"},
+		{"[Desktop Entry]\nExec=prog\n", false, "", "prog"},
+		{"", false, "", ""},
+		{"garbage without groups\n=\n", false, "", ""}
+	};
+	for (const Case& c : cases) {
+		BPrivate::desktop_entry entry;
+		EXPECT_EQ(c.declares, BPrivate::parse_desktop_entry(c.text, &entry))
+			<< c.text;
+		EXPECT_EQ(c.signature, entry.signature) << c.text;
+		EXPECT_EQ(c.exec, entry.exec) << c.text;
+	}
+}
+
+
+TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
+{
+	struct Case {
+		const char* exec;
+		std::vector<std::string> files;
+		bool ok;
+		std::vector<std::string> arguments;
+	};
+	const Case cases[] = {
+		{"prog", {}, true, {"prog"}},
+		{"prog  -a\tb", {}, true, {"prog", "-a", "b"}},
+		{"prog %F", {"/x y", "/z"}, true, {"prog", "/x y", "/z"}},
+		{"prog %u --tail", {"/x"}, true, {"prog", "/x", "--tail"}},
+		{"prog %f", {}, true, {"prog"}},
+		{"prog -i %i --name=%c %k", {}, true, {"prog", "-i", "--name="}},
+		{"prog 100%%", {}, true, {"prog", "100%"}},
+		{"\"/opt/my app/prog\" \"a \\\"quoted\\\" word\"", {}, true,
+			{"/opt/my app/prog", "a \"quoted\" word"}},
+		{"prog $(rm -rf /) ; `x` | y", {}, true,
+			{"prog", "$(rm", "-rf", "/)", ";", "`x`", "|", "y"}},
+		{"prog", {"/appended"}, true, {"prog", "/appended"}},
+		{"prog \"unterminated", {}, false, {}},
+		{"", {}, false, {}}
+	};
+	for (const Case& c : cases) {
+		std::vector<std::string> arguments;
+		EXPECT_EQ(c.ok, BPrivate::split_exec(c.exec, c.files, &arguments))
+			<< c.exec;
+		if (c.ok)
+			EXPECT_EQ(c.arguments, arguments) << c.exec;
+	}
+}
+
+
+TEST_F(RosterTest, RecentDocumentsComeMostRecentFirstAndCanBeFiltered)
+{
+	std::string orchestra = MakeFile("a.orc", "text/x-vorla-orchestra");
+	std::string job = MakeFile("b.job", "application/x-kel-vorla");
+	std::string other = MakeFile("c.txt", "text/plain");
+
+	AddRecent(orchestra, "application/x-kel-vorla");
+	AddRecent(job, "application/x-kel-vorla");
+	AddRecent(other, "application/x-editor");
+
+	EXPECT_EQ((std::vector<std::string>{"c.txt", "b.job", "a.orc"}),
+		Recent(10));
+	EXPECT_EQ((std::vector<std::string>{"c.txt", "b.job"}), Recent(2));
+	EXPECT_EQ((std::vector<std::string>{"b.job", "a.orc"}),
+		Recent(10, NULL, "application/x-kel-vorla"));
+	EXPECT_EQ((std::vector<std::string>{"b.job"}),
+		Recent(10, "application/x-kel-vorla"));
+	// A supertype matches its types.
+	EXPECT_EQ((std::vector<std::string>{"c.txt", "a.orc"}), Recent(10, "text"));
+	EXPECT_TRUE(Recent(0).empty());
+
+	// Used again: first again, and listed once.
+	AddRecent(orchestra, "application/x-kel-vorla");
+	EXPECT_EQ((std::vector<std::string>{"a.orc", "c.txt", "b.job"}),
+		Recent(10));
+	std::string list = ReadFile(fDirectory + "/data/recently-used.xbel");
+	EXPECT_EQ(1u, [&] {
+		size_t count = 0;
+		for (size_t at = list.find("a.orc\""); at != std::string::npos;
+				at = list.find("a.orc\"", at + 1))
+			count++;
+		return count;
+	}());
+
+	// A document that has gone is left out.
+	ASSERT_EQ(0, unlink(job.c_str()));
+	EXPECT_EQ((std::vector<std::string>{"a.orc", "c.txt"}), Recent(10));
+}
+
+
+TEST_F(RosterTest, RecentDocumentsKeepOtherEntriesAndEscapeNames)
+{
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	const std::string foreign =
+		"  <bookmark href=\"https://example.org/page\" "
+			"added=\"2001-01-01T00:00:00Z\" modified=\"2001-01-01T00:00:00Z\" "
+			"visited=\"2001-01-01T00:00:00Z\">\n"
+		"    <info><metadata owner=\"http://freedesktop.org\">"
+			"<mime:mime-type type=\"text/html\"/><bookmark:applications>"
+			"<bookmark:application name=\"Browser\" exec=\"b %u\" "
+			"modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
+			"</bookmark:applications></metadata></info>\n"
+		"  </bookmark>\n";
+	WriteFile(listPath,
+		"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+		"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
+		"desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/"
+		"standards/shared-mime-info\">\n" + foreign + "</xbel>\n");
+
+	std::string odd = MakeFile("Tom & Jerry <1>.job", "application/x-kel-vorla");
+	AddRecent(odd, "application/x-kel-vorla");
+
+	std::string list = ReadFile(listPath);
+	EXPECT_NE(std::string::npos, list.find(foreign)) << list;
+	EXPECT_NE(std::string::npos,
+		list.find("Tom%20%26%20Jerry%20%3C1%3E.job")) << list;
+	EXPECT_EQ(std::string::npos, list.find("Tom & Jerry")) << list;
+	EXPECT_EQ((std::vector<std::string>{"Tom & Jerry <1>.job"}), Recent(10));
+
+	// Readable by the user only, like the desktop's own.
+	struct stat st;
+	ASSERT_EQ(0, stat(listPath.c_str(), &st));
+	EXPECT_EQ(0600u, st.st_mode & 0777);
+}
+
+
+TEST_F(RosterTest, AListWeCannotReadSafelyIsLeftAlone)
+{
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	const std::string broken = "<xbel><bookmark href=\"file:///x\">";
+	WriteFile(listPath, broken);
+	std::string job = MakeFile("d.job");
+	AddRecent(job, "application/x-kel-vorla");
+	EXPECT_EQ(broken, ReadFile(listPath));
+	EXPECT_TRUE(Recent(10).empty());
+}
+
+
+TEST(FileUriTest, RoundTripsAndRejectsWhatIsNotALocalFile)
+{
+	struct Case {
+		const char* path;
+		const char* uri;
+	};
+	const Case cases[] = {
+		{"/a/b.job", "file:///a/b.job"},
+		{"/with space/x", "file:///with%20space/x"},
+		{"/ü", "file:///%C3%BC"},
+		{"/a%b#c?d", "file:///a%25b%23c%3Fd"}
+	};
+	for (const Case& c : cases) {
+		EXPECT_EQ(c.uri, BPrivate::file_uri(c.path));
+		EXPECT_EQ(c.path, BPrivate::path_from_file_uri(c.uri));
+	}
+	EXPECT_EQ("/x", BPrivate::path_from_file_uri("file://localhost/x"));
+	EXPECT_EQ("", BPrivate::path_from_file_uri("file://otherhost/x"));
+	EXPECT_EQ("", BPrivate::path_from_file_uri("https://example.org/"));
+	EXPECT_EQ("", BPrivate::path_from_file_uri("file:///nul%00byte"));
+	EXPECT_EQ("&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;",
+		BPrivate::xml_escape("<a> & \"b\" 'c'"));
+}
