@@ -223,8 +223,9 @@ TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
 		std::vector<std::string> arguments;
 		EXPECT_EQ(c.ok, BPrivate::split_exec(c.exec, c.files, &arguments))
 			<< c.exec;
-		if (c.ok)
+		if (c.ok) {
 			EXPECT_EQ(c.arguments, arguments) << c.exec;
+		}
 	}
 }
 
