@@ -13,6 +13,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QImage>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -263,6 +264,21 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 }
 
 
+// The offscreen platform says so whenever a window is raised or a menu
+// grabs the keyboard; nothing else is kept from the output.
+QtMessageHandler sDefaultHandler = NULL;
+
+void
+filter_messages(QtMsgType type, const QMessageLogContext& context,
+	const QString& message)
+{
+	if (message.startsWith(QLatin1String("This plugin does not support")))
+		return;
+	if (sDefaultHandler != NULL)
+		sDefaultHandler(type, context, message);
+}
+
+
 class HarnessEnvironment : public testing::Environment {
 public:
 	virtual void TearDown() override { Stop(); }
@@ -293,6 +309,7 @@ Start(std::function<BApplication*()> makeApp)
 	});
 	WaitFor([] { return BPrivate::display_is_running(); }, 30000000);
 	in_display([] {
+		sDefaultHandler = qInstallMessageHandler(filter_messages);
 		server().alertShown = alert_shown;
 		server().panelShown = panel_shown;
 	});
@@ -751,8 +768,11 @@ void
 MoveWindowAsUser(WindowRef window, BPoint where)
 {
 	in_display([&] {
-		if (QWidget* widget = window_widget(window))
-			widget->move((int)where.x, (int)where.y);
+		// move() places the frame; the window's frame is its client area.
+		if (QWidget* widget = window_widget(window)) {
+			QPoint decoration = widget->geometry().topLeft() - widget->pos();
+			widget->move(QPoint((int)where.x, (int)where.y) - decoration);
+		}
 	});
 }
 
@@ -1016,6 +1036,27 @@ Screenshot(WindowRef window, const std::string& pngPath)
 			saved = widget->grab().save(QString::fromUtf8(pngPath.c_str()), "PNG");
 	});
 	return saved;
+}
+
+
+
+bool
+PixelAt(ViewRef view, BPoint where, rgb_color* color)
+{
+	bool found = false;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		QImage image = widget->grab().toImage();
+		QPoint point((int)where.x, (int)where.y);
+		if (!image.rect().contains(point))
+			return;
+		QColor pixel = image.pixelColor(point);
+		*color = make_color(pixel.red(), pixel.green(), pixel.blue(), pixel.alpha());
+		found = true;
+	});
+	return found;
 }
 
 }	// namespace harness

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include <GraphicsDefs.h>
 #include <Rect.h>
 #include <SupportDefs.h>
 
@@ -140,6 +141,8 @@ std::shared_ptr<PanelInfo> AnswerNextFilePanel(
 int32 CountShownPanels();
 
 bool Screenshot(WindowRef window, const std::string& pngPath);
+// The colour the display shows at a point of a view (view coordinates).
+bool PixelAt(ViewRef view, BPoint where, rgb_color* color);
 
 }	// namespace harness
 
