@@ -362,6 +362,9 @@ WaitUntilIdle(bigtime_t timeout)
 		if (idle) {
 			bool displayIdle = false;
 			in_display([&displayIdle] {
+				// What the display has posted to itself (a menu closing, a
+				// deferred deletion) counts as work still to do.
+				QCoreApplication::processEvents(QEventLoop::AllEvents);
 				QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
 				displayIdle = server().Idle();
 			});

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <stdio.h>
+#include <algorithm>
 #include <unistd.h>
 
 #include <Application.h>
@@ -535,7 +536,8 @@ TEST_F(ControlsWindowTest, TheCloseBoxAsksQuitRequested)
 	fWindow->fAllowQuit = true;
 	harness::CloseWindowAsUser(fRef);
 	ASSERT_TRUE(harness::WaitUntilIdle());
-	EXPECT_FALSE(harness::FindWindow("Controls"));
+	std::vector<std::string> titles = harness::WindowTitles(true);
+	EXPECT_EQ(std::find(titles.begin(), titles.end(), "Controls"), titles.end());
 	fWindow = NULL;
 }
 
