@@ -1,8 +1,6 @@
 #include "VoCVJob.h"
 
-#include <math.h>
-#include <string.h>
-
+#include <iterator>
 #include <typeinfo>
 
 #include <Message.h>
@@ -11,29 +9,15 @@ namespace {
 
 const char* const kWindowTitleFormat = "Vorla CV Analysis: %s";
 
-enum StepKind { kText, kNumber };
+typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// One conditional group of the command line: a switch and its value, added
-// only when the slot is set.
-struct Step {
-	StepKind	kind;
-	int32		slot;
-	const char*	option;
-	const char*	format;
+// The conditional groups, in command-line order.
+const Switch kSwitches[] = {
+	{ Switch::kNumberSlot, VorlaCVAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaCVAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaCVAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaCVAnalysisJob::kDuration, "-d", "%.3f" }
 };
-
-const Step kSteps[] = {
-	{ kNumber, VorlaCVAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ kNumber, VorlaCVAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ kNumber, VorlaCVAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ kNumber, VorlaCVAnalysisJob::kDuration, "-d", "%.3f" }
-};
-
-bool
-IsSet(const char* text)
-{
-	return text != NULL && text[0] != '\0';
-}
 
 }	// namespace
 
@@ -148,42 +132,15 @@ VorlaCVAnalysisJob::CurrentDirectory() const
 char**
 VorlaCVAnalysisJob::CopyCommandArguments(const char* program, long& count) const
 {
-	char* buffer = CopyString(program != NULL ? program : "");
-	unsigned long length = strlen(buffer);
-	long arguments = 1;
+	ArgumentList arguments(program);
+	arguments.Add("-U");
+	arguments.Add(kUtilityName);
+	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
 
-	auto append = [&](const char* text) {
-		length = AppendString(buffer, text != NULL ? text : "", '\0', length);
-		arguments++;
-	};
-	auto appendNumber = [&](const char* format, double value) {
-		length = AppendNumber(buffer, format, value, '\0', length);
-		arguments++;
-	};
+	arguments.Add(Filename(kSoundInputFile));
+	arguments.Add(Filename(kAnalysisOutputFile));
 
-	append("-U");
-	append(kUtilityName);
-	for (const Step& step : kSteps) {
-		if (step.kind == kText) {
-			const char* text = Filename(step.slot);
-			if (!IsSet(text))
-				continue;
-			append(step.option);
-			append(text);
-		} else {
-			double value = Number(step.slot);
-			if (isnan(value))
-				continue;
-			append(step.option);
-			appendNumber(step.format, value);
-		}
-	}
-
-	append(Filename(kSoundInputFile));
-	append(Filename(kAnalysisOutputFile));
-
-	count = arguments;
-	return SplitArguments(buffer, arguments);
+	return arguments.Detach(count);
 }
 
 

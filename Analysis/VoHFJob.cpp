@@ -1,8 +1,6 @@
 #include "VoHFJob.h"
 
-#include <math.h>
-#include <string.h>
-
+#include <iterator>
 #include <typeinfo>
 
 #include <Message.h>
@@ -11,36 +9,22 @@ namespace {
 
 const char* const kWindowTitleFormat = "Vorla HF Analysis: %s";
 
-enum StepKind { kText, kNumber };
+typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// One conditional group of the command line: a switch and its value, added
-// only when the slot is set.
-struct Step {
-	StepKind	kind;
-	int32		slot;
-	const char*	option;
-	const char*	format;
+// The conditional groups, in command-line order.
+const Switch kSwitches[] = {
+	{ Switch::kFilenameSlot, VorlaHFAnalysisJob::kTranscriptFile, "--", NULL },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kDuration, "-d", "%.3f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kStartingFrequency, "-f", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kHarmonicPartials, "-h", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kMaximumAmplitude, "-M", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kAmplitudeThreshold, "-m", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kBreakpoints, "-n", "%.0f" },
+	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kLowPassCutoff, "-l", "%.0f" }
 };
-
-const Step kSteps[] = {
-	{ kText, VorlaHFAnalysisJob::kTranscriptFile, "--", NULL },
-	{ kNumber, VorlaHFAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ kNumber, VorlaHFAnalysisJob::kDuration, "-d", "%.3f" },
-	{ kNumber, VorlaHFAnalysisJob::kStartingFrequency, "-f", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kHarmonicPartials, "-h", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kMaximumAmplitude, "-M", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kAmplitudeThreshold, "-m", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kBreakpoints, "-n", "%.0f" },
-	{ kNumber, VorlaHFAnalysisJob::kLowPassCutoff, "-l", "%.0f" }
-};
-
-bool
-IsSet(const char* text)
-{
-	return text != NULL && text[0] != '\0';
-}
 
 }	// namespace
 
@@ -155,42 +139,15 @@ VorlaHFAnalysisJob::CurrentDirectory() const
 char**
 VorlaHFAnalysisJob::CopyCommandArguments(const char* program, long& count) const
 {
-	char* buffer = CopyString(program != NULL ? program : "");
-	unsigned long length = strlen(buffer);
-	long arguments = 1;
+	ArgumentList arguments(program);
+	arguments.Add("-U");
+	arguments.Add(kUtilityName);
+	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
 
-	auto append = [&](const char* text) {
-		length = AppendString(buffer, text != NULL ? text : "", '\0', length);
-		arguments++;
-	};
-	auto appendNumber = [&](const char* format, double value) {
-		length = AppendNumber(buffer, format, value, '\0', length);
-		arguments++;
-	};
+	arguments.Add(Filename(kSoundInputFile));
+	arguments.Add(Filename(kAnalysisOutputFile));
 
-	append("-U");
-	append(kUtilityName);
-	for (const Step& step : kSteps) {
-		if (step.kind == kText) {
-			const char* text = Filename(step.slot);
-			if (!IsSet(text))
-				continue;
-			append(step.option);
-			append(text);
-		} else {
-			double value = Number(step.slot);
-			if (isnan(value))
-				continue;
-			append(step.option);
-			appendNumber(step.format, value);
-		}
-	}
-
-	append(Filename(kSoundInputFile));
-	append(Filename(kAnalysisOutputFile));
-
-	count = arguments;
-	return SplitArguments(buffer, arguments);
+	return arguments.Detach(count);
 }
 
 

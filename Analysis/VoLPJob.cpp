@@ -1,8 +1,6 @@
 #include "VoLPJob.h"
 
-#include <math.h>
-#include <string.h>
-
+#include <iterator>
 #include <typeinfo>
 
 #include <Message.h>
@@ -11,35 +9,21 @@ namespace {
 
 const char* const kWindowTitleFormat = "Vorla LP Analysis: %s";
 
-enum StepKind { kText, kNumber };
+typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// One conditional group of the command line: a switch and its value, added
-// only when the slot is set.
-struct Step {
-	StepKind	kind;
-	int32		slot;
-	const char*	option;
-	const char*	format;
+// The conditional groups, in command-line order.
+const Switch kSwitches[] = {
+	{ Switch::kFilenameSlot, VorlaLPAnalysisJob::kTranscriptFile, "--", NULL },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kDuration, "-d", "%.3f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kNumberOfPoles, "-p", "%.0f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kHopSize, "-h", "%.0f" },
+	{ Switch::kFilenameSlot, VorlaLPAnalysisJob::kFileComment, "-C", NULL },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kMinimumFrequency, "-P", "%.0f" },
+	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kMaximumFrequency, "-Q", "%.0f" }
 };
-
-const Step kSteps[] = {
-	{ kText, VorlaLPAnalysisJob::kTranscriptFile, "--", NULL },
-	{ kNumber, VorlaLPAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ kNumber, VorlaLPAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ kNumber, VorlaLPAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ kNumber, VorlaLPAnalysisJob::kDuration, "-d", "%.3f" },
-	{ kNumber, VorlaLPAnalysisJob::kNumberOfPoles, "-p", "%.0f" },
-	{ kNumber, VorlaLPAnalysisJob::kHopSize, "-h", "%.0f" },
-	{ kText, VorlaLPAnalysisJob::kFileComment, "-C", NULL },
-	{ kNumber, VorlaLPAnalysisJob::kMinimumFrequency, "-P", "%.0f" },
-	{ kNumber, VorlaLPAnalysisJob::kMaximumFrequency, "-Q", "%.0f" }
-};
-
-bool
-IsSet(const char* text)
-{
-	return text != NULL && text[0] != '\0';
-}
 
 }	// namespace
 
@@ -155,50 +139,23 @@ char**
 VorlaLPAnalysisJob::CopyCommandArguments(const char* program, long& count) const
 {
 	const uint32 options = Options();
-	char* buffer = CopyString(program != NULL ? program : "");
-	unsigned long length = strlen(buffer);
-	long arguments = 1;
-
-	auto append = [&](const char* text) {
-		length = AppendString(buffer, text != NULL ? text : "", '\0', length);
-		arguments++;
-	};
-	auto appendNumber = [&](const char* format, double value) {
-		length = AppendNumber(buffer, format, value, '\0', length);
-		arguments++;
-	};
-
-	append("-U");
-	append(kUtilityName);
-	for (const Step& step : kSteps) {
-		if (step.kind == kText) {
-			const char* text = Filename(step.slot);
-			if (!IsSet(text))
-				continue;
-			append(step.option);
-			append(text);
-		} else {
-			double value = Number(step.slot);
-			if (isnan(value))
-				continue;
-			append(step.option);
-			appendNumber(step.format, value);
-		}
-	}
+	ArgumentList arguments(program);
+	arguments.Add("-U");
+	arguments.Add(kUtilityName);
+	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
 
 	// The verbosity is passed even when silent.
-	append("-v");
-	appendNumber("%.0f", (double)(options & kVerbosityMask));
+	arguments.Add("-v");
+	arguments.AddNumber("%.0f", (double)(options & kVerbosityMask));
 	if ((options & kStoreFilterPoles) != 0)
-		append("-a");
+		arguments.Add("-a");
 	if ((options & kGraphicalDisplays) != 0)
-		append("-g");
+		arguments.Add("-g");
 
-	append(Filename(kSoundInputFile));
-	append(Filename(kAnalysisOutputFile));
+	arguments.Add(Filename(kSoundInputFile));
+	arguments.Add(Filename(kAnalysisOutputFile));
 
-	count = arguments;
-	return SplitArguments(buffer, arguments);
+	return arguments.Detach(count);
 }
 
 

@@ -1,8 +1,6 @@
 #include "VoPVJob.h"
 
-#include <math.h>
-#include <string.h>
-
+#include <iterator>
 #include <typeinfo>
 
 #include <Message.h>
@@ -11,34 +9,20 @@ namespace {
 
 const char* const kWindowTitleFormat = "Vorla PV Analysis: %s";
 
-enum StepKind { kText, kNumber };
+typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// One conditional group of the command line: a switch and its value, added
-// only when the slot is set.
-struct Step {
-	StepKind	kind;
-	int32		slot;
-	const char*	option;
-	const char*	format;
+// The conditional groups, in command-line order.
+const Switch kSwitches[] = {
+	{ Switch::kFilenameSlot, VorlaPVAnalysisJob::kTranscriptFile, "--", NULL },
+	{ Switch::kFilenameSlot, VorlaPVAnalysisJob::kVerboseOutputFile, "-V", NULL },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kDuration, "-d", "%.3f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kFrameSize, "-n", "%.0f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kWindowOverlap, "-w", "%.0f" },
+	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kHopSize, "-h", "%.0f" }
 };
-
-const Step kSteps[] = {
-	{ kText, VorlaPVAnalysisJob::kTranscriptFile, "--", NULL },
-	{ kText, VorlaPVAnalysisJob::kVerboseOutputFile, "-V", NULL },
-	{ kNumber, VorlaPVAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ kNumber, VorlaPVAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ kNumber, VorlaPVAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ kNumber, VorlaPVAnalysisJob::kDuration, "-d", "%.3f" },
-	{ kNumber, VorlaPVAnalysisJob::kFrameSize, "-n", "%.0f" },
-	{ kNumber, VorlaPVAnalysisJob::kWindowOverlap, "-w", "%.0f" },
-	{ kNumber, VorlaPVAnalysisJob::kHopSize, "-h", "%.0f" }
-};
-
-bool
-IsSet(const char* text)
-{
-	return text != NULL && text[0] != '\0';
-}
 
 }	// namespace
 
@@ -154,47 +138,20 @@ char**
 VorlaPVAnalysisJob::CopyCommandArguments(const char* program, long& count) const
 {
 	const uint32 options = Options();
-	char* buffer = CopyString(program != NULL ? program : "");
-	unsigned long length = strlen(buffer);
-	long arguments = 1;
-
-	auto append = [&](const char* text) {
-		length = AppendString(buffer, text != NULL ? text : "", '\0', length);
-		arguments++;
-	};
-	auto appendNumber = [&](const char* format, double value) {
-		length = AppendNumber(buffer, format, value, '\0', length);
-		arguments++;
-	};
-
-	append("-U");
-	append(kUtilityName);
-	for (const Step& step : kSteps) {
-		if (step.kind == kText) {
-			const char* text = Filename(step.slot);
-			if (!IsSet(text))
-				continue;
-			append(step.option);
-			append(text);
-		} else {
-			double value = Number(step.slot);
-			if (isnan(value))
-				continue;
-			append(step.option);
-			appendNumber(step.format, value);
-		}
-	}
+	ArgumentList arguments(program);
+	arguments.Add("-U");
+	arguments.Add(kUtilityName);
+	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
 
 	if ((options & kVerbose) != 0)
-		append("-v");
+		arguments.Add("-v");
 	if ((options & kGraphicalDisplays) != 0)
-		append("-g");
+		arguments.Add("-g");
 
-	append(Filename(kSoundInputFile));
-	append(Filename(kAnalysisOutputFile));
+	arguments.Add(Filename(kSoundInputFile));
+	arguments.Add(Filename(kAnalysisOutputFile));
 
-	count = arguments;
-	return SplitArguments(buffer, arguments);
+	return arguments.Detach(count);
 }
 
 

@@ -136,7 +136,7 @@ VorlaEnvironmentJob::CopyCommandArguments(const char*, long&) const
 	long count = 0;
 	for (int32 i = 0; i < kVariableCount; i++) {
 		const char* value = Filename(i);
-		if (value == NULL || value[0] == '\0')
+		if (!IsSet(value))
 			continue;
 		length = AppendString(buffer, kVariableNames[i], '\0', length);
 		length = AppendString(buffer, value, '=', length);

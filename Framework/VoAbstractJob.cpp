@@ -572,11 +572,85 @@ VorlaAbstractJob::SplitArguments(char* buffer, long count)
 }
 
 
+bool
+VorlaAbstractJob::IsSet(const char* text)
+{
+	return text != NULL && text[0] != '\0';
+}
+
+
+VorlaAbstractJob::ArgumentList::ArgumentList(const char* program)
+	:
+	fBuffer(CopyString(program != NULL ? program : "")),
+	fLength(strlen(fBuffer)),
+	fCount(1)
+{
+}
+
+
+VorlaAbstractJob::ArgumentList::~ArgumentList()
+{
+	delete[] fBuffer;
+}
+
+
+void
+VorlaAbstractJob::ArgumentList::Add(const char* text)
+{
+	fLength = AppendString(fBuffer, text != NULL ? text : "", '\0', fLength);
+	fCount++;
+}
+
+
+void
+VorlaAbstractJob::ArgumentList::AddNumber(const char* format, double value)
+{
+	fLength = AppendNumber(fBuffer, format, value, '\0', fLength);
+	fCount++;
+}
+
+
+void
+VorlaAbstractJob::ArgumentList::AddSwitches(const VorlaAbstractJob& job,
+	const SlotSwitch* switches, size_t count)
+{
+	for (size_t i = 0; i < count; i++) {
+		const SlotSwitch& entry = switches[i];
+		if (entry.kind == SlotSwitch::kFilenameSlot) {
+			const char* text = job.Filename(entry.slot);
+			if (!IsSet(text))
+				continue;
+			Add(entry.option);
+			Add(text);
+		} else {
+			double value = job.Number(entry.slot);
+			if (isnan(value))
+				continue;
+			if (entry.option != NULL)
+				Add(entry.option);
+			AddNumber(entry.format, value);
+		}
+	}
+}
+
+
+char**
+VorlaAbstractJob::ArgumentList::Detach(long& count)
+{
+	count = fCount;
+	char** vector = SplitArguments(fBuffer, fCount);
+	fBuffer = NULL;
+	fLength = 0;
+	fCount = 0;
+	return vector;
+}
+
+
 BPath
 VorlaAbstractJob::FirstFileDirectory() const
 {
 	const char* first = Filename(0);
-	if (first == NULL || first[0] == '\0')
+	if (!IsSet(first))
 		return BPath();
 	BPath path(first, NULL, false);
 	if (path.InitCheck() != B_OK)

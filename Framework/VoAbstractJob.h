@@ -67,6 +67,44 @@ public:
 	static const char* const kNumberLabel;
 	static const char* const kOptionsLabel;
 
+	// Building blocks of the concrete jobs' command lines.
+	// A switch followed by its slot's value, added to a command line only when
+	// the slot is set. A null option means the format carries the switch and
+	// the value is one argument (-b512).
+	struct SlotSwitch {
+		enum Kind { kFilenameSlot, kNumberSlot };
+
+		Kind		kind;
+		int32		slot;
+		const char*	option;
+		const char*	format;
+	};
+
+	// A command line being packed: the buffer, its length and the count are
+	// carried from one append to the next, as the packing requires.
+	class ArgumentList {
+	public:
+		explicit ArgumentList(const char* program);
+		~ArgumentList();
+
+		void Add(const char* text);
+		void AddNumber(const char* format, double value);
+		void AddSwitches(const VorlaAbstractJob& job,
+			const SlotSwitch* switches, size_t count);
+		// The null-terminated vector; the list is empty afterwards.
+		char** Detach(long& count);
+
+	private:
+		ArgumentList(const ArgumentList&) = delete;
+		ArgumentList& operator=(const ArgumentList&) = delete;
+
+		char* fBuffer;
+		unsigned long fLength;
+		long fCount;
+	};
+
+	static bool IsSet(const char* text);
+
 protected:
 	// The slot comparison shared by every concrete operator==.
 	bool EqualSlots(const VorlaAbstractJob& other) const;

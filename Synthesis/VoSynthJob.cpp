@@ -1,8 +1,6 @@
 #include "VoSynthJob.h"
 
-#include <math.h>
-#include <string.h>
-
+#include <iterator>
 #include <typeinfo>
 
 #include <Message.h>
@@ -28,19 +26,14 @@ const OptionalFile kLeadingFiles[] = {
 	{ VorlaSynthesisJob::kTranscriptFile, "--" }
 };
 
-struct NumberSwitch {
-	int32		slot;
-	const char*	option;
-	const char*	format;
-};
+typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// A null switch means the value and switch are one argument.
-const NumberSwitch kNumberSwitches[] = {
-	{ VorlaSynthesisJob::kSoftwareBufferSize, NULL, "-b%.0f" },
-	{ VorlaSynthesisJob::kHardwareBufferSize, "-B", "%.0f" },
-	{ VorlaSynthesisJob::kSampleRateOverride, "-r", "%.0f" },
-	{ VorlaSynthesisJob::kControlRateOverride, "-k", "%.0f" },
-	{ VorlaSynthesisJob::kTempo, "-t", "%.0f" }
+const Switch kNumberSwitches[] = {
+	{ Switch::kNumberSlot, VorlaSynthesisJob::kSoftwareBufferSize, NULL, "-b%.0f" },
+	{ Switch::kNumberSlot, VorlaSynthesisJob::kHardwareBufferSize, "-B", "%.0f" },
+	{ Switch::kNumberSlot, VorlaSynthesisJob::kSampleRateOverride, "-r", "%.0f" },
+	{ Switch::kNumberSlot, VorlaSynthesisJob::kControlRateOverride, "-k", "%.0f" },
+	{ Switch::kNumberSlot, VorlaSynthesisJob::kTempo, "-t", "%.0f" }
 };
 
 struct FlagSwitch {
@@ -107,12 +100,6 @@ DisplaySwitch(uint32 options)
 		default:
 			return NULL;
 	}
-}
-
-bool
-IsSet(const char* text)
-{
-	return text != NULL && text[0] != '\0';
 }
 
 }	// namespace
@@ -230,21 +217,9 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	long& count) const
 {
 	const uint32 options = Options();
-	char* buffer = CopyString(program != NULL ? program : "");
-	unsigned long length = strlen(buffer);
-	long arguments = 1;
-
-	auto append = [&](const char* text) {
-		length = AppendString(buffer, text, '\0', length);
-		arguments++;
-	};
-	auto appendNumber = [&](const char* format, double value) {
-		length = AppendNumber(buffer, format, value, '\0', length);
-		arguments++;
-	};
-
+	ArgumentList arguments(program);
 	if ((options & kPreprocessScore) != 0)
-		append("-C");
+		arguments.Add("-C");
 
 	for (const OptionalFile& file : kLeadingFiles) {
 		const char* text = Filename(file.slot);
@@ -253,28 +228,21 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 		const char* option = file.option;
 		if (file.slot == kMidiInput)
 			option = (options & kRealtimeMidiInput) != 0 ? "-M" : "-F";
-		append(option);
-		append(text);
+		arguments.Add(option);
+		arguments.Add(text);
 	}
 
-	for (const NumberSwitch& number : kNumberSwitches) {
-		double value = Number(number.slot);
-		if (isnan(value))
-			continue;
-		if (number.option != NULL)
-			append(number.option);
-		appendNumber(number.format, value);
-	}
+	arguments.AddSwitches(*this, kNumberSwitches, std::size(kNumberSwitches));
 
 	if ((options & kInitTimeOnly) != 0)
-		append("-I");
+		arguments.Add("-I");
 	if ((options & kInhibitSoundOutput) != 0)
-		append("-n");
-	append(FileFormatSwitch(options));
+		arguments.Add("-n");
+	arguments.Add(FileFormatSwitch(options));
 	if (const char* sampleFormat = SampleFormatSwitch(options))
-		append(sampleFormat);
+		arguments.Add(sampleFormat);
 	if ((options & kVerboseTranslation) != 0)
-		append("-v");
+		arguments.Add("-v");
 
 	char level[2] = { '0', '\0' };
 	if ((options & kAmplitudeMessages) != 0)
@@ -283,23 +251,20 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 		level[0] += 2;
 	if ((options & kWarningMessages) != 0)
 		level[0] += 4;
-	append("-m");
-	append(level);
+	arguments.Add("-m");
+	arguments.Add(level);
 
 	if (const char* display = DisplaySwitch(options))
-		append(display);
+		arguments.Add(display);
 	for (const FlagSwitch& flag : kTrailingFlags) {
 		if ((options & flag.mask) != 0)
-			append(flag.option);
+			arguments.Add(flag.option);
 	}
 
-	const char* orchestra = Filename(kOrchestraFile);
-	const char* score = Filename(kScoreFile);
-	append(orchestra != NULL ? orchestra : "");
-	append(score != NULL ? score : "");
+	arguments.Add(Filename(kOrchestraFile));
+	arguments.Add(Filename(kScoreFile));
 
-	count = arguments;
-	return SplitArguments(buffer, arguments);
+	return arguments.Detach(count);
 }
 
 
