@@ -1,0 +1,244 @@
+#include <FilePanel.h>
+
+#include <unistd.h>
+
+#include <Application.h>
+#include <Directory.h>
+#include <Entry.h>
+#include <Message.h>
+#include <Path.h>
+
+#include <DisplayProtocol.h>
+
+using BPrivate::DisplayCommand;
+
+BRefFilter::~BRefFilter()
+{
+}
+
+
+BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
+	const entry_ref* directory, uint32 nodeFlavors, bool allowMultipleSelection,
+	BMessage* message, BRefFilter*, bool, bool hideWhenDone)
+	:
+	fId(BPrivate::display_new_id()),
+	fMode(mode),
+	fTarget(target != NULL ? *target : be_app_messenger),
+	fMessage(message != NULL ? new BMessage(*message) : NULL),
+	fNodeFlavors(nodeFlavors),
+	fMultiple(allowMultipleSelection && mode == B_OPEN_PANEL),
+	fHideWhenDone(hideWhenDone),
+	fShowing(std::make_shared<std::atomic<bool>>(false))
+{
+	if (directory != NULL) {
+		BPath path(directory);
+		if (path.InitCheck() == B_OK)
+			fDirectory = path.Path();
+	}
+	_Update(true);
+}
+
+
+BFilePanel::~BFilePanel()
+{
+	DisplayCommand command;
+	command.kind = DisplayCommand::kPanelDestroy;
+	command.value = fId;
+	BPrivate::display_submit(std::move(command));
+	delete fMessage;
+}
+
+
+void
+BFilePanel::_Update(bool setDirectory)
+{
+	std::shared_ptr<BPrivate::DisplayPanel> spec
+		= std::make_shared<BPrivate::DisplayPanel>();
+	spec->save = fMode == B_SAVE_PANEL;
+	spec->multiple = fMultiple;
+	spec->nodeFlavors = fNodeFlavors;
+	spec->directory = fDirectory;
+	spec->name = fSaveText;
+	spec->target = fTarget;
+	if (fMessage != NULL)
+		spec->message = std::make_shared<const BMessage>(*fMessage);
+	spec->hideWhenDone = fHideWhenDone;
+	spec->buttonLabel = fButtonLabel;
+	spec->source = this;
+	spec->showing = fShowing;
+
+	BPrivate::DisplayBatch batch;
+	DisplayCommand create;
+	create.kind = DisplayCommand::kPanelCreate;
+	create.value = fId;
+	create.panel = spec;
+	// Creating a panel that exists does nothing; the update then applies.
+	batch.push_back(std::move(create));
+	DisplayCommand update;
+	update.kind = DisplayCommand::kPanelUpdate;
+	update.value = fId;
+	update.value2 = setDirectory ? 1 : 0;
+	update.panel = spec;
+	batch.push_back(std::move(update));
+	BPrivate::display_submit(std::move(batch));
+}
+
+
+void
+BFilePanel::Show()
+{
+	DisplayCommand command;
+	command.kind = DisplayCommand::kPanelShow;
+	command.value = fId;
+	*fShowing = true;
+	BPrivate::display_submit(std::move(command));
+}
+
+
+void
+BFilePanel::Hide()
+{
+	DisplayCommand command;
+	command.kind = DisplayCommand::kPanelHide;
+	command.value = fId;
+	BPrivate::display_submit(std::move(command));
+}
+
+
+bool
+BFilePanel::IsShowing() const
+{
+	return *fShowing;
+}
+
+
+void
+BFilePanel::SetTarget(BMessenger target)
+{
+	fTarget = target;
+	_Update(false);
+}
+
+
+BMessenger
+BFilePanel::Messenger() const
+{
+	return fTarget;
+}
+
+
+void
+BFilePanel::SetMessage(BMessage* message)
+{
+	delete fMessage;
+	fMessage = message != NULL ? new BMessage(*message) : NULL;
+	_Update(false);
+}
+
+
+void
+BFilePanel::SetPanelDirectory(const entry_ref* directory)
+{
+	if (directory == NULL)
+		return;
+	BPath path(directory);
+	if (path.InitCheck() != B_OK)
+		return;
+	SetPanelDirectory(path.Path());
+}
+
+
+void
+BFilePanel::SetPanelDirectory(const BEntry* directory)
+{
+	if (directory == NULL)
+		return;
+	BPath path;
+	if (directory->GetPath(&path) != B_OK)
+		return;
+	SetPanelDirectory(path.Path());
+}
+
+
+void
+BFilePanel::SetPanelDirectory(const BDirectory* directory)
+{
+	if (directory == NULL)
+		return;
+	BEntry entry;
+	if (directory->GetEntry(&entry) != B_OK)
+		return;
+	SetPanelDirectory(&entry);
+}
+
+
+void
+BFilePanel::SetPanelDirectory(const char* directory)
+{
+	if (directory == NULL)
+		return;
+	fDirectory = directory;
+	_Update(true);
+}
+
+
+void
+BFilePanel::GetPanelDirectory(entry_ref* directory) const
+{
+	if (directory == NULL)
+		return;
+	std::string path = fDirectory;
+	if (path.empty()) {
+		char cwd[4096];
+		if (getcwd(cwd, sizeof(cwd)) != NULL)
+			path = cwd;
+	}
+	get_ref_for_path(path.c_str(), directory);
+}
+
+
+void
+BFilePanel::SetSaveText(const char* text)
+{
+	fSaveText = text != NULL ? text : "";
+	_Update(false);
+}
+
+
+void
+BFilePanel::SetButtonLabel(file_panel_button button, const char* label)
+{
+	if (button != B_DEFAULT_BUTTON)
+		return;
+	fButtonLabel = label != NULL ? label : "";
+	_Update(false);
+}
+
+
+void
+BFilePanel::SetHideWhenDone(bool on)
+{
+	fHideWhenDone = on;
+	_Update(false);
+}
+
+
+bool
+BFilePanel::HidesWhenDone() const
+{
+	return fHideWhenDone;
+}
+
+
+file_panel_mode
+BFilePanel::PanelMode() const
+{
+	return fMode;
+}
+
+
+void
+BFilePanel::Refresh()
+{
+	_Update(false);
+}
