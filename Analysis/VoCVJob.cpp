@@ -29,21 +29,21 @@ const char* const VorlaCVAnalysisJob::kUtilityName = "ruvex";
 VorlaCVAnalysisJob::VorlaCVAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
 	:
-	VorlaAbstractJob(untitled, filenameCount, numberCount, 0)
+	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
 {
 }
 
 
 VorlaCVAnalysisJob::VorlaCVAnalysisJob(const VorlaCVAnalysisJob& other)
 	:
-	VorlaAbstractJob(other)
+	VorlaAbstractAnalysisJob(other)
 {
 }
 
 
 VorlaCVAnalysisJob::VorlaCVAnalysisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaAbstractAnalysisJob(archive)
 {
 }
 
@@ -114,33 +114,18 @@ VorlaCVAnalysisJob::operator==(const VorlaAbstractJob& other) const
 }
 
 
-bool
-VorlaCVAnalysisJob::IsValid() const
+const char*
+VorlaCVAnalysisJob::UtilityName() const
 {
-	return IsSet(Filename(kSoundInputFile))
-		&& IsSet(Filename(kAnalysisOutputFile));
+	return kUtilityName;
 }
 
 
-BPath
-VorlaCVAnalysisJob::CurrentDirectory() const
+const VorlaAbstractJob::SlotSwitch*
+VorlaCVAnalysisJob::Switches(size_t& count) const
 {
-	return FirstFileDirectory();
-}
-
-
-char**
-VorlaCVAnalysisJob::CopyCommandArguments(const char* program, long& count) const
-{
-	ArgumentList arguments(program);
-	arguments.Add("-U");
-	arguments.Add(kUtilityName);
-	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
-
-	arguments.Add(Filename(kSoundInputFile));
-	arguments.Add(Filename(kAnalysisOutputFile));
-
-	return arguments.Detach(count);
+	count = std::size(kSwitches);
+	return kSwitches;
 }
 
 

@@ -1,9 +1,9 @@
 #ifndef VO_CV_JOB_H
 #define VO_CV_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoAbstractAnalysisJob.h"
 
-class VorlaCVAnalysisJob : public VorlaAbstractJob {
+class VorlaCVAnalysisJob : public VorlaAbstractAnalysisJob {
 public:
 	VorlaCVAnalysisJob(bool untitled, unsigned long filenameCount,
 		unsigned long numberCount);
@@ -20,10 +20,6 @@ public:
 	virtual VorlaAbstractJob* Clone() const;
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
 	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
-	virtual char** CopyCommandArguments(const char* program,
-		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
@@ -43,6 +39,10 @@ public:
 		kDuration,
 		kNumberCount
 	};
+
+protected:
+	virtual const char* UtilityName() const;
+	virtual const SlotSwitch* Switches(size_t& count) const;
 };
 
 #endif	// VO_CV_JOB_H

@@ -36,21 +36,21 @@ const char* const VorlaHFAnalysisJob::kUtilityName = "strida";
 VorlaHFAnalysisJob::VorlaHFAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
 	:
-	VorlaAbstractJob(untitled, filenameCount, numberCount, 0)
+	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
 {
 }
 
 
 VorlaHFAnalysisJob::VorlaHFAnalysisJob(const VorlaHFAnalysisJob& other)
 	:
-	VorlaAbstractJob(other)
+	VorlaAbstractAnalysisJob(other)
 {
 }
 
 
 VorlaHFAnalysisJob::VorlaHFAnalysisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaAbstractAnalysisJob(archive)
 {
 }
 
@@ -121,33 +121,18 @@ VorlaHFAnalysisJob::operator==(const VorlaAbstractJob& other) const
 }
 
 
-bool
-VorlaHFAnalysisJob::IsValid() const
+const char*
+VorlaHFAnalysisJob::UtilityName() const
 {
-	return IsSet(Filename(kSoundInputFile))
-		&& IsSet(Filename(kAnalysisOutputFile));
+	return kUtilityName;
 }
 
 
-BPath
-VorlaHFAnalysisJob::CurrentDirectory() const
+const VorlaAbstractJob::SlotSwitch*
+VorlaHFAnalysisJob::Switches(size_t& count) const
 {
-	return FirstFileDirectory();
-}
-
-
-char**
-VorlaHFAnalysisJob::CopyCommandArguments(const char* program, long& count) const
-{
-	ArgumentList arguments(program);
-	arguments.Add("-U");
-	arguments.Add(kUtilityName);
-	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
-
-	arguments.Add(Filename(kSoundInputFile));
-	arguments.Add(Filename(kAnalysisOutputFile));
-
-	return arguments.Detach(count);
+	count = std::size(kSwitches);
+	return kSwitches;
 }
 
 

@@ -1,9 +1,9 @@
 #ifndef VO_HF_JOB_H
 #define VO_HF_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoAbstractAnalysisJob.h"
 
-class VorlaHFAnalysisJob : public VorlaAbstractJob {
+class VorlaHFAnalysisJob : public VorlaAbstractAnalysisJob {
 public:
 	VorlaHFAnalysisJob(bool untitled, unsigned long filenameCount,
 		unsigned long numberCount);
@@ -20,10 +20,6 @@ public:
 	virtual VorlaAbstractJob* Clone() const;
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
 	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
-	virtual char** CopyCommandArguments(const char* program,
-		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
@@ -50,6 +46,10 @@ public:
 		kLowPassCutoff,
 		kNumberCount
 	};
+
+protected:
+	virtual const char* UtilityName() const;
+	virtual const SlotSwitch* Switches(size_t& count) const;
 };
 
 #endif	// VO_HF_JOB_H

@@ -35,21 +35,21 @@ const char* const VorlaLPAnalysisJob::kUtilityName = "dorvek";
 VorlaLPAnalysisJob::VorlaLPAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
 	:
-	VorlaAbstractJob(untitled, filenameCount, numberCount, 0)
+	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
 {
 }
 
 
 VorlaLPAnalysisJob::VorlaLPAnalysisJob(const VorlaLPAnalysisJob& other)
 	:
-	VorlaAbstractJob(other)
+	VorlaAbstractAnalysisJob(other)
 {
 }
 
 
 VorlaLPAnalysisJob::VorlaLPAnalysisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaAbstractAnalysisJob(archive)
 {
 }
 
@@ -120,30 +120,25 @@ VorlaLPAnalysisJob::operator==(const VorlaAbstractJob& other) const
 }
 
 
-bool
-VorlaLPAnalysisJob::IsValid() const
+const char*
+VorlaLPAnalysisJob::UtilityName() const
 {
-	return IsSet(Filename(kSoundInputFile))
-		&& IsSet(Filename(kAnalysisOutputFile));
+	return kUtilityName;
 }
 
 
-BPath
-VorlaLPAnalysisJob::CurrentDirectory() const
+const VorlaAbstractJob::SlotSwitch*
+VorlaLPAnalysisJob::Switches(size_t& count) const
 {
-	return FirstFileDirectory();
+	count = std::size(kSwitches);
+	return kSwitches;
 }
 
 
-char**
-VorlaLPAnalysisJob::CopyCommandArguments(const char* program, long& count) const
+void
+VorlaLPAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 {
 	const uint32 options = Options();
-	ArgumentList arguments(program);
-	arguments.Add("-U");
-	arguments.Add(kUtilityName);
-	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
-
 	// The verbosity is passed even when silent.
 	arguments.Add("-v");
 	arguments.AddNumber("%.0f", (double)(options & kVerbosityMask));
@@ -151,11 +146,6 @@ VorlaLPAnalysisJob::CopyCommandArguments(const char* program, long& count) const
 		arguments.Add("-a");
 	if ((options & kGraphicalDisplays) != 0)
 		arguments.Add("-g");
-
-	arguments.Add(Filename(kSoundInputFile));
-	arguments.Add(Filename(kAnalysisOutputFile));
-
-	return arguments.Detach(count);
 }
 
 

@@ -1,9 +1,9 @@
 #ifndef VO_LP_JOB_H
 #define VO_LP_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoAbstractAnalysisJob.h"
 
-class VorlaLPAnalysisJob : public VorlaAbstractJob {
+class VorlaLPAnalysisJob : public VorlaAbstractAnalysisJob {
 public:
 	VorlaLPAnalysisJob(bool untitled, unsigned long filenameCount,
 		unsigned long numberCount);
@@ -20,10 +20,6 @@ public:
 	virtual VorlaAbstractJob* Clone() const;
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
 	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
-	virtual char** CopyCommandArguments(const char* program,
-		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
@@ -58,6 +54,11 @@ public:
 		kStoreFilterPoles = 0x4,
 		kGraphicalDisplays = 0x8
 	};
+
+protected:
+	virtual const char* UtilityName() const;
+	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual void AddOptionSwitches(ArgumentList& arguments) const;
 };
 
 #endif	// VO_LP_JOB_H

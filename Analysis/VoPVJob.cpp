@@ -34,21 +34,21 @@ const char* const VorlaPVAnalysisJob::kUtilityName = "wenfa";
 VorlaPVAnalysisJob::VorlaPVAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
 	:
-	VorlaAbstractJob(untitled, filenameCount, numberCount, 0)
+	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
 {
 }
 
 
 VorlaPVAnalysisJob::VorlaPVAnalysisJob(const VorlaPVAnalysisJob& other)
 	:
-	VorlaAbstractJob(other)
+	VorlaAbstractAnalysisJob(other)
 {
 }
 
 
 VorlaPVAnalysisJob::VorlaPVAnalysisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaAbstractAnalysisJob(archive)
 {
 }
 
@@ -119,39 +119,29 @@ VorlaPVAnalysisJob::operator==(const VorlaAbstractJob& other) const
 }
 
 
-bool
-VorlaPVAnalysisJob::IsValid() const
+const char*
+VorlaPVAnalysisJob::UtilityName() const
 {
-	return IsSet(Filename(kSoundInputFile))
-		&& IsSet(Filename(kAnalysisOutputFile));
+	return kUtilityName;
 }
 
 
-BPath
-VorlaPVAnalysisJob::CurrentDirectory() const
+const VorlaAbstractJob::SlotSwitch*
+VorlaPVAnalysisJob::Switches(size_t& count) const
 {
-	return FirstFileDirectory();
+	count = std::size(kSwitches);
+	return kSwitches;
 }
 
 
-char**
-VorlaPVAnalysisJob::CopyCommandArguments(const char* program, long& count) const
+void
+VorlaPVAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 {
 	const uint32 options = Options();
-	ArgumentList arguments(program);
-	arguments.Add("-U");
-	arguments.Add(kUtilityName);
-	arguments.AddSwitches(*this, kSwitches, std::size(kSwitches));
-
 	if ((options & kVerbose) != 0)
 		arguments.Add("-v");
 	if ((options & kGraphicalDisplays) != 0)
 		arguments.Add("-g");
-
-	arguments.Add(Filename(kSoundInputFile));
-	arguments.Add(Filename(kAnalysisOutputFile));
-
-	return arguments.Detach(count);
 }
 
 

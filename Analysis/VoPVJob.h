@@ -1,9 +1,9 @@
 #ifndef VO_PV_JOB_H
 #define VO_PV_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoAbstractAnalysisJob.h"
 
-class VorlaPVAnalysisJob : public VorlaAbstractJob {
+class VorlaPVAnalysisJob : public VorlaAbstractAnalysisJob {
 public:
 	VorlaPVAnalysisJob(bool untitled, unsigned long filenameCount,
 		unsigned long numberCount);
@@ -20,10 +20,6 @@ public:
 	virtual VorlaAbstractJob* Clone() const;
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
 	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
-	virtual char** CopyCommandArguments(const char* program,
-		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
@@ -53,6 +49,11 @@ public:
 		kVerbose = 0x1,
 		kGraphicalDisplays = 0x2
 	};
+
+protected:
+	virtual const char* UtilityName() const;
+	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual void AddOptionSwitches(ArgumentList& arguments) const;
 };
 
 #endif	// VO_PV_JOB_H
