@@ -152,6 +152,12 @@ BFile::SetTo(const char* path, uint32 openMode)
 		Unset();
 		return fStatus = B_IS_A_DIRECTORY;
 	}
+	// BNode reaches a node it may not read through a path-only descriptor;
+	// a file opened to be read must be readable.
+	if ((fcntl(fFd, F_GETFL) & O_PATH) != 0) {
+		Unset();
+		return fStatus = B_PERMISSION_DENIED;
+	}
 	fMode = openMode;
 	return B_OK;
 }

@@ -3,6 +3,8 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 
+#include <vector>
+
 #include <Directory.h>
 #include <Entry.h>
 #include <File.h>
@@ -230,4 +232,64 @@ TEST_F(FileTest, FileSizeLimitIsAnErrorNotACrash)
 	struct stat st;
 	ASSERT_EQ(stat(path.c_str(), &st), 0);
 	EXPECT_LE(st.st_size, 1000);
+}
+
+
+// Run as another user, since the tests may run as root, who may read
+// anything. A file only BNode may open for its attributes is no file to read.
+TEST_F(FileTest, UnreadableFileIsNotOpenedForReading)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to act as another user";
+	ASSERT_EQ(chmod(fRoot.c_str(), 0755), 0);
+	WriteFile("secret", kOld);
+	WriteFile("locked", kOld);
+	ASSERT_EQ(chown(Path("secret").c_str(), 65534, 65534), 0);
+	ASSERT_EQ(chown(Path("locked").c_str(), 65534, 65534), 0);
+	ASSERT_EQ(chmod(Path("secret").c_str(), 0200), 0);
+	ASSERT_EQ(chmod(Path("locked").c_str(), 0400), 0);
+
+	struct {
+		const char* name;
+		uint32 mode;
+		status_t status;
+	} cases[] = {
+		{"secret", B_READ_ONLY, B_PERMISSION_DENIED},
+		{"secret", B_READ_WRITE, B_PERMISSION_DENIED},
+		{"secret", B_WRITE_ONLY, B_OK},
+		{"locked", B_WRITE_ONLY, B_PERMISSION_DENIED},
+		{"locked", B_READ_ONLY, B_OK},
+	};
+	const int count = sizeof(cases) / sizeof(cases[0]);
+	std::vector<std::string> paths;
+	for (const auto& c : cases)
+		paths.push_back(Path(c.name));
+	fflush(NULL);
+	pid_t child = fork();
+	ASSERT_GE(child, 0);
+	if (child == 0) {
+		if (setgid(65534) != 0 || setuid(65534) != 0)
+			_exit(100);
+		for (int i = 0; i < count; i++) {
+			BFile file(paths[i].c_str(), cases[i].mode);
+			if (file.InitCheck() != cases[i].status)
+				_exit(1 + i);
+		}
+		// BNode still reaches the unreadable file's attributes.
+		BNode node(paths[0].c_str());
+		if (node.InitCheck() != B_OK)
+			_exit(50);
+		_exit(0);
+	}
+	int status = 0;
+	ASSERT_EQ(waitpid(child, &status, 0), child);
+	ASSERT_TRUE(WIFEXITED(status));
+	int failed = WEXITSTATUS(status);
+	ASSERT_NE(failed, 100) << "cannot become another user";
+	EXPECT_NE(failed, 50) << "BNode refused the unreadable file";
+	if (failed >= 1 && failed <= count) {
+		ADD_FAILURE() << "case " << failed - 1 << ": " << cases[failed - 1].name
+			<< " mode " << cases[failed - 1].mode;
+	} else
+		EXPECT_EQ(failed, 0);
 }
