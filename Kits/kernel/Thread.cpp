@@ -246,14 +246,11 @@ namespace BPrivate {
 thread_id
 next_kernel_id()
 {
-	static std::atomic<int32> sNext{kOwnTeam + 1};
-	int32 id = sNext.fetch_add(1);
-	if (id <= kOwnTeam || id == INT32_MAX) {
-		int32 expected = id + 1;
-		sNext.compare_exchange_strong(expected, kOwnTeam + 2);
-		id = kOwnTeam + 1;
-	}
-	return id;
+	// Unsigned, so that the count wraps without overflow; ids that come round
+	// again are checked against the ones still in use by the callers.
+	static std::atomic<uint32> sCount{0};
+	const uint32 range = (uint32)INT32_MAX - (uint32)kOwnTeam;
+	return kOwnTeam + 1 + (thread_id)(sCount.fetch_add(1) % range);
 }
 
 int
