@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <signal.h>
 #include <string.h>
 #include <sys/ioctl.h>
@@ -269,15 +270,22 @@ load_image(int32 argc, const char** argv, const char** envp)
 		return B_NO_MORE_FDS;
 	}
 
+	// Until the child has put every handler back to the default, a signal
+	// must not run one of the parent's handlers in it.
+	sigset_t blocked, old;
+	sigfillset(&blocked);
+	pthread_sigmask(SIG_SETMASK, &blocked, &old);
 	pid_t pid = fork();
+	if (pid == 0)
+		run_child(ends[1], path, arguments.data(), environment.data());
+	int forkError = errno;
+	pthread_sigmask(SIG_SETMASK, &old, nullptr);
 	if (pid < 0) {
-		int error = errno;
+		int error = forkError;
 		close(ends[0]);
 		close(ends[1]);
 		return error == EAGAIN ? B_NO_MORE_TEAMS : BPrivate::status_from_errno(error);
 	}
-	if (pid == 0)
-		run_child(ends[1], path, arguments.data(), environment.data());
 
 	close(ends[1]);
 	// Once the child has answered, its session exists and a signal to its
