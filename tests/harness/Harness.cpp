@@ -14,6 +14,10 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
+#include <QAbstractTextDocumentLayout>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTextLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -1041,6 +1045,40 @@ Screenshot(WindowRef window, const std::string& pngPath)
 	return saved;
 }
 
+
+
+bool
+ScreenshotAlert(const std::string& pngPath)
+{
+	bool saved = false;
+	in_display([&] {
+		std::vector<BPrivate::DisplayAlertDialog*> alerts = server().Alerts();
+		if (!alerts.empty())
+			saved = alerts.front()->grab().save(QString::fromUtf8(pngPath.c_str()),
+				"PNG");
+	});
+	return saved;
+}
+
+
+int32
+VisualLineCount(ViewRef view)
+{
+	int32 lines = 0;
+	in_display([&] {
+		QTextEdit* edit = qobject_cast<QTextEdit*>(view_widget(view));
+		if (edit == NULL)
+			return;
+		QTextDocument* document = edit->document();
+		document->documentLayout()->documentSize();
+		for (QTextBlock block = document->begin(); block.isValid();
+				block = block.next()) {
+			if (block.layout() != NULL)
+				lines += block.layout()->lineCount();
+		}
+	});
+	return lines;
+}
 
 
 bool

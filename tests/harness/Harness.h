@@ -141,6 +141,10 @@ std::shared_ptr<PanelInfo> AnswerNextFilePanel(
 int32 CountShownPanels();
 
 bool Screenshot(WindowRef window, const std::string& pngPath);
+// The alert that is showing now, as a picture.
+bool ScreenshotAlert(const std::string& pngPath);
+// How many lines a text view's text takes as the display wraps it.
+int32 VisualLineCount(ViewRef view);
 // The colour the display shows at a point of a view (view coordinates).
 bool PixelAt(ViewRef view, BPoint where, rgb_color* color);
 
