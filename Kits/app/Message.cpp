@@ -585,6 +585,9 @@ MessageCodec::Parse(const uint8* buffer, size_t size, uint32* what, FieldList* l
 				return B_BAD_DATA;
 			size_t start = field->data.size();
 			field->Append(item, itemLength);
+			size_t wordSize = swap ? swap_word_size(type, itemLength) : 0;
+			if (wordSize != 0 && itemLength % wordSize == 0)
+				swap_words(field->data.data() + start, itemLength, wordSize);
 			if (type == B_REF_TYPE) {
 				int32 device;
 				int64 directory;
@@ -801,6 +804,10 @@ print_message(const BMessage& message, int depth);
 void
 print_item(type_code type, const char* data, size_t size, int depth)
 {
+	// A number read as a variable-size item may have any size.
+	size_t expected = known_item_size(type);
+	if (expected != 0 && size != expected)
+		type = B_RAW_TYPE;
 	switch (type) {
 		case B_STRING_TYPE:
 		case B_MIME_STRING_TYPE:

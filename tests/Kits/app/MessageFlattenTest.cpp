@@ -671,3 +671,35 @@ TEST(MessageFlattenTest, DamagedBytesNeverBreakTheReader)
 		}
 	}
 }
+
+
+// Numbers written without the fixed-size flag are variable-size items: read
+// in the message's byte order like fixed ones, and never taken for more
+// bytes than they have.
+TEST(MessageFlattenTest, NumbersWithoutTheFixedSizeFlag)
+{
+	ByteWriter fields(true);
+	fields.u8(0x09).u32('LONG').u32(8).u8(1).text("v").u32(4).raw({1, 2, 3, 4})
+		.u8(0x09).u32('LONG').u32(8).u8(1).text("w").u32(1).raw({0x2A, 0, 0, 0}).u8(0);
+	ByteWriter swapped(true);
+	swapped.u32('FOB1').u32(0).u32((uint32)(17 + fields.bytes().size())).u32('swap').u8(1);
+	Bytes bytes = swapped.bytes();
+	bytes.insert(bytes.end(), fields.bytes().begin(), fields.bytes().end());
+
+	BMessage message;
+	ASSERT_EQ(B_OK, unflatten(message, bytes));
+	int32 value = 0;
+	EXPECT_EQ(B_OK, message.FindInt32("v", &value));
+	EXPECT_EQ(0x01020304, value);
+	EXPECT_EQ(B_BAD_DATA, message.FindInt32("w", &value));
+
+	testing::internal::CaptureStdout();
+	message.PrintToStream();
+	std::string output = testing::internal::GetCapturedStdout();
+	EXPECT_NE(std::string::npos, output.find("v[0], 'LONG': 16909060")) << output;
+	EXPECT_NE(std::string::npos, output.find("w[0], 'LONG': 1 bytes: 2a\n")) << output;
+
+	BMessage again;
+	ASSERT_EQ(B_OK, unflatten(again, flatten(message)));
+	EXPECT_EQ(0x01020304, again.GetInt32("v", 0));
+}
