@@ -128,8 +128,8 @@ DisplayWindow::SetPulseRate(bigtime_t rate)
 void
 DisplayWindow::Send(BMessage& message) const
 {
-	// Never wait on a busy window: a full queue drops the event.
-	fTarget.SendMessage(&message, (BHandler*)NULL, 0);
+	// Never wait on a busy window: events it cannot take yet wait here.
+	display_send(fTarget, message);
 }
 
 

@@ -9,6 +9,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -1045,6 +1046,15 @@ Screenshot(WindowRef window, const std::string& pngPath)
 	return saved;
 }
 
+
+
+std::string
+ClipboardText()
+{
+	std::string text;
+	in_display([&] { text = to_string(QApplication::clipboard()->text()); });
+	return text;
+}
 
 
 bool

@@ -141,6 +141,7 @@ std::shared_ptr<PanelInfo> AnswerNextFilePanel(
 int32 CountShownPanels();
 
 bool Screenshot(WindowRef window, const std::string& pngPath);
+std::string ClipboardText();
 // The alert that is showing now, as a picture.
 bool ScreenshotAlert(const std::string& pngPath);
 // How many lines a text view's text takes as the display wraps it.

@@ -569,3 +569,22 @@ TEST_F(ControlsWindowTest, TextArrivingInPiecesShowsWholeCharacters)
 	ASSERT_TRUE(harness::WaitUntilIdle());
 	EXPECT_EQ(harness::Text(View("log")), "caf\xc3\xa9\xc3\xa9!\n");
 }
+
+
+TEST_F(ControlsWindowTest, ReadOnlyTextCanBeSelectedAndCopied)
+{
+	harness::ViewRef log = View("log");
+	harness::Click(log);
+	harness::PressShortcut('a');
+	harness::PressShortcut('c');
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::ClipboardText(), "Transcript line one\nline two");
+	// Typing changes nothing, and the keys were no menu shortcuts.
+	harness::Type("xyz");
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::Text(log), "Transcript line one\nline two");
+	EXPECT_EQ(fWindow->fRecorder.Count(kMsgSelectAll), 0);
+	fWindow->Lock();
+	EXPECT_STREQ(fWindow->fText->Text(), "Transcript line one\nline two");
+	fWindow->Unlock();
+}

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <Application.h>
@@ -459,4 +460,38 @@ TEST_F(WindowBehaviourTest, AsyncPopUpDeliversTheChoiceAndDestroysItself)
 	std::lock_guard<std::mutex> guard(view->fLock);
 	EXPECT_EQ(view->fChosen.size(), 1u);
 	EXPECT_TRUE(view->fDeleted);
+}
+
+
+TEST_F(WindowBehaviourTest, SynchronousPopUpReturnsTheChosenItem)
+{
+	struct {
+		const char*	choice;		// NULL: closed without a choice
+		const char*	expected;
+	} cases[] = {
+		{"Gamma", "Gamma"},
+		{NULL, NULL},
+	};
+	for (const auto& c : cases) {
+		BPopUpMenu menu("plain", false, false);
+		for (const char* label : {"Alpha", "Beta", "Gamma"})
+			menu.AddItem(new BMenuItem(label, NULL));
+		BMenuItem* result = (BMenuItem*)1;
+		std::thread chooser([&menu, &result] {
+			result = menu.Go(BPoint(50, 50));
+		});
+		ASSERT_TRUE(harness::WaitFor([] { return !harness::PopUpItems().empty(); }));
+		if (c.choice != NULL)
+			ASSERT_TRUE(harness::ChoosePopUpItem(c.choice));
+		else
+			ASSERT_TRUE(harness::ClosePopUp());
+		chooser.join();
+		if (c.expected == NULL)
+			EXPECT_EQ(result, (BMenuItem*)NULL);
+		else {
+			ASSERT_NE(result, (BMenuItem*)NULL);
+			EXPECT_STREQ(result->Label(), c.expected);
+			EXPECT_EQ(result->Menu(), &menu);
+		}
+	}
 }
