@@ -27,6 +27,7 @@
 
 #include <Font.h>
 #include <InterfaceDefs.h>
+#include <View.h>
 #include <OS.h>
 
 #include "DisplayDialogs.h"
@@ -778,6 +779,16 @@ DisplayServer::_CreateView(DisplayCommand& command)
 		}
 	}
 
+	// Views the keyboard does not navigate to: text views still take the
+	// focus from a click (to select and copy), controls never.
+	if ((command.value2 & B_NAVIGABLE) == 0) {
+		if (command.viewKind == kDisplayTextView)
+			widget->setFocusPolicy(Qt::ClickFocus);
+		else if (command.viewKind == kDisplayButton
+			|| command.viewKind == kDisplayCheckBox
+			|| command.viewKind == kDisplayRadioButton)
+			widget->setFocusPolicy(Qt::NoFocus);
+	}
 	widget->setObjectName(QString::fromUtf8(command.text.c_str()));
 	widget->setProperty("vorlaView", id);
 	widget->setFont(qt_font(command.font));
@@ -1038,8 +1049,9 @@ DisplayServer::_SetMenu(DisplayCommand& command)
 	// Menus stay the same objects from one rebuild to the next, so that a
 	// menu that is opening while its window rebuilds it survives.
 	static std::map<QMenuBar*, std::map<int32, QPointer<QMenu>>> barMenus;
+	if (barMenus.find(bar) == barMenus.end())
+		QObject::connect(bar, &QObject::destroyed, [bar] { barMenus.erase(bar); });
 	std::map<int32, QPointer<QMenu>>& submenus = barMenus[bar];
-	QObject::connect(bar, &QObject::destroyed, [bar] { barMenus.erase(bar); });
 
 	int32 windowId = command.window;
 	MenuBuilder builder;
@@ -1082,6 +1094,12 @@ DisplayServer::_SetMenu(DisplayCommand& command)
 				sWaiting = true;
 				WaitForMenus(windowId, token, kMenusBeginningTimeout);
 				sWaiting = false;
+			});
+			QObject::connect(menu, &QMenu::aboutToHide, menu, [this, windowId] {
+				if (DisplayWindow* owner = Window(windowId)) {
+					BMessage ended(kMsgDisplayMenusEnded);
+					owner->Send(ended);
+				}
 			});
 		}
 	}

@@ -86,8 +86,9 @@ DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
 	setAttribute(Qt::WA_DeleteOnClose, false);
 	setAcceptDrops(true);
 	// The window itself holds the focus until the user picks a view, so
-	// that a new window has no focused view.
-	setFocusPolicy(Qt::ClickFocus);
+	// that a new window has no focused view; it takes none from clicks, so
+	// a click on a view that is not navigable leaves the focus where it is.
+	setFocusPolicy(Qt::NoFocus);
 	QObject::connect(fPulseTimer, &QTimer::timeout, [this] {
 		if (fPulses && fPulses->exchange(1) != 0)
 			return;

@@ -337,6 +337,7 @@ void
 BView::_FillDisplayCreate(DisplayCommand& command) const
 {
 	command.font = BPrivate::display_font_of(fFont);
+	command.value2 = (int32)fFlags;
 	if (fViewColorSet) {
 		command.flags |= BPrivate::kDisplayCreateHasColor;
 		command.color = fViewColor;

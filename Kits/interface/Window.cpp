@@ -727,6 +727,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 		case BPrivate::kMsgDisplayShortcut:
 		case BPrivate::kMsgDisplayMenuChosen:
 		case BPrivate::kMsgDisplayMenusBeginning:
+		case BPrivate::kMsgDisplayMenusEnded:
 		case BPrivate::kMsgDisplayMoved:
 		case BPrivate::kMsgDisplayResized:
 		case BPrivate::kMsgDisplayActivated:
@@ -783,6 +784,9 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 			_Queue(std::move(command));
 			break;
 		}
+		case BPrivate::kMsgDisplayMenusEnded:
+			MenusEnded();
+			break;
 		case BPrivate::kMsgDisplayMoved:
 		{
 			BPoint where = message->GetPoint("where", fFrame.LeftTop());
@@ -898,7 +902,6 @@ BWindow::_HandleMenuChosen(int32 id)
 	BMenuItem* item = _FindItem(id);
 	if (item != NULL && item->IsEnabled())
 		item->Invoke();
-	MenusEnded();
 }
 
 

@@ -158,7 +158,7 @@ struct DisplayCommand {
 	std::string	text;		// a view's name, a title, a text
 	std::string	label;		// a label, an entry's first text
 	int32		value = 0;
-	int32		value2 = 0;
+	int32		value2 = 0;		// kCreateView: the view's flags
 	uint32		flags = 0;
 	float		number = 0;
 	rgb_color	color = {0, 0, 0, 255};
@@ -196,6 +196,7 @@ enum {
 	kMsgDisplayShortcut			= '_dSc',	// "key", "modifiers"
 	kMsgDisplayMenuChosen		= '_dMc',	// "item"
 	kMsgDisplayMenusBeginning	= '_dMb',	// "token"
+	kMsgDisplayMenusEnded		= '_dMe',
 	kMsgDisplayMoved			= '_dMv',	// "where"
 	kMsgDisplayResized			= '_dRs',	// "width", "height"
 	kMsgDisplayActivated		= '_dAc',	// "active"

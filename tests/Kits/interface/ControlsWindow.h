@@ -7,6 +7,7 @@
 
 #include <math.h>
 
+#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -312,6 +313,11 @@ public:
 		}
 	}
 
+	virtual void MenusEnded() override
+	{
+		fMenusEndedCount++;
+	}
+
 	virtual void FrameMoved(BPoint where) override
 	{
 		BMessage moved(kMsgMoved);
@@ -329,6 +335,7 @@ public:
 	Recorder		fRecorder;
 	bool			fAllowQuit = true;
 	int32			fMenusBeginningCount;
+	std::atomic<int32> fMenusEndedCount{0};
 	float			fMargin;
 	BMenuBar*		fMenuBar;
 	BMenu*			fWindowMenu;

@@ -367,6 +367,8 @@ TEST_F(ControlsWindowTest, MenusBeginningRebuildsTheMenuBeforeItOpens)
 		ASSERT_EQ(items.size(), opened);
 		EXPECT_EQ(items.back().label, "Window " + std::to_string(opened));
 		EXPECT_EQ(items.back().shortcut, "Ctrl+" + std::to_string(opened));
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(fWindow->fMenusEndedCount, (int32)opened);
 	}
 	ASSERT_TRUE(harness::ChooseMenuItem(fRef, {"Window", "Window 4"}));
 	ASSERT_TRUE(harness::WaitUntilIdle());

@@ -495,3 +495,34 @@ TEST_F(WindowBehaviourTest, SynchronousPopUpReturnsTheChosenItem)
 		}
 	}
 }
+
+
+TEST_F(WindowBehaviourTest, TabSkipsViewsThatAreNotNavigable)
+{
+	BWindow* window = new BWindow(BRect(100, 100, 399, 199), "Navigation",
+		B_TITLED_WINDOW, 0);
+	fWindows.push_back(window);
+	BTextControl* field = new BTextControl(BRect(5, 5, 200, 25), "field", "Field",
+		"", NULL);
+	BButton* skipped = new BButton(BRect(5, 30, 80, 50), "skipped", "Skipped",
+		new BMessage('skip'), B_FOLLOW_LEFT | B_FOLLOW_TOP, B_WILL_DRAW);
+	BCheckBox* box = new BCheckBox(BRect(5, 55, 120, 75), "box", "Box", NULL);
+	window->AddChild(field);
+	window->AddChild(skipped);
+	window->AddChild(box);
+	window->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	harness::WindowRef ref = harness::FindWindow("Navigation");
+	harness::TypeInto(harness::FindView(ref, "field"), "");
+	harness::PressTab();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_FALSE(harness::HasFocus(harness::FindView(ref, "skipped")));
+	EXPECT_TRUE(harness::HasFocus(harness::FindView(ref, "box")));
+	// It still answers a click.
+	harness::Click(harness::FindView(ref, "skipped"));
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	window->Lock();
+	BView* focus = window->CurrentFocus();
+	window->Unlock();
+	EXPECT_EQ(focus, (BView*)box);
+}
