@@ -1319,8 +1319,15 @@ display_string_width(const DisplayFont& font, const std::string& text)
 DisplayFont
 display_resolve_font(const DisplayFont& font)
 {
+	static std::map<DisplayFont, DisplayFont> cache;
+	{
+		std::lock_guard<std::mutex> guard(sCacheLock);
+		auto found = cache.find(font);
+		if (found != cache.end())
+			return found->second;
+	}
 	DisplayFont resolved = font;
-	display_call([&] {
+	bool answered = display_call([&] {
 		QFont qtFont = qt_font(font);
 		QFontInfo info(qtFont);
 		resolved.family = info.family().toUtf8().constData();
@@ -1331,6 +1338,10 @@ display_resolve_font(const DisplayFont& font)
 		if (info.italic())
 			resolved.face |= B_ITALIC_FACE;
 	});
+	if (answered) {
+		std::lock_guard<std::mutex> guard(sCacheLock);
+		cache[font] = resolved;
+	}
 	return resolved;
 }
 

@@ -65,8 +65,11 @@ public:
 			float				StringWidth(const char* string,
 									int32 length) const;
 
-	// Kit-private: 0 for a font of its own, else which desktop font.
+	// Kit-private: 0 for a font of its own, else which desktop font; the
+	// size and face as set (0: the desktop's).
 			int32				_SystemFont() const { return fSystem; }
+			float				_SetSize() const { return fSize; }
+			uint16				_SetFace() const { return fFace; }
 
 	enum { _kOwnFont = 0, _kPlainFont, _kBoldFont, _kFixedFont };
 	constexpr explicit			BFont(int32 systemFont)

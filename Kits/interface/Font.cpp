@@ -39,8 +39,8 @@ display_font_of(const BFont& font)
 		result.family = family;
 		result.style = style;
 	}
-	result.size = font.Size();
-	result.face = font.Face();
+	result.size = font._SetSize();
+	result.face = font._SetFace();
 	return result;
 }
 
