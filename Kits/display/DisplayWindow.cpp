@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
@@ -276,6 +277,13 @@ DisplayWindow::eventFilter(QObject* watched, QEvent* event)
 		{
 			int32 view = _ViewOf(watched);
 			if (view <= 0)
+				break;
+			// A menu opening or another window coming to the front does not
+			// take the focus from the view: the user has not left it.
+			Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+			if (event->type() == QEvent::FocusOut
+				&& (reason == Qt::PopupFocusReason
+					|| reason == Qt::ActiveWindowFocusReason))
 				break;
 			BMessage focus(kMsgDisplayFocus);
 			focus.AddInt32("view", view);

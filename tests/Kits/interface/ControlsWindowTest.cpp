@@ -590,3 +590,26 @@ TEST_F(ControlsWindowTest, ReadOnlyTextCanBeSelectedAndCopied)
 	EXPECT_STREQ(fWindow->fText->Text(), "Transcript line one\nline two");
 	fWindow->Unlock();
 }
+
+
+TEST_F(ControlsWindowTest, OpeningAMenuOrAnotherWindowDoesNotLeaveTheField)
+{
+	harness::TypeInto(View("name"), "typed");
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::MenuItems(fRef, {"File"}).size(), 4u);
+	BWindow* other = new BWindow(BRect(400, 100, 499, 199), "Other",
+		B_TITLED_WINDOW, 0);
+	other->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	harness::ActivateWindow(harness::FindWindow("Other"));
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(fWindow->fRecorder.Count(kMsgCommit), 0);
+
+	// Back in the window, the field still has the focus and Enter commits.
+	harness::ActivateWindow(fRef);
+	harness::PressEnter();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(fWindow->fRecorder.Count(kMsgCommit), 1);
+	other->Lock();
+	other->Quit();
+}
