@@ -535,6 +535,18 @@ Geometry(ViewRef view)
 }
 
 
+BPoint
+SizeHint(ViewRef view)
+{
+	BPoint size(-1, -1);
+	in_display([&] {
+		if (QWidget* widget = view_widget(view))
+			size = BPoint(widget->sizeHint().width(), widget->sizeHint().height());
+	});
+	return size;
+}
+
+
 std::string
 Text(ViewRef view)
 {

@@ -90,6 +90,8 @@ bool IsEnabled(ViewRef view);
 bool IsVisible(ViewRef view);
 bool HasFocus(ViewRef view);
 bool IsDefaultButton(ViewRef view);
+// The size the real widget asks for (its size hint), in pixels.
+BPoint SizeHint(ViewRef view);
 // The entry box of a text control.
 ViewRef EntryOf(ViewRef textControl);
 
