@@ -821,8 +821,15 @@ ChooseMenuItem(WindowRef window, const std::vector<std::string>& path)
 		if (action != NULL && action->isEnabled()
 			&& (action->menu() == NULL || action->property("vorlaChoosable").toBool()
 				|| opened.empty())) {
+			if (last == NULL) {
+				// An item of the menu bar itself.
+				action->trigger();
+			} else {
+				// A click on the item, as a person chooses it.
+				QPoint center = last->actionGeometry(action).center();
+				QTest::mouseClick(last, Qt::LeftButton, Qt::NoModifier, center);
+			}
 			hide_menus(opened);
-			action->trigger();
 			chosen = true;
 			return;
 		}
