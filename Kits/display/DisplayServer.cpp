@@ -757,6 +757,7 @@ DisplayServer::_CreateView(DisplayCommand& command)
 		{
 			DisplayBox* box = new DisplayBox(parent);
 			box->setTitle(qt_label(command.label));
+			box->setFlat(command.value == B_NO_BORDER);
 			widget = box;
 			break;
 		}
