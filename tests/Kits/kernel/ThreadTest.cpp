@@ -284,7 +284,11 @@ TEST(ExitThreadTest, ExitValueAndExitCallbacks)
 	sCalls = 0;
 	thread_id thread = spawn_thread(
 		[](void*) -> int32 {
-			on_exit_thread([](void* data) { sCalls += *static_cast<int*>(data); },
+			on_exit_thread([](void* data) {
+					int* value = static_cast<int*>(data);
+					sCalls += *value;
+					delete value;
+				},
 				new int(3));
 			exit_thread(77);
 			return 0;
