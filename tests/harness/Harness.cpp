@@ -54,7 +54,8 @@ std::atomic<bool> sStarted(false);
 std::atomic<bool> sAppReady(false);
 std::mutex sStartLock;
 
-// Display-thread state of the harness.
+// Answers arranged by the test, taken by the display thread.
+std::mutex sAnswerLock;
 std::deque<std::pair<int32, std::shared_ptr<AlertInfo>>> sAlertAnswers;
 std::deque<std::pair<std::vector<std::string>, std::shared_ptr<PanelInfo>>>
 	sPanelAnswers;
@@ -208,10 +209,14 @@ open_menus(WindowRef window, const std::vector<std::string>& path,
 void
 alert_shown(BPrivate::DisplayAlertDialog* alert)
 {
-	if (sAlertAnswers.empty())
-		return;
-	auto answer = sAlertAnswers.front();
-	sAlertAnswers.pop_front();
+	std::pair<int32, std::shared_ptr<AlertInfo>> answer;
+	{
+		std::lock_guard<std::mutex> guard(sAnswerLock);
+		if (sAlertAnswers.empty())
+			return;
+		answer = sAlertAnswers.front();
+		sAlertAnswers.pop_front();
+	}
 	AlertInfo& info = *answer.second;
 	info.shown = true;
 	info.title = alert->Alert().title;
@@ -233,10 +238,14 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 void
 panel_shown(BPrivate::DisplayFilePanel* panel)
 {
-	if (sPanelAnswers.empty())
-		return;
-	auto answer = sPanelAnswers.front();
-	sPanelAnswers.pop_front();
+	std::pair<std::vector<std::string>, std::shared_ptr<PanelInfo>> answer;
+	{
+		std::lock_guard<std::mutex> guard(sAnswerLock);
+		if (sPanelAnswers.empty())
+			return;
+		answer = sPanelAnswers.front();
+		sPanelAnswers.pop_front();
+	}
 	PanelInfo& info = *answer.second;
 	info.shown = true;
 	info.save = panel->Spec().save;
@@ -306,6 +315,11 @@ Start(std::function<BApplication*()> makeApp)
 		return;
 	sStarted = true;
 	BPrivate::ensure_display_driver();
+	// Set before the display thread exists, so that an alert or a panel the
+	// application shows while it starts is answered too.
+	sDefaultHandler = qInstallMessageHandler(filter_messages);
+	server().alertShown = alert_shown;
+	server().panelShown = panel_shown;
 	sDisplayThread = std::thread([makeApp] {
 		BApplication* app = makeApp ? makeApp()
 			: new BApplication("application/x-vnd.vorla-harness");
@@ -313,11 +327,6 @@ Start(std::function<BApplication*()> makeApp)
 		delete app;
 	});
 	WaitFor([] { return BPrivate::display_is_running(); }, 30000000);
-	in_display([] {
-		sDefaultHandler = qInstallMessageHandler(filter_messages);
-		server().alertShown = alert_shown;
-		server().panelShown = panel_shown;
-	});
 	WaitFor([] { return be_app != NULL && !be_app->IsLaunching(); }, 30000000);
 	WaitUntilIdle();
 }
@@ -953,7 +962,8 @@ std::shared_ptr<AlertInfo>
 AnswerNextAlert(int32 index)
 {
 	std::shared_ptr<AlertInfo> info = std::make_shared<AlertInfo>();
-	in_display([&] { sAlertAnswers.push_back(std::make_pair(index, info)); });
+	std::lock_guard<std::mutex> guard(sAnswerLock);
+	sAlertAnswers.push_back(std::make_pair(index, info));
 	return info;
 }
 
@@ -1035,7 +1045,8 @@ std::shared_ptr<PanelInfo>
 AnswerNextFilePanel(const std::vector<std::string>& paths)
 {
 	std::shared_ptr<PanelInfo> info = std::make_shared<PanelInfo>();
-	in_display([&] { sPanelAnswers.push_back(std::make_pair(paths, info)); });
+	std::lock_guard<std::mutex> guard(sAnswerLock);
+	sPanelAnswers.push_back(std::make_pair(paths, info));
 	return info;
 }
 

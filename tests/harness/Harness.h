@@ -57,7 +57,11 @@ struct PanelInfo {
 
 // Starts the kits once per process; `makeApp` builds the application in the
 // display thread (a plain BApplication when empty). Returns when the
-// application has finished ReadyToRun(). Later calls do nothing.
+// application has finished ReadyToRun(). Later calls do nothing. Call it
+// before anything else asks the display a question. There is one
+// application per test process; CTest runs every test in a process of its
+// own. Answers to alerts and panels may be arranged before Start(), for
+// those the application shows while it starts.
 void Start(std::function<BApplication*()> makeApp = {});
 // Quits the application and ends the display (also done at exit).
 void Stop();
@@ -127,7 +131,8 @@ bool DropFiles(WindowRef window, BPoint where,
 	const std::vector<std::string>& paths);
 
 // Arranges that the next alert to appear is answered with button `index`
-// (-1: the Escape key). The result tells what the alert said.
+// (-1: the Escape key). The result tells what the alert said once it has
+// been answered (read it after WaitUntilIdle()).
 std::shared_ptr<AlertInfo> AnswerNextAlert(int32 index);
 // An alert that is showing now (waits at most `timeout` for one).
 AlertInfo WaitForAlert(bigtime_t timeout = 10000000);
