@@ -584,6 +584,12 @@ DisplayServer::_Apply(DisplayCommand& command)
 			window->setObjectName(QString::fromUtf8(command.text.c_str()));
 			window->SetFrame(command.rect);
 			fWindows[command.window] = window;
+			auto pending = fPendingSubsets.equal_range(command.window);
+			for (auto floating = pending.first; floating != pending.second; ++floating) {
+				if (DisplayWindow* member = Window(floating->second))
+					member->SetSubsetOwner(window);
+			}
+			fPendingSubsets.erase(command.window);
 			return;
 		}
 		case DisplayCommand::kDestroyWindow:
@@ -643,7 +649,13 @@ DisplayServer::_Apply(DisplayCommand& command)
 				}
 				break;
 			case DisplayCommand::kWindowSubset:
-				window->SetSubsetOwner(Window(command.value));
+				// A window may join the subset of one that has not reached
+				// the display yet (an options window runs before its owner
+				// is shown).
+				if (command.value != 0 && Window(command.value) == NULL)
+					fPendingSubsets.insert(std::make_pair(command.value, command.window));
+				else
+					window->SetSubsetOwner(Window(command.value));
 				break;
 			case DisplayCommand::kWindowPulse:
 				window->SetPulseRate((bigtime_t)command.number * 1000);
@@ -964,6 +976,7 @@ DisplayServer::_DestroyWindow(int32 id)
 	DisplayWindow* window = Window(id);
 	fWindows.erase(id);
 	fMenusReady.erase(id);
+	fPendingSubsets.erase(id);
 	for (auto view = fViews.begin(); view != fViews.end();) {
 		if (view->second.window == id)
 			view = fViews.erase(view);

@@ -104,6 +104,8 @@ private:
 			std::map<int32, QPointer<DisplayWindow>> fWindows;
 			std::map<int32, ViewEntry> fViews;
 			std::map<int32, int32> fMenusReady;
+			// Floating windows whose owner the display has not made yet.
+			std::multimap<int32, int32> fPendingSubsets;
 			std::vector<QPointer<DisplayAlertDialog>> fAlerts;
 			std::map<int32, QPointer<DisplayFilePanel>> fPanels;
 			std::vector<QPointer<QMenu>> fPopUps;

@@ -190,6 +190,11 @@ TEST_F(WindowBehaviourTest, BusyWindowLeavesTheOthersWorking)
 	harness::WindowRef busyRef = harness::FindWindow("Busy");
 	harness::Click(harness::FindView(busyRef, "cancel"));
 	EXPECT_TRUE(harness::IsShown(busyRef));
+	// Its menus open too, as the window last described them: the display
+	// waits only briefly for its MenusBeginning().
+	std::vector<harness::MenuEntry> items = harness::MenuItems(busyRef, {"File"});
+	ASSERT_EQ(items.size(), 4u);
+	EXPECT_EQ(items[0].label, "Save");
 
 	harness::WindowRef freeRef = harness::FindWindow("Free");
 	harness::Click(harness::FindView(freeRef, "ok"));
@@ -525,4 +530,25 @@ TEST_F(WindowBehaviourTest, TabSkipsViewsThatAreNotNavigable)
 	BView* focus = window->CurrentFocus();
 	window->Unlock();
 	EXPECT_EQ(focus, (BView*)box);
+}
+
+
+TEST_F(WindowBehaviourTest, FloatingWindowRunBeforeItsOwnerIsShownStillFloatsAboveIt)
+{
+	// As a main window does in its constructor: the options window joins
+	// the subset and runs while the main window is still being built.
+	ControlsWindow* owner = new ControlsWindow(BPoint(100, 100), "Late Owner");
+	fWindows.push_back(owner);
+	BWindow* options = new BWindow(BRect(180, 160, 279, 219), "Options for Late Owner",
+		B_FLOATING_WINDOW_LOOK, B_FLOATING_SUBSET_WINDOW_FEEL,
+		B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
+	ASSERT_EQ(options->AddToSubset(owner), B_OK);
+	options->Run();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	owner->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_TRUE(harness::FloatsAbove(harness::FindWindow("Options for Late Owner", true),
+		harness::FindWindow("Late Owner")));
+	options->Lock();
+	options->Quit();
 }
