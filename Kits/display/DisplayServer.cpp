@@ -386,6 +386,12 @@ DisplayServer::_Shutdown()
 			delete panel.second.data();
 	}
 	fPanels.clear();
+	std::vector<QPointer<QMenu>> popups;
+	popups.swap(fPopUps);
+	for (auto& menu : popups) {
+		if (menu)
+			delete menu.data();
+	}
 	for (auto& window : fWindows) {
 		if (window.second)
 			delete window.second.data();
