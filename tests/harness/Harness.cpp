@@ -574,6 +574,21 @@ Text(ViewRef view)
 
 
 std::string
+SelectedText(ViewRef view)
+{
+	std::string text;
+	in_display([&] {
+		QWidget* widget = input_widget(view);
+		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
+			text = to_string(edit->selectedText());
+		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
+			text = to_string(edit->textCursor().selectedText());
+	});
+	return text;
+}
+
+
+std::string
 Label(ViewRef view)
 {
 	std::string label;

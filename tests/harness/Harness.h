@@ -89,6 +89,7 @@ ViewRef FindView(WindowRef window, const std::string& name);
 BRect Geometry(ViewRef view);
 std::string Text(ViewRef view);
 std::string Label(ViewRef view);
+std::string SelectedText(ViewRef view);
 bool IsChecked(ViewRef view);
 bool IsEnabled(ViewRef view);
 bool IsVisible(ViewRef view);

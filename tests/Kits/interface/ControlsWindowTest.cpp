@@ -613,3 +613,18 @@ TEST_F(ControlsWindowTest, OpeningAMenuOrAnotherWindowDoesNotLeaveTheField)
 	other->Lock();
 	other->Quit();
 }
+
+
+TEST_F(ControlsWindowTest, SelectAllSelectsTheWholeTextByByteOffsets)
+{
+	fWindow->Lock();
+	fWindow->fName->SetText("1.235");
+	fWindow->fName->TextView()->SelectAll();
+	fWindow->fText->SetText("\xc3\xa9t\xc3\xa9 long");
+	// Bytes 2 to 6 are the characters "t\xc3\xa9 " .
+	fWindow->fText->Select(2, 6);
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::SelectedText(View("name")), "1.235");
+	EXPECT_EQ(harness::SelectedText(View("log")), "t\xc3\xa9 ");
+}
