@@ -1,5 +1,6 @@
 #include "Harness.h"
 
+#include <stdio.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -51,7 +52,7 @@ namespace {
 
 std::thread sDisplayThread;
 std::atomic<bool> sStarted(false);
-std::atomic<bool> sAppReady(false);
+std::atomic<bool> sEnded(false);
 std::mutex sStartLock;
 
 // Answers arranged by the test, taken by the display thread.
@@ -325,6 +326,7 @@ Start(std::function<BApplication*()> makeApp)
 			: new BApplication("application/x-vnd.vorla-harness");
 		app->Run();
 		delete app;
+		sEnded = true;
 	});
 	WaitFor([] { return BPrivate::display_is_running(); }, 30000000);
 	WaitFor([] { return be_app != NULL && !be_app->IsLaunching(); }, 30000000);
@@ -340,6 +342,12 @@ Stop()
 		return;
 	if (be_app != NULL)
 		be_app->PostMessage(B_QUIT_REQUESTED);
+	// An application that cannot quit (a window waiting in an alert nobody
+	// answers) must not hang the test run.
+	if (!WaitFor([] { return sEnded.load(); }, 30000000)) {
+		fprintf(stderr, "harness: the application did not quit\n");
+		_exit(1);
+	}
 	sDisplayThread.join();
 }
 
@@ -370,8 +378,16 @@ WaitUntilIdle(bigtime_t timeout)
 	bigtime_t deadline = system_time() + timeout;
 	int32 quiet = 0;
 	while (quiet < 2) {
-		if (system_time() > deadline)
+		if (system_time() > deadline) {
+			// Say what is keeping the kits busy: mostly an alert no test
+			// arranged an answer for.
+			in_display([] {
+				for (BPrivate::DisplayAlertDialog* alert : server().Alerts())
+					fprintf(stderr, "harness: an alert is waiting: %s\n",
+						alert->Alert().text.c_str());
+			});
 			return false;
+		}
 		bool idle = BPrivate::all_loopers_idle();
 		if (idle) {
 			bool displayIdle = false;
