@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
@@ -274,6 +275,14 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 			if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
 				edit->setText(names.trimmed());
 		}
+		// Saving over a file asks first; the person means to replace it.
+		QTimer::singleShot(0, [] {
+			for (QWidget* widget : QApplication::topLevelWidgets()) {
+				QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+				if (box != NULL && box->isVisible() && box->button(QMessageBox::Yes))
+					box->button(QMessageBox::Yes)->click();
+			}
+		});
 		static_cast<QDialog*>(target.data())->accept();
 	});
 }

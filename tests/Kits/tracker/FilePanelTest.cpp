@@ -100,6 +100,10 @@ protected:
 		fDirectory = sBase + "/" + testing::UnitTest::GetInstance()
 			->current_test_info()->name();
 		mkdir(fDirectory.c_str(), 0700);
+		// Each test has recent documents of its own (panels add to them).
+		std::string data = fDirectory + "/.data";
+		mkdir(data.c_str(), 0700);
+		setenv("XDG_DATA_HOME", data.c_str(), 1);
 	}
 
 	void TearDown() override
@@ -147,6 +151,30 @@ TEST_F(FilePanelTest, SavePanelSendsDirectoryAndNameThenCancel)
 	EXPECT_EQ(messages[1].GetInt32("old_what", 0), (int32)'jsva');
 	EXPECT_EQ(messages[1].GetPointer("source", NULL), &panel);
 	EXPECT_FALSE(panel.IsShowing());
+}
+
+
+TEST_F(FilePanelTest, SavingOverAFileThatExistsIsConfirmed)
+{
+	std::string existing = make_file(fDirectory, "old.job");
+	BMessage templateMessage('jsva');
+	BFilePanel panel(B_SAVE_PANEL, &fMessenger, NULL, 0, false, &templateMessage);
+	panel.SetPanelDirectory(fDirectory.c_str());
+	harness::AnswerNextFilePanel(existing);
+	panel.Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	std::vector<BMessage> messages = fTarget->Messages();
+	ASSERT_EQ(messages.size(), 2u);
+	EXPECT_EQ(messages[0].what, (uint32)'jsva');
+	EXPECT_STREQ(messages[0].GetString("name", ""), "old.job");
+	EXPECT_EQ(messages[1].what, (uint32)B_CANCEL);
+
+	// The document saved is among the recent documents.
+	BMessage recent;
+	be_roster->GetRecentDocuments(&recent, 10);
+	entry_ref ref;
+	ASSERT_EQ(recent.FindRef("refs", 0, &ref), B_OK);
+	EXPECT_EQ(path_of(ref), existing);
 }
 
 
