@@ -390,7 +390,8 @@ BApplication::DispatchMessage(BMessage* message, BHandler* handler)
 		}
 		case B_READY_TO_RUN:
 			ReadyToRun();
-			fLaunching = false;
+			// Other threads may ask whether the launch is over.
+			__atomic_store_n(&fLaunching, false, __ATOMIC_RELEASE);
 			break;
 		case B_ABOUT_REQUESTED:
 			AboutRequested();
@@ -423,7 +424,7 @@ BApplication::WindowAt(int32 index) const
 bool
 BApplication::IsLaunching() const
 {
-	return fLaunching;
+	return __atomic_load_n(&fLaunching, __ATOMIC_ACQUIRE);
 }
 
 
