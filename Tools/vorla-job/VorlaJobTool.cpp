@@ -6,6 +6,7 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -143,18 +144,87 @@ ClassName(const VorlaAbstractJob& job)
 }
 
 
+// What each slot means, in the words of the editor windows, so that a
+// listing reads without the slot tables at hand.
+struct SlotLabels {
+	const char*	className;
+	const char*	filenames[9];
+	const char*	numbers[10];
+};
+
+const SlotLabels kSlotLabels[] = {
+	{ "VorlaSynthesisJob",
+		{ "Orchestra File", "Score File", "Extract File", "Sound Input File",
+			"Line-Oriented Input", "MIDI Input", "Sound Output File",
+			"Transcript", "MIDI Output" },
+		{ "Software Buffer Size", "Hardware Buffer Size",
+			"Sample Rate Override", "Control Rate Override", "Tempo" } },
+	{ "VorlaCVAnalysisJob",
+		{ "Sound Input File", "Analysis Output File" },
+		{ "Sample Rate", "Channel Number", "Begin Time", "Duration" } },
+	{ "VorlaHFAnalysisJob",
+		{ "Sound Input File", "Analysis Output File", "Transcript" },
+		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
+			"Starting Frequency", "Harmonic Partials", "Maximum Amplitude",
+			"Amplitude Threshold", "Breakpoints", "Low-Pass Filter Cutoff" } },
+	{ "VorlaLPAnalysisJob",
+		{ "Sound Input File", "Analysis Output File", "Transcript",
+			"File Comment" },
+		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
+			"Number of Poles", "Hop Size", "Minimum Frequency",
+			"Maximum Frequency" } },
+	{ "VorlaPVAnalysisJob",
+		{ "Sound Input File", "Analysis Output File", "Transcript",
+			"Verbose Output" },
+		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
+			"Frame Size", "Window Overlap", "Hop Size" } },
+	{ "VorlaEnvironmentJob",
+		{ "SFDIR", "SSDIR", "SADIR" },
+		{} }
+};
+
+const SlotLabels*
+FindSlotLabels(const std::string& className)
+{
+	for (const SlotLabels& labels : kSlotLabels) {
+		if (className == labels.className)
+			return &labels;
+	}
+	return NULL;
+}
+
+// "filename 0 (Orchestra File):", or without the label for a slot that has
+// none (one a damaged or future file added).
+std::string
+SlotHeading(const char* kind, unsigned long index, const char* const* labels,
+	size_t labelCount)
+{
+	std::string heading = std::string(kind) + " " + std::to_string(index);
+	if (index < labelCount && labels[index] != NULL)
+		heading += std::string(" (") + labels[index] + ")";
+	return heading + ":";
+}
+
+
 int
 Show(const char* file)
 {
 	std::unique_ptr<VorlaAbstractJob> job = ReadJob(file);
 
+	const std::string className = ClassName(*job);
+	const SlotLabels* labels = FindSlotLabels(className);
+	const char* const* filenameLabels = labels != NULL ? labels->filenames : NULL;
+	const char* const* numberLabels = labels != NULL ? labels->numbers : NULL;
+	const size_t filenameLabelCount
+		= labels != NULL ? std::size(labels->filenames) : 0;
+	const size_t numberLabelCount
+		= labels != NULL ? std::size(labels->numbers) : 0;
+
 	std::string out;
-	out += "class: ";
-	out += ClassName(*job);
-	out += '\n';
+	out += "class: " + className + '\n';
 	for (unsigned long i = 0; i < job->CountFilenames(); i++) {
 		const char* text = job->Filename(i);
-		out += "filename " + std::to_string(i) + ":";
+		out += SlotHeading("filename", i, filenameLabels, filenameLabelCount);
 		if (text[0] != '\0') {
 			out += ' ';
 			out += text;
@@ -163,7 +233,7 @@ Show(const char* file)
 	}
 	for (unsigned long i = 0; i < job->CountNumbers(); i++) {
 		double value = job->Number(i);
-		out += "number " + std::to_string(i) + ": "
+		out += SlotHeading("number", i, numberLabels, numberLabelCount) + " "
 			+ (value != value ? std::string("unset") : FormatNumber(value))
 			+ '\n';
 	}

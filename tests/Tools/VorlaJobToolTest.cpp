@@ -266,20 +266,36 @@ TEST_F(VorlaJobToolTest, ShowListsEverySlotInOrder)
 	EXPECT_EQ(result.status, 0) << result.err;
 	EXPECT_EQ(result.out,
 		"class: VorlaLPAnalysisJob\n"
-		"filename 0: in.aif\n"
-		"filename 1: out.lpc\n"
-		"filename 2:\n"
-		"filename 3: a comment\n"
-		"number 0: 22050\n"
-		"number 1: unset\n"
-		"number 2: 0.25\n"
-		"number 3: unset\n"
-		"number 4: 0\n"
-		"number 5: unset\n"
-		"number 6: unset\n"
-		"number 7: -1.5\n"
+		"filename 0 (Sound Input File): in.aif\n"
+		"filename 1 (Analysis Output File): out.lpc\n"
+		"filename 2 (Transcript):\n"
+		"filename 3 (File Comment): a comment\n"
+		"number 0 (Sample Rate): 22050\n"
+		"number 1 (Channel Number): unset\n"
+		"number 2 (Begin Time): 0.25\n"
+		"number 3 (Duration): unset\n"
+		"number 4 (Number of Poles): 0\n"
+		"number 5 (Hop Size): unset\n"
+		"number 6 (Minimum Frequency): unset\n"
+		"number 7 (Maximum Frequency): -1.5\n"
 		"options: 0x0000000e\n");
 	EXPECT_EQ(result.err, "");
+}
+
+TEST_F(VorlaJobToolTest, ShowNamesOnlyTheSlotsThatHaveAMeaning)
+{
+	// The synthesis job's last number slot means nothing; a slot added by a
+	// damaged or future file has no meaning either.
+	VorlaSynthesisJob job(false);
+	job.AddFilename("extra.txt");
+	Save(job, "a.job");
+
+	Result result = RunTool({ "show", Path("a.job") });
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(result.out.find("filename 8 (MIDI Output):\n"
+		"filename 9: extra.txt\n"), std::string::npos) << result.out;
+	EXPECT_NE(result.out.find("number 4 (Tempo): unset\n"
+		"number 5: unset\n"), std::string::npos) << result.out;
 }
 
 TEST_F(VorlaJobToolTest, ShowGivesTheRecordedWindowPosition)
