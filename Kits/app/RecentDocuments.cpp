@@ -243,13 +243,18 @@ set_attribute(std::string* text, size_t tagStart, const char* name,
 	const std::string& value)
 {
 	size_t tagEnd = text->find('>', tagStart);
-	std::string key = std::string(" ") + name + "=\"";
-	size_t at = text->find(key, tagStart);
-	if (at != std::string::npos && at < tagEnd) {
-		size_t valueStart = at + key.size();
-		size_t close = text->find('"', valueStart);
+	// Either quote: a second attribute of the same name would leave the
+	// list unreadable to the desktop.
+	std::string key = std::string(" ") + name + "=";
+	for (size_t at = text->find(key, tagStart);
+			at != std::string::npos && at < tagEnd;
+			at = text->find(key, at + 1)) {
+		size_t quote = at + key.size();
+		if ((*text)[quote] != '"' && (*text)[quote] != '\'')
+			continue;
+		size_t close = text->find((*text)[quote], quote + 1);
 		if (close != std::string::npos && close < tagEnd) {
-			text->replace(valueStart, close - valueStart, value);
+			text->replace(quote + 1, close - quote - 1, value);
 			return;
 		}
 	}
@@ -514,9 +519,11 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 			&tail))
 		return;
 
+	// By path: other writers escape fewer characters than we do, or in
+	// lower case.
 	bool found = false;
 	for (Bookmark& bookmark : bookmarks) {
-		if (bookmark.href == href) {
+		if (path_from_file_uri(bookmark.href) == path) {
 			touch_bookmark(&bookmark, appSig, mimeType, stamp);
 			found = true;
 			break;

@@ -341,3 +341,82 @@ TEST(FileUriTest, RoundTripsAndRejectsWhatIsNotALocalFile)
 	EXPECT_EQ("&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;",
 		BPrivate::xml_escape("<a> & \"b\" 'c'"));
 }
+
+
+// Lists written by other programs: the same document must be found again
+// however its href is spelled, and what we change must stay well-formed.
+TEST_F(RosterTest, ADocumentListedByAnotherProgramIsTouchedNotAddedAgain)
+{
+	struct Case {
+		const char* name;
+		const char* href;		// as the other program wrote it
+		const char* bookmark;	// printf-style: href
+	};
+	const Case cases[] = {
+		// The desktop's own writers leave ( ) ' and friends unescaped.
+		{"a b(1).job", "a%20b(1).job",
+			"  <bookmark href=\"file://%s\" added=\"2001-01-01T00:00:00Z\" "
+			"modified=\"2001-01-01T00:00:00Z\" "
+			"visited=\"2001-01-01T00:00:00Z\">\n"
+			"    <info><metadata owner=\"http://freedesktop.org\">"
+			"<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
+			"<bookmark:application name=\"application/x-kel-vorla\" "
+			"exec=\"v %%u\" modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
+			"</bookmark:applications></metadata></info>\n"
+			"  </bookmark>\n"},
+		// Lower-case escapes and single-quoted attributes are XML too.
+		{"c d.job", "c%20d.job",
+			"  <bookmark href='file://%s' added='2001-01-01T00:00:00Z' "
+			"modified='2001-01-01T00:00:00Z' visited='2001-01-01T00:00:00Z'>\n"
+			"    <info><metadata owner='http://freedesktop.org'>"
+			"<mime:mime-type type='text/plain'/><bookmark:applications>"
+			"<bookmark:application name='application/x-kel-vorla' "
+			"exec='v %%u' modified='2001-01-01T00:00:00Z' count='3'/>"
+			"</bookmark:applications></metadata></info>\n"
+			"  </bookmark>\n"},
+		{"e;f.job", "e%3bf.job",
+			"  <bookmark href=\"file://%s\" added=\"2001-01-01T00:00:00Z\" "
+			"modified=\"2001-01-01T00:00:00Z\" "
+			"visited=\"2001-01-01T00:00:00Z\">\n"
+			"    <info><metadata owner=\"http://freedesktop.org\">"
+			"<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
+			"<bookmark:application name=\"application/x-kel-vorla\" "
+			"exec=\"v %%u\" modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
+			"</bookmark:applications></metadata></info>\n"
+			"  </bookmark>\n"}
+	};
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	for (const Case& c : cases) {
+		std::string path = MakeFile(c.name);
+		char resolved[PATH_MAX];
+		ASSERT_NE(nullptr, realpath(fDirectory.c_str(), resolved));
+		std::string href = std::string(resolved) + "/" + c.href;
+		char bookmark[2048];
+		snprintf(bookmark, sizeof(bookmark), c.bookmark, href.c_str());
+		WriteFile(listPath,
+			"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+			"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
+			"desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/"
+			"standards/shared-mime-info\">\n" + std::string(bookmark)
+			+ "</xbel>\n");
+
+		AddRecent(path, "application/x-kel-vorla");
+
+		std::string list = ReadFile(listPath);
+		auto count = [&list](const std::string& what) {
+			size_t n = 0;
+			for (size_t at = list.find(what); at != std::string::npos;
+					at = list.find(what, at + 1))
+				n++;
+			return n;
+		};
+		EXPECT_EQ(1u, count("<bookmark ")) << list;
+		// One of each attribute, the count gone up once.
+		EXPECT_EQ(2u, count(" modified=")) << list;
+		EXPECT_EQ(1u, count(" visited=")) << list;
+		EXPECT_EQ(1u, count(" count=")) << list;
+		EXPECT_TRUE(list.find("count=\"4\"") != std::string::npos
+			|| list.find("count='4'") != std::string::npos) << list;
+		EXPECT_EQ((std::vector<std::string>{c.name}), Recent(10));
+	}
+}
