@@ -1,6 +1,7 @@
 #include "Harness.h"
 
 #include <stdio.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -1116,6 +1117,28 @@ Screenshot(WindowRef window, const std::string& pngPath)
 	return saved;
 }
 
+
+std::string
+ScreenshotPath(const std::string& name)
+{
+	std::string test = "outside-a-test";
+	if (const testing::TestInfo* info
+			= testing::UnitTest::GetInstance()->current_test_info())
+		test = std::string(info->test_suite_name()) + "." + info->name();
+	std::string file = test + "-" + name + ".png";
+	for (char& c : file) {
+		if (c == '/')
+			c = '_';
+	}
+	std::string directory = "screenshots";
+	mkdir(directory.c_str(), 0755);
+	char cwd[4096];
+	if (getcwd(cwd, sizeof(cwd)) != NULL)
+		directory = std::string(cwd) + "/" + directory;
+	std::string path = directory + "/" + file;
+	unlink(path.c_str());
+	return path;
+}
 
 
 std::string

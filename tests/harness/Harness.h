@@ -149,6 +149,12 @@ std::shared_ptr<PanelInfo> AnswerNextFilePanel(
 int32 CountShownPanels();
 
 bool Screenshot(WindowRef window, const std::string& pngPath);
+// Where a test puts a screenshot someone may look at later: a "screenshots"
+// folder in the test's working directory (the build tree), the file named
+// after the running test and `name`. Nothing stands at the path yet, so
+// tests running at the same time never share a file, nor does a test find
+// an earlier run's picture.
+std::string ScreenshotPath(const std::string& name);
 std::string ClipboardText();
 // The alert that is showing now, as a picture.
 bool ScreenshotAlert(const std::string& pngPath);

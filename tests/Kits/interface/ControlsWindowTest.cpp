@@ -130,9 +130,9 @@ TEST_F(ControlsWindowTest, PreferredSizesLeaveLabelsUnclipped)
 
 TEST_F(ControlsWindowTest, ScreenshotShowsTheRecordedDrawing)
 {
-	const char* path = "/tmp/vorla-controls-window.png";
+	std::string path = harness::ScreenshotPath("controls-window");
 	ASSERT_TRUE(harness::Screenshot(fRef, path));
-	EXPECT_EQ(access(path, R_OK), 0);
+	EXPECT_EQ(access(path.c_str(), R_OK), 0);
 
 	struct {
 		BPoint		where;

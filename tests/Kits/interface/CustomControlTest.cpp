@@ -134,7 +134,7 @@ TEST_F(CustomControlTest, LabelAreaDrawingFollowsTheDividerAndTheEnabledState)
 
 	harness::WindowRef ref = harness::FindWindow("Arrow");
 	harness::ViewRef view = harness::FindView(ref, "midi");
-	ASSERT_TRUE(harness::Screenshot(ref, "/tmp/vorla-arrow-field.png"));
+	ASSERT_TRUE(harness::Screenshot(ref, harness::ScreenshotPath("arrow-field")));
 	expect_color(view, arrow.LeftTop(), kDark);
 	// The right edge lies on the divider, under the entry box that starts
 	// there; the bottom edge runs up to it.
@@ -226,7 +226,7 @@ TEST_F(CustomControlTest, TranscriptScrollViewIsItsTargetGrownByTheBar)
 	fWindow->Unlock();
 	ASSERT_TRUE(harness::WaitUntilIdle());
 	EXPECT_EQ(harness::Text(harness::FindView(ref, "Transcript")), lines);
-	ASSERT_TRUE(harness::Screenshot(ref, "/tmp/vorla-transcript.png"));
+	ASSERT_TRUE(harness::Screenshot(ref, harness::ScreenshotPath("transcript")));
 
 	// Growing the window grows both; the text view hears of it.
 	fWindow->Lock();
@@ -277,7 +277,7 @@ TEST_F(CustomControlTest, AlertShowsItsTextAndButtons)
 	harness::AlertInfo info = harness::WaitForAlert();
 	ASSERT_TRUE(info.shown);
 	EXPECT_EQ(info.buttons, (std::vector<std::string>{"Don't Revert", "Revert"}));
-	ASSERT_TRUE(harness::ScreenshotAlert("/tmp/vorla-alert.png"));
+	ASSERT_TRUE(harness::ScreenshotAlert(harness::ScreenshotPath("alert")));
 	ASSERT_TRUE(harness::PressEscapeInAlert());
 	asking.join();
 	EXPECT_EQ(harness::CountAlerts(), 0);

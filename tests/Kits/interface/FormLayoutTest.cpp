@@ -171,7 +171,7 @@ protected:
 
 TEST_F(FormLayoutTest, EveryControlGetsThePixelsItsWidgetAsksFor)
 {
-	ASSERT_TRUE(harness::Screenshot(fRef, "/tmp/vorla-form.png"));
+	ASSERT_TRUE(harness::Screenshot(fRef, harness::ScreenshotPath("form")));
 	std::vector<std::string> names = {"rtmi", "strt", "abrt", "shop"};
 	for (const char* label : kFieldLabels)
 		names.push_back(label);
