@@ -72,7 +72,7 @@ private:
 			void				_TextChanged(int32 offset, bool appended);
 			int32				_CompleteLength() const;
 			std::string			_Shown() const;
-			int32				_CharOffset(int32 byteOffset) const;
+			int32				_DisplayOffset(int32 byteOffset) const;
 			void				_SetFromDisplay(const char* text);
 
 			std::string			fText;

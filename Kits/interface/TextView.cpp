@@ -187,14 +187,15 @@ BTextView::_Shown() const
 
 
 int32
-BTextView::_CharOffset(int32 byteOffset) const
+BTextView::_DisplayOffset(int32 byteOffset) const
 {
-	int32 characters = 0;
+	// The display counts UTF-16 units: a character of four bytes is two.
+	int32 units = 0;
 	for (int32 i = 0; i < byteOffset && i < (int32)fText.size(); i++) {
 		if (!is_continuation(fText[i]))
-			characters++;
+			units += sequence_length(fText[i]) == 4 ? 2 : 1;
 	}
-	return characters;
+	return units;
 }
 
 
@@ -236,7 +237,7 @@ BTextView::ScrollToOffset(int32 offset)
 		offset = 0;
 	DisplayCommand command;
 	command.kind = DisplayCommand::kTextScroll;
-	command.value = _CharOffset(std::min(offset, fShownLength));
+	command.value = _DisplayOffset(std::min(offset, fShownLength));
 	_QueueCommand(std::move(command));
 }
 
@@ -317,8 +318,8 @@ BTextView::Select(int32 start, int32 finish)
 	fSelectionEnd = finish;
 	DisplayCommand command;
 	command.kind = DisplayCommand::kTextSelect;
-	command.value = _CharOffset(start);
-	command.value2 = _CharOffset(finish);
+	command.value = _DisplayOffset(start);
+	command.value2 = _DisplayOffset(finish);
 	_QueueCommand(std::move(command));
 }
 

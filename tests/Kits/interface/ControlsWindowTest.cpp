@@ -628,3 +628,32 @@ TEST_F(ControlsWindowTest, SelectAllSelectsTheWholeTextByByteOffsets)
 	EXPECT_EQ(harness::SelectedText(View("name")), "1.235");
 	EXPECT_EQ(harness::SelectedText(View("log")), "t\xc3\xa9 ");
 }
+
+
+TEST_F(ControlsWindowTest, ByteOffsetsPastCharactersOutsideTheBasicPlaneSelectWholeCharacters)
+{
+	// A character of four bytes is two units of the display's strings.
+	const char* text = "a\xf0\x9f\x8e\xb5" "b \xf0\x9f\x8e\xb6" "c";
+	struct {
+		int32		start;
+		int32		finish;
+		const char*	selected;
+	} cases[] = {
+		{5, 7, "b "},
+		{1, 6, "\xf0\x9f\x8e\xb5" "b"},
+		{7, 12, "\xf0\x9f\x8e\xb6" "c"},
+	};
+	for (const auto& c : cases) {
+		fWindow->Lock();
+		fWindow->fName->SetText(text);
+		fWindow->fName->TextView()->Select(c.start, c.finish);
+		fWindow->fText->SetText(text);
+		fWindow->fText->Select(c.start, c.finish);
+		fWindow->Unlock();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(harness::SelectedText(View("name")), c.selected)
+			<< c.start << ".." << c.finish;
+		EXPECT_EQ(harness::SelectedText(View("log")), c.selected)
+			<< c.start << ".." << c.finish;
+	}
+}
