@@ -285,7 +285,14 @@ spawn_detached(const std::string& path, const std::vector<std::string>& args,
 		return B_LAUNCH_FAILED;
 	}
 
+	// Signals stay blocked across both forks until the grandchild has put
+	// the default handlers back: no handler of ours may run in it.
+	sigset_t all, old;
+	sigfillset(&all);
+	pthread_sigmask(SIG_SETMASK, &all, &old);
 	pid_t child = fork();
+	if (child != 0)
+		pthread_sigmask(SIG_SETMASK, &old, NULL);
 	if (child < 0) {
 		close(devNull);
 		close(report[0]);
@@ -300,11 +307,11 @@ spawn_detached(const std::string& path, const std::vector<std::string>& args,
 		dup2(devNull, 0);
 		dup2(devNull, 1);
 		dup2(devNull, 2);
-		sigset_t all;
-		sigemptyset(&all);
-		sigprocmask(SIG_SETMASK, &all, NULL);
 		for (int sig = 1; sig < NSIG; sig++)
 			signal(sig, SIG_DFL);
+		sigset_t none;
+		sigemptyset(&none);
+		sigprocmask(SIG_SETMASK, &none, NULL);
 #ifdef SYS_close_range
 		syscall(SYS_close_range, 3, ~0U, 4 /* CLOSE_RANGE_CLOEXEC */);
 #endif

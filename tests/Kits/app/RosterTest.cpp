@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <limits.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -419,4 +420,42 @@ TEST_F(RosterTest, ADocumentListedByAnotherProgramIsTouchedNotAddedAgain)
 			|| list.find("count='4'") != std::string::npos) << list;
 		EXPECT_EQ((std::vector<std::string>{c.name}), Recent(10));
 	}
+}
+
+
+TEST_F(RosterTest, TheStartedProgramGetsDefaultSignalsAndOursStayAsTheyWere)
+{
+	// An ignored signal and a blocked one would both survive exec.
+	struct sigaction ignore = {}, oldAction;
+	ignore.sa_handler = SIG_IGN;
+	ASSERT_EQ(0, sigaction(SIGUSR1, &ignore, &oldAction));
+	sigset_t blocked, oldMask;
+	sigemptyset(&blocked);
+	sigaddset(&blocked, SIGUSR2);
+	ASSERT_EQ(0, pthread_sigmask(SIG_BLOCK, &blocked, &oldMask));
+
+	// cp reports its own status, and, unlike a shell, leaves its signals as
+	// it found them.
+	std::string report = fDirectory + "/signals";
+	DeclareApplication("cp /proc/self/status " + report);
+	EXPECT_EQ(B_OK, be_roster->Launch(fSignature.c_str()));
+
+	sigset_t now;
+	pthread_sigmask(SIG_SETMASK, NULL, &now);
+	pthread_sigmask(SIG_SETMASK, &oldMask, NULL);
+	sigaction(SIGUSR1, &oldAction, NULL);
+	EXPECT_TRUE(sigismember(&now, SIGUSR2));
+	EXPECT_FALSE(sigismember(&now, SIGUSR1));
+
+	// Wait for the whole report, as a safety net only.
+	std::string status;
+	for (int i = 0; i < 1000
+			&& (status = ReadFile(report)).find("voluntary_ctxt_switches")
+				== std::string::npos; i++)
+		snooze(10000);
+	ASSERT_NE(std::string::npos, status.find("SigBlk:")) << status;
+	EXPECT_NE(std::string::npos, status.find("SigBlk:\t0000000000000000"))
+		<< status;
+	EXPECT_NE(std::string::npos, status.find("SigIgn:\t0000000000000000"))
+		<< status;
 }
