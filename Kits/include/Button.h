@@ -15,6 +15,7 @@ public:
 	virtual	void				GetPreferredSize(float* width, float* height);
 	virtual	void				MakeDefault(bool isDefault);
 			bool				IsDefault() const;
+	virtual	void				AttachedToWindow();
 	virtual	void				DetachedFromWindow();
 
 protected:

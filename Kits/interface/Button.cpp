@@ -57,6 +57,16 @@ BButton::IsDefault() const
 
 
 void
+BButton::AttachedToWindow()
+{
+	BControl::AttachedToWindow();
+	// Made default before it had a window: the window learns of it now.
+	if (fDefault)
+		Window()->SetDefaultButton(this);
+}
+
+
+void
 BButton::DetachedFromWindow()
 {
 	BControl::DetachedFromWindow();

@@ -552,3 +552,45 @@ TEST_F(WindowBehaviourTest, FloatingWindowRunBeforeItsOwnerIsShownStillFloatsAbo
 	options->Lock();
 	options->Quit();
 }
+
+
+TEST_F(WindowBehaviourTest, ButtonMadeDefaultBeforeItIsAddedAnswersEnter)
+{
+	class EnterWindow : public BWindow {
+	public:
+		EnterWindow()
+			: BWindow(BRect(100, 100, 299, 169), "Early Default", B_TITLED_WINDOW, 0)
+		{
+			fButton = new BButton(BRect(10, 10, 90, 35), "go", "Go",
+				new BMessage(kMsgOkay));
+			fButton->MakeDefault(true);
+			AddChild(fButton);
+		}
+		void MessageReceived(BMessage* message) override
+		{
+			if (message->what == kMsgOkay)
+				fRecorder.Add(message);
+			else
+				BWindow::MessageReceived(message);
+		}
+		BButton* fButton;
+		Recorder fRecorder;
+	};
+
+	EnterWindow* window = new EnterWindow;
+	fWindows.push_back(window);
+	window->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	harness::WindowRef ref = harness::FindWindow("Early Default");
+	EXPECT_TRUE(harness::IsDefaultButton(harness::FindView(ref, "go")));
+	window->Lock();
+	EXPECT_EQ(window->DefaultButton(), window->fButton);
+	window->Unlock();
+
+	harness::ActivateWindow(ref);
+	harness::PressEnter();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	std::vector<Record> records = window->fRecorder.All();
+	ASSERT_EQ(records.size(), 1u);
+	EXPECT_EQ(records[0].source, (const void*)window->fButton);
+}
