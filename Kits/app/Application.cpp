@@ -239,35 +239,10 @@ BApplication::Run()
 status_t
 BApplication::_RunLoop()
 {
-	std::shared_ptr<LooperState> state = fState;
-	while (true) {
-		{
-			std::unique_lock<std::mutex> lock(state->mutex);
-			state->queueChanged.wait(lock, [&state] {
-				return !state->queue.empty() || state->quitRequested;
-			});
-		}
-		if (lock_state(*state, B_INFINITE_TIMEOUT, true) != B_OK)
-			return B_ERROR;
-		bool quit;
-		{
-			std::lock_guard<std::mutex> lock(state->mutex);
-			quit = state->quitRequested;
-		}
-		if (!quit) {
-			_DispatchNext();
-			quit = fQuitting;
-		}
-		if (quit) {
-			{
-				std::lock_guard<std::mutex> lock(state->mutex);
-				state->quitRequested = true;
-			}
-			Unlock();
-			return B_OK;
-		}
-		Unlock();
-	}
+	if (!_MessageLoop())
+		return B_ERROR;
+	Unlock();
+	return B_OK;
 }
 
 

@@ -422,6 +422,16 @@ BLooper::_LoopStub(void* looper)
 void
 BLooper::_Loop()
 {
+	if (_MessageLoop())
+		delete this;
+}
+
+
+// Dispatches until the looper quits; then returns true with the lock still
+// held and nothing more accepted.
+bool
+BLooper::_MessageLoop()
+{
 	std::shared_ptr<LooperState> state = fState;
 	while (true) {
 		{
@@ -431,7 +441,7 @@ BLooper::_Loop()
 			});
 		}
 		if (lock_state(*state, B_INFINITE_TIMEOUT, true) != B_OK)
-			return;
+			return false;
 		bool quit;
 		{
 			std::lock_guard<std::mutex> lock(state->mutex);
@@ -442,13 +452,9 @@ BLooper::_Loop()
 			quit = fQuitting;
 		}
 		if (quit) {
-			// From here on nothing more is accepted.
-			{
-				std::lock_guard<std::mutex> lock(state->mutex);
-				state->quitRequested = true;
-			}
-			delete this;
-			return;
+			std::lock_guard<std::mutex> lock(state->mutex);
+			state->quitRequested = true;
+			return true;
 		}
 		Unlock();
 	}

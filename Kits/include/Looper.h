@@ -98,6 +98,7 @@ private:
 			status_t			_Lock(bigtime_t timeout);
 	static	int32				_LoopStub(void* looper);
 			void				_Loop();
+			bool				_MessageLoop();
 			bool				_DispatchNext();
 			void				_QuitFromOtherThread();
 
