@@ -1,5 +1,6 @@
 #include "DisplayServer.h"
 
+#include <stdint.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -1283,6 +1284,28 @@ namespace {
 
 std::mutex sCacheLock;
 
+// Answers that cannot change: asked of the display once, then kept. When
+// the display has ended, `answer` keeps the guess it was given and nothing
+// is kept.
+template<typename Key, typename Value>
+Value
+cached_answer(std::map<Key, Value>& cache, const Key& key, Value answer,
+	const std::function<void(Value&)>& compute, size_t limit = SIZE_MAX)
+{
+	{
+		std::lock_guard<std::mutex> guard(sCacheLock);
+		auto found = cache.find(key);
+		if (found != cache.end())
+			return found->second;
+	}
+	if (display_call([&] { compute(answer); })) {
+		std::lock_guard<std::mutex> guard(sCacheLock);
+		if (cache.size() < limit)
+			cache[key] = answer;
+	}
+	return answer;
+}
+
 }	// namespace
 
 
@@ -1290,49 +1313,26 @@ DisplayFontHeight
 display_font_height(const DisplayFont& font)
 {
 	static std::map<DisplayFont, DisplayFontHeight> cache;
-	{
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		auto found = cache.find(font);
-		if (found != cache.end())
-			return found->second;
-	}
-	DisplayFontHeight height = {11, 3, 1};
-	bool answered = display_call([&] {
-		QFontMetricsF metrics(qt_font(font));
-		height.ascent = metrics.ascent();
-		height.descent = metrics.descent();
-		height.leading = metrics.leading();
-	});
-	if (answered) {
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		cache[font] = height;
-	}
-	return height;
+	return cached_answer<DisplayFont, DisplayFontHeight>(cache, font, {11, 3, 1},
+		[&](DisplayFontHeight& height) {
+			QFontMetricsF metrics(qt_font(font));
+			height.ascent = metrics.ascent();
+			height.descent = metrics.descent();
+			height.leading = metrics.leading();
+		});
 }
 
 
 float
 display_string_width(const DisplayFont& font, const std::string& text)
 {
-	static std::map<std::pair<DisplayFont, std::string>, float> cache;
-	auto key = std::make_pair(font, text);
-	{
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		auto found = cache.find(key);
-		if (found != cache.end())
-			return found->second;
-	}
-	float width = 7.0f * (float)text.size();
-	bool answered = display_call([&] {
-		QFontMetricsF metrics(qt_font(font));
-		width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str()));
-	});
-	if (answered) {
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		if (cache.size() < 8192)
-			cache[key] = width;
-	}
-	return width;
+	typedef std::pair<DisplayFont, std::string> Key;
+	static std::map<Key, float> cache;
+	return cached_answer<Key, float>(cache, Key(font, text),
+		7.0f * (float)text.size(), [&](float& width) {
+			QFontMetricsF metrics(qt_font(font));
+			width = metrics.horizontalAdvance(QString::fromUtf8(text.c_str()));
+		}, 8192);
 }
 
 
@@ -1340,14 +1340,8 @@ DisplayFont
 display_resolve_font(const DisplayFont& font)
 {
 	static std::map<DisplayFont, DisplayFont> cache;
-	{
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		auto found = cache.find(font);
-		if (found != cache.end())
-			return found->second;
-	}
-	DisplayFont resolved = font;
-	bool answered = display_call([&] {
+	return cached_answer<DisplayFont, DisplayFont>(cache, font, font,
+		[&](DisplayFont& resolved) {
 		QFont qtFont = qt_font(font);
 		QFontInfo info(qtFont);
 		resolved.family = info.family().toUtf8().constData();
@@ -1358,11 +1352,6 @@ display_resolve_font(const DisplayFont& font)
 		if (info.italic())
 			resolved.face |= B_ITALIC_FACE;
 	});
-	if (answered) {
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		cache[font] = resolved;
-	}
-	return resolved;
 }
 
 
@@ -1373,14 +1362,8 @@ display_preferred_size(int32 viewKind, const std::string& label,
 	typedef std::pair<std::pair<int32, std::string>, DisplayFont> Key;
 	static std::map<Key, BPoint> cache;
 	Key key(std::make_pair(viewKind, label), font);
-	{
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		auto found = cache.find(key);
-		if (found != cache.end())
-			return found->second;
-	}
-	BPoint size(8.0f * label.size() + 20, 24);
-	bool answered = display_call([&] {
+	return cached_answer<Key, BPoint>(cache, key,
+		BPoint(8.0f * label.size() + 20, 24), [&](BPoint& size) {
 		QFont qtFont = qt_font(font);
 		QSize hint;
 		switch (viewKind) {
@@ -1439,11 +1422,6 @@ display_preferred_size(int32 viewKind, const std::string& label,
 		}
 		size = BPoint(hint.width(), hint.height());
 	});
-	if (answered) {
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		cache[key] = size;
-	}
-	return size;
 }
 
 
@@ -1451,14 +1429,8 @@ rgb_color
 display_ui_color(int32 which)
 {
 	static std::map<int32, rgb_color> cache;
-	{
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		auto found = cache.find(which);
-		if (found != cache.end())
-			return found->second;
-	}
-	rgb_color color = make_color(216, 216, 216);
-	bool answered = display_call([&] {
+	return cached_answer<int32, rgb_color>(cache, which, make_color(216, 216, 216),
+		[&](rgb_color& color) {
 		QPalette palette = QApplication::palette();
 		QPalette::ColorRole role = QPalette::Window;
 		switch (which) {
@@ -1503,11 +1475,6 @@ display_ui_color(int32 which)
 		QColor qtColor = palette.color(QPalette::Active, role);
 		color = make_color(qtColor.red(), qtColor.green(), qtColor.blue(), 255);
 	});
-	if (answered) {
-		std::lock_guard<std::mutex> guard(sCacheLock);
-		cache[which] = color;
-	}
-	return color;
 }
 
 
@@ -1553,15 +1520,12 @@ int32
 display_run_alert(std::shared_ptr<const DisplayAlert> alert)
 {
 	std::shared_ptr<DisplayReply> reply = std::make_shared<DisplayReply>();
-	DisplayServer& server = DisplayServer::Get();
-	if (server.IsDisplayThread()) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kAlert;
-		command.alert = alert;
-		command.reply = reply;
-		DisplayBatch batch;
-		batch.push_back(std::move(command));
-		server.Submit(std::move(batch));
+	DisplayCommand command;
+	command.kind = DisplayCommand::kAlert;
+	command.alert = alert;
+	command.reply = reply;
+	display_submit(std::move(command));
+	if (DisplayServer::Get().IsDisplayThread()) {
 		while (true) {
 			{
 				std::lock_guard<std::mutex> guard(reply->lock);
@@ -1571,13 +1535,6 @@ display_run_alert(std::shared_ptr<const DisplayAlert> alert)
 			QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 		}
 	}
-	DisplayCommand command;
-	command.kind = DisplayCommand::kAlert;
-	command.alert = alert;
-	command.reply = reply;
-	DisplayBatch batch;
-	batch.push_back(std::move(command));
-	server.Submit(std::move(batch));
 	return reply->Wait();
 }
 

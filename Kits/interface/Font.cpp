@@ -181,13 +181,8 @@ BFont::GetHeight(font_height* height) const
 {
 	if (height == NULL)
 		return;
-	BPrivate::DisplayFont font;
-	font.system = fSystem;
-	font.family = fFamily;
-	font.style = fStyle;
-	font.size = fSize;
-	font.face = fFace;
-	BPrivate::DisplayFontHeight metrics = BPrivate::display_font_height(font);
+	BPrivate::DisplayFontHeight metrics
+		= BPrivate::display_font_height(BPrivate::display_font_of(*this));
 	height->ascent = metrics.ascent;
 	height->descent = metrics.descent;
 	height->leading = metrics.leading;
@@ -208,12 +203,6 @@ BFont::StringWidth(const char* string, int32 length) const
 {
 	if (string == NULL || length <= 0)
 		return 0;
-	BPrivate::DisplayFont font;
-	font.system = fSystem;
-	font.family = fFamily;
-	font.style = fStyle;
-	font.size = fSize;
-	font.face = fFace;
-	return BPrivate::display_string_width(font,
+	return BPrivate::display_string_width(BPrivate::display_font_of(*this),
 		std::string(string, strnlen(string, length)));
 }

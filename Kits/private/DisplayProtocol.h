@@ -202,7 +202,7 @@ enum {
 	kMsgDisplayActivated		= '_dAc',	// "active"
 	kMsgDisplayMouseDown		= '_dMd',	// "view", "where", "buttons", "clicks"
 	kMsgDisplayPopUpChosen		= '_dPc',	// "popup", "item" (-1: none)
-	kMsgDisplayDeletePopUp		= '_dPd',	// "popup" pointer
+	kMsgDisplayDeletePopUp		= '_dPd',	// "popup"
 	kMsgDisplayRedraw			= '_dRd'
 };
 
