@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -180,6 +181,10 @@ split_exec(const std::string& exec, const std::vector<std::string>& files,
 bool
 find_desktop_entry(const char* signature, desktop_entry* found)
 {
+	// An entry of the same file name in an earlier directory replaces the
+	// later ones, even when it is hidden (the user removed the application)
+	// or declares something else.
+	std::set<std::string> seen;
 	for (const std::string& directory : application_directories()) {
 		DIR* dir = opendir(directory.c_str());
 		if (dir == NULL)
@@ -193,6 +198,8 @@ find_desktop_entry(const char* signature, desktop_entry* found)
 		closedir(dir);
 		std::sort(names.begin(), names.end());
 		for (const std::string& name : names) {
+			if (!seen.insert(name).second)
+				continue;
 			std::string path = directory + "/" + name;
 			struct stat st;
 			if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)

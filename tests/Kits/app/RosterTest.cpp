@@ -459,3 +459,43 @@ TEST_F(RosterTest, TheStartedProgramGetsDefaultSignalsAndOursStayAsTheyWere)
 	EXPECT_NE(std::string::npos, status.find("SigIgn:\t0000000000000000"))
 		<< status;
 }
+
+
+TEST_F(RosterTest, AnEntryOfTheUsersOwnReplacesTheSystemsOfTheSameName)
+{
+	std::string system = fDirectory + "/system";
+	ASSERT_EQ(0, mkdir(system.c_str(), 0700));
+	ASSERT_EQ(0, mkdir((system + "/applications").c_str(), 0700));
+	setenv("XDG_DATA_DIRS", system.c_str(), 1);
+	WriteFile(system + "/applications/probe.desktop",
+		"[Desktop Entry]\nType=Application\nExec=true\nX-Vorla-Signature="
+		+ fSignature + "\n");
+	BPrivate::desktop_entry entry;
+	ASSERT_TRUE(BPrivate::find_desktop_entry(fSignature.c_str(), &entry));
+	EXPECT_EQ("true", entry.exec);
+
+	struct Case {
+		const char* own;		// the user's probe.desktop
+		bool found;
+		const char* exec;
+	};
+	const Case cases[] = {
+		{"[Desktop Entry]\nExec=true\nHidden=true\nX-Vorla-Signature=%s\n",
+			false, ""},
+		{"[Desktop Entry]\nExec=false\nX-Vorla-Signature=%s\n", true,
+			"false"},
+		{"[Desktop Entry]\nExec=true\nX-Vorla-Signature=app/x-other%s\n",
+			false, ""}
+	};
+	for (const Case& c : cases) {
+		char text[512];
+		snprintf(text, sizeof(text), c.own, fSignature.c_str());
+		WriteFile(fDirectory + "/data/applications/probe.desktop", text);
+		entry = BPrivate::desktop_entry();
+		EXPECT_EQ(c.found,
+			BPrivate::find_desktop_entry(fSignature.c_str(), &entry)) << text;
+		EXPECT_EQ(c.exec, c.found ? entry.exec : std::string()) << text;
+	}
+	EXPECT_EQ(B_LAUNCH_FAILED_APP_NOT_FOUND,
+		be_roster->Launch(fSignature.c_str()));
+}
