@@ -272,14 +272,35 @@ touch_bookmark(Bookmark* bookmark, const char* signature,
 {
 	std::string& text = bookmark->text;
 	size_t open = text.find("<bookmark ");
-	size_t applications = text.find("</bookmark:applications>");
-	if (applications == std::string::npos || text[text.find('>', open) - 1]
-			== '/') {
+	if (text[text.find('>', open) - 1] == '/') {
 		// Nothing of the desktop's own to keep but the href.
 		std::string prefix = text.substr(0, open);
 		text = prefix + make_bookmark(bookmark->href, mimeType, signature,
 			stamp);
 		return;
+	}
+	if (text.find("</bookmark:applications>") == std::string::npos) {
+		// Whatever else the bookmark holds (a title, others' metadata) stays.
+		std::string block = "<bookmark:applications>\n"
+			"        </bookmark:applications>";
+		size_t owner = text.find("owner=\"http://freedesktop.org\"");
+		if (owner == std::string::npos)
+			owner = text.find("owner='http://freedesktop.org'");
+		size_t metadataEnd = owner == std::string::npos ? owner
+			: text.find("</metadata>", owner);
+		size_t infoEnd = text.find("</info>");
+		if (metadataEnd != std::string::npos)
+			text.insert(metadataEnd, block);
+		else {
+			block = "<metadata owner=\"http://freedesktop.org\">"
+				"<mime:mime-type type=\"" + xml_escape(mimeType) + "\"/>"
+				+ block + "</metadata>";
+			if (infoEnd != std::string::npos)
+				text.insert(infoEnd, block);
+			else
+				text.insert(text.rfind("</bookmark>"), "<info>" + block
+					+ "</info>");
+		}
 	}
 	set_attribute(&text, open, "modified", stamp);
 	set_attribute(&text, open, "visited", stamp);
@@ -294,7 +315,7 @@ touch_bookmark(Bookmark* bookmark, const char* signature,
 		set_attribute(&text, at, "count", std::to_string(count + 1));
 		return;
 	}
-	applications = text.find("</bookmark:applications>");
+	size_t applications = text.find("</bookmark:applications>");
 	size_t lineStart = text.rfind('\n', applications);
 	lineStart = lineStart == std::string::npos ? applications : lineStart + 1;
 	text.insert(lineStart, application_element(signature, stamp, 1));

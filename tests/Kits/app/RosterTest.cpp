@@ -499,3 +499,44 @@ TEST_F(RosterTest, AnEntryOfTheUsersOwnReplacesTheSystemsOfTheSameName)
 	EXPECT_EQ(B_LAUNCH_FAILED_APP_NOT_FOUND,
 		be_roster->Launch(fSignature.c_str()));
 }
+
+
+TEST_F(RosterTest, ABookmarkWithoutApplicationsKeepsWhatElseItHolds)
+{
+	struct Case {
+		const char* inside;		// between <bookmark ...> and </bookmark>
+		const char* kept;
+	};
+	const Case cases[] = {
+		{"<title>Score</title><info><metadata owner=\"http://freedesktop.org\">"
+			"<mime:mime-type type=\"text/plain\"/></metadata></info>",
+			"<title>Score</title>"},
+		{"<title>Score</title><info><metadata owner=\"http://example.org\">"
+			"<x:note>kept</x:note></metadata></info>",
+			"<x:note>kept</x:note>"},
+		{"<desc>Draft</desc>", "<desc>Draft</desc>"}
+	};
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	std::string path = MakeFile("kept.job");
+	char resolved[PATH_MAX];
+	ASSERT_NE(nullptr, realpath(path.c_str(), resolved));
+	for (const Case& c : cases) {
+		WriteFile(listPath,
+			"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+			"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
+			"desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/"
+			"standards/shared-mime-info\">\n<bookmark href=\"file://"
+			+ std::string(resolved) + "\" added=\"2001-01-01T00:00:00Z\">"
+			+ c.inside + "</bookmark>\n</xbel>\n");
+
+		AddRecent(path, "application/x-kel-vorla");
+
+		std::string list = ReadFile(listPath);
+		EXPECT_NE(std::string::npos, list.find(c.kept)) << list;
+		EXPECT_NE(std::string::npos, list.find("added=\"2001-01-01T00:00:00Z\""))
+			<< list;
+		EXPECT_EQ(list.find("<bookmark "), list.rfind("<bookmark ")) << list;
+		EXPECT_EQ((std::vector<std::string>{"kept.job"}),
+			Recent(10, NULL, "application/x-kel-vorla")) << list;
+	}
+}
