@@ -8,6 +8,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -351,40 +352,28 @@ TEST_F(RosterTest, ADocumentListedByAnotherProgramIsTouchedNotAddedAgain)
 	struct Case {
 		const char* name;
 		const char* href;		// as the other program wrote it
-		const char* bookmark;	// printf-style: href
+		char quote;
 	};
 	const Case cases[] = {
 		// The desktop's own writers leave ( ) ' and friends unescaped.
-		{"a b(1).job", "a%20b(1).job",
-			"  <bookmark href=\"file://%s\" added=\"2001-01-01T00:00:00Z\" "
-			"modified=\"2001-01-01T00:00:00Z\" "
-			"visited=\"2001-01-01T00:00:00Z\">\n"
-			"    <info><metadata owner=\"http://freedesktop.org\">"
-			"<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
-			"<bookmark:application name=\"application/x-kel-vorla\" "
-			"exec=\"v %%u\" modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
+		{"a b(1).job", "a%20b(1).job", '"'},
+		// Single-quoted attributes are XML too.
+		{"c d.job", "c%20d.job", '\''},
+		// Escapes in lower case.
+		{"e;f.job", "e%3bf.job", '"'}
+	};
+	auto bookmarkText = [](char q, const std::string& href) {
+		std::string stamp = std::string(1, q) + "2001-01-01T00:00:00Z" + q;
+		std::string text = "  <bookmark href=@file://" + href + "@ added="
+			+ stamp + " modified=" + stamp + " visited=" + stamp + ">\n"
+			"    <info><metadata owner=@http://freedesktop.org@>"
+			"<mime:mime-type type=@text/plain@/><bookmark:applications>"
+			"<bookmark:application name=@application/x-kel-vorla@ "
+			"exec=@v %u@ modified=" + stamp + " count=@3@/>"
 			"</bookmark:applications></metadata></info>\n"
-			"  </bookmark>\n"},
-		// Lower-case escapes and single-quoted attributes are XML too.
-		{"c d.job", "c%20d.job",
-			"  <bookmark href='file://%s' added='2001-01-01T00:00:00Z' "
-			"modified='2001-01-01T00:00:00Z' visited='2001-01-01T00:00:00Z'>\n"
-			"    <info><metadata owner='http://freedesktop.org'>"
-			"<mime:mime-type type='text/plain'/><bookmark:applications>"
-			"<bookmark:application name='application/x-kel-vorla' "
-			"exec='v %%u' modified='2001-01-01T00:00:00Z' count='3'/>"
-			"</bookmark:applications></metadata></info>\n"
-			"  </bookmark>\n"},
-		{"e;f.job", "e%3bf.job",
-			"  <bookmark href=\"file://%s\" added=\"2001-01-01T00:00:00Z\" "
-			"modified=\"2001-01-01T00:00:00Z\" "
-			"visited=\"2001-01-01T00:00:00Z\">\n"
-			"    <info><metadata owner=\"http://freedesktop.org\">"
-			"<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
-			"<bookmark:application name=\"application/x-kel-vorla\" "
-			"exec=\"v %%u\" modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
-			"</bookmark:applications></metadata></info>\n"
-			"  </bookmark>\n"}
+			"  </bookmark>\n";
+		std::replace(text.begin(), text.end(), '@', q);
+		return text;
 	};
 	std::string listPath = fDirectory + "/data/recently-used.xbel";
 	for (const Case& c : cases) {
@@ -392,14 +381,12 @@ TEST_F(RosterTest, ADocumentListedByAnotherProgramIsTouchedNotAddedAgain)
 		char resolved[PATH_MAX];
 		ASSERT_NE(nullptr, realpath(fDirectory.c_str(), resolved));
 		std::string href = std::string(resolved) + "/" + c.href;
-		char bookmark[2048];
-		snprintf(bookmark, sizeof(bookmark), c.bookmark, href.c_str());
+		std::string bookmark = bookmarkText(c.quote, href);
 		WriteFile(listPath,
 			"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
 			"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
 			"desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/"
-			"standards/shared-mime-info\">\n" + std::string(bookmark)
-			+ "</xbel>\n");
+			"standards/shared-mime-info\">\n" + bookmark + "</xbel>\n");
 
 		AddRecent(path, "application/x-kel-vorla");
 
