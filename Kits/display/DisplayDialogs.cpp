@@ -175,15 +175,15 @@ DisplayAlertDialog::reject()
 
 
 DisplayFilePanel::DisplayFilePanel(int32 id,
-	std::shared_ptr<const DisplayPanel> spec)
+	std::shared_ptr<const DisplayPanel> panel)
 	:
 	QFileDialog(NULL),
 	fId(id),
-	fSpec(spec),
+	fPanel(panel),
 	fShowing(false)
 {
 	setOption(QFileDialog::DontUseNativeDialog, true);
-	setObjectName(spec->save ? "savePanel" : "openPanel");
+	setObjectName(panel->save ? "savePanel" : "openPanel");
 	setModal(false);
 	_Configure(true);
 	QObject::connect(this, &QDialog::finished, this,
@@ -192,10 +192,10 @@ DisplayFilePanel::DisplayFilePanel(int32 id,
 
 
 void
-DisplayFilePanel::Update(std::shared_ptr<const DisplayPanel> spec,
+DisplayFilePanel::Update(std::shared_ptr<const DisplayPanel> panel,
 	bool setDirectory)
 {
-	fSpec = spec;
+	fPanel = panel;
 	_Configure(setDirectory);
 }
 
@@ -204,8 +204,8 @@ void
 DisplayFilePanel::ShowPanel()
 {
 	fShowing = true;
-	if (fSpec->showing)
-		*fSpec->showing = true;
+	if (fPanel->showing)
+		*fPanel->showing = true;
 	show();
 	raise();
 	activateWindow();
@@ -227,49 +227,49 @@ DisplayFilePanel::HidePanel()
 void
 DisplayFilePanel::_Configure(bool setDirectory)
 {
-	const DisplayPanel& spec = *fSpec;
-	setWindowTitle(spec.save ? "Save" : "Open");
-	if (spec.save) {
+	const DisplayPanel& panel = *fPanel;
+	setWindowTitle(panel.save ? "Save" : "Open");
+	if (panel.save) {
 		setAcceptMode(QFileDialog::AcceptSave);
 		setFileMode(QFileDialog::AnyFile);
 	} else {
 		setAcceptMode(QFileDialog::AcceptOpen);
-		bool files = spec.nodeFlavors == 0
-			|| (spec.nodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
+		bool files = panel.nodeFlavors == 0
+			|| (panel.nodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
 		if (!files)
 			setFileMode(QFileDialog::Directory);
 		else
-			setFileMode(spec.multiple ? QFileDialog::ExistingFiles
+			setFileMode(panel.multiple ? QFileDialog::ExistingFiles
 				: QFileDialog::ExistingFile);
 	}
-	if (!spec.buttonLabel.empty())
-		setLabelText(QFileDialog::Accept, QString::fromUtf8(spec.buttonLabel.c_str()));
+	if (!panel.buttonLabel.empty())
+		setLabelText(QFileDialog::Accept, QString::fromUtf8(panel.buttonLabel.c_str()));
 	if (setDirectory) {
-		QString where = spec.directory.empty() ? QDir::currentPath()
-			: QString::fromUtf8(spec.directory.c_str());
+		QString where = panel.directory.empty() ? QDir::currentPath()
+			: QString::fromUtf8(panel.directory.c_str());
 		QFileDialog::setDirectory(where);
 	}
-	if (spec.save && !spec.name.empty())
-		selectFile(QString::fromUtf8(spec.name.c_str()));
+	if (panel.save && !panel.name.empty())
+		selectFile(QString::fromUtf8(panel.name.c_str()));
 }
 
 
 void
 DisplayFilePanel::_Finished(int result)
 {
-	const DisplayPanel& spec = *fSpec;
+	const DisplayPanel& panel = *fPanel;
 	if (result == QDialog::Accepted) {
 		QStringList files = selectedFiles();
-		if (spec.save && !files.isEmpty()) {
+		if (panel.save && !files.isEmpty()) {
 			QFileInfo info(files.first());
-			BMessage message(spec.message ? *spec.message
+			BMessage message(panel.message ? *panel.message
 				: BMessage(B_SAVE_REQUESTED));
 			entry_ref directory;
 			QByteArray path = info.absolutePath().toUtf8();
 			if (get_ref_for_path(path.constData(), &directory) == B_OK) {
 				message.AddRef("directory", &directory);
 				message.AddString("name", info.fileName().toUtf8().constData());
-				display_send(spec.target, message);
+				display_send(panel.target, message);
 				entry_ref document;
 				QByteArray documentPath = info.absoluteFilePath().toUtf8();
 				if (be_roster != NULL
@@ -277,7 +277,7 @@ DisplayFilePanel::_Finished(int result)
 					be_roster->AddToRecentDocuments(&document);
 			}
 		} else if (!files.isEmpty()) {
-			BMessage message(spec.message ? *spec.message
+			BMessage message(panel.message ? *panel.message
 				: BMessage(B_REFS_RECEIVED));
 			int32 count = 0;
 			for (const QString& file : files) {
@@ -289,9 +289,9 @@ DisplayFilePanel::_Finished(int result)
 				count++;
 			}
 			if (count > 0)
-				display_send(spec.target, message);
+				display_send(panel.target, message);
 		}
-		if (!spec.hideWhenDone) {
+		if (!panel.hideWhenDone) {
 			show();
 			return;
 		}
@@ -305,13 +305,13 @@ void
 DisplayFilePanel::_SendCancel()
 {
 	fShowing = false;
-	if (fSpec->showing)
-		*fSpec->showing = false;
+	if (fPanel->showing)
+		*fPanel->showing = false;
 	BMessage cancel(B_CANCEL);
-	cancel.AddInt32("old_what", fSpec->message ? (int32)fSpec->message->what
-		: (int32)(fSpec->save ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
-	cancel.AddPointer("source", fSpec->source);
-	display_send(fSpec->target, cancel);
+	cancel.AddInt32("old_what", fPanel->message ? (int32)fPanel->message->what
+		: (int32)(fPanel->save ? B_SAVE_REQUESTED : B_REFS_RECEIVED));
+	cancel.AddPointer("source", fPanel->source);
+	display_send(fPanel->target, cancel);
 }
 
 }	// namespace BPrivate

@@ -46,7 +46,7 @@ public:
 									std::shared_ptr<const DisplayPanel> spec);
 
 			int32				Id() const { return fId; }
-			const DisplayPanel&	Spec() const { return *fSpec; }
+			const DisplayPanel&	Panel() const { return *fPanel; }
 			void				Update(std::shared_ptr<const DisplayPanel> spec,
 									bool setDirectory);
 			void				ShowPanel();
@@ -58,7 +58,7 @@ private:
 			void				_Configure(bool setDirectory);
 
 			int32				fId;
-			std::shared_ptr<const DisplayPanel> fSpec;
+			std::shared_ptr<const DisplayPanel> fPanel;
 			bool				fShowing;
 };
 

@@ -251,7 +251,7 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 	}
 	PanelInfo& info = *answer.second;
 	info.shown = true;
-	info.save = panel->Spec().save;
+	info.save = panel->Panel().save;
 	info.directory = to_string(panel->directory().absolutePath());
 	std::vector<std::string> paths = answer.first;
 	QPointer<BPrivate::DisplayFilePanel> target(panel);
