@@ -114,6 +114,25 @@ ReadLine(int fd)
 	}
 }
 
+namespace {
+
+std::string
+ReadProcFile(const std::string& path)
+{
+	std::string content;
+	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+	if (fd < 0)
+		return content;
+	char buffer[1024];
+	ssize_t bytes;
+	while ((bytes = read(fd, buffer, sizeof(buffer))) > 0)
+		content.append(buffer, (size_t)bytes);
+	close(fd);
+	return content;
+}
+
+}	// namespace
+
 std::vector<pid_t>
 Children()
 {
@@ -125,9 +144,10 @@ Children()
 	while (struct dirent* entry = readdir(proc)) {
 		if (entry->d_name[0] < '0' || entry->d_name[0] > '9')
 			continue;
-		std::ifstream stat(std::string("/proc/") + entry->d_name + "/stat");
-		std::string content((std::istreambuf_iterator<char>(stat)),
-			std::istreambuf_iterator<char>());
+		// Other processes come and go while we look: one that has gone
+		// fails its read with ESRCH and is simply no child of ours.
+		std::string content = ReadProcFile(
+			std::string("/proc/") + entry->d_name + "/stat");
 		size_t close = content.rfind(')');
 		if (close == std::string::npos)
 			continue;
