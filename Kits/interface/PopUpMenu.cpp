@@ -50,6 +50,18 @@ popup_take(int32 id)
 	return menu;
 }
 
+void
+popup_forget(BPopUpMenu* menu)
+{
+	std::lock_guard<std::mutex> guard(sPopUpLock);
+	for (auto entry = sPopUps.begin(); entry != sPopUps.end();) {
+		if (entry->second == menu)
+			entry = sPopUps.erase(entry);
+		else
+			++entry;
+	}
+}
+
 }	// namespace BPrivate
 
 
@@ -67,6 +79,9 @@ BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool labelFromMarked,
 
 BPopUpMenu::~BPopUpMenu()
 {
+	// Its owner may delete a menu that is still showing: the answer that
+	// comes later must find nothing rather than this menu.
+	BPrivate::popup_forget(this);
 }
 
 

@@ -16,6 +16,7 @@ void ensure_display_driver();
 
 // Pop-up menus opened asynchronously, by id, until they are done.
 void popup_register(int32 id, BPopUpMenu* menu);
+void popup_forget(BPopUpMenu* menu);
 BPopUpMenu* popup_find(int32 id);
 BPopUpMenu* popup_take(int32 id);
 

@@ -594,3 +594,68 @@ TEST_F(WindowBehaviourTest, ButtonMadeDefaultBeforeItIsAddedAnswersEnter)
 	ASSERT_EQ(records.size(), 1u);
 	EXPECT_EQ(records[0].source, (const void*)window->fButton);
 }
+
+
+namespace {
+
+// Opens a pop-up it keeps for itself, and deletes it on request while the
+// user may still be looking at it.
+class KeptPopUpView : public BView {
+public:
+	KeptPopUpView(BRect frame)
+		: BView(frame, "keeper", B_FOLLOW_NONE, B_WILL_DRAW) {}
+
+	~KeptPopUpView() override { delete fMenu; }
+
+	void MouseDown(BPoint where) override
+	{
+		fMenu = new BPopUpMenu("kept", false, false);
+		BMenuItem* item = new BMenuItem("Only", new BMessage('rval'));
+		item->SetTarget(this);
+		fMenu->AddItem(item);
+		fMenu->Go(ConvertToScreen(where), true, false, true);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case 'kill':
+				delete fMenu;
+				fMenu = NULL;
+				break;
+			case 'rval':
+				fChosen++;
+				break;
+			default:
+				BView::MessageReceived(message);
+		}
+	}
+
+	BPopUpMenu* fMenu = NULL;
+	std::atomic<int> fChosen{0};
+};
+
+}	// namespace
+
+
+TEST_F(WindowBehaviourTest, PopUpDeletedWhileShowingIgnoresTheLateChoice)
+{
+	BWindow* window = new BWindow(BRect(100, 100, 199, 199), "Keeping",
+		B_TITLED_WINDOW, 0);
+	fWindows.push_back(window);
+	KeptPopUpView* view = new KeptPopUpView(BRect(0, 0, 99, 99));
+	window->AddChild(view);
+	window->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+
+	harness::WindowRef ref = harness::FindWindow("Keeping");
+	harness::ClickAt(harness::FindView(ref, "keeper"), BPoint(10, 10));
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	ASSERT_EQ(harness::PopUpItems(), std::vector<std::string>{"Only"});
+
+	window->PostMessage('kill', view);
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	ASSERT_TRUE(harness::ChoosePopUpItem("Only"));
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(view->fChosen, 0);
+}
