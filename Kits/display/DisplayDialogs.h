@@ -43,11 +43,11 @@ private:
 class DisplayFilePanel : public QFileDialog {
 public:
 								DisplayFilePanel(int32 id,
-									std::shared_ptr<const DisplayPanel> spec);
+									std::shared_ptr<const DisplayPanel> panel);
 
 			int32				Id() const { return fId; }
 			const DisplayPanel&	Panel() const { return *fPanel; }
-			void				Update(std::shared_ptr<const DisplayPanel> spec,
+			void				Update(std::shared_ptr<const DisplayPanel> panel,
 									bool setDirectory);
 			void				ShowPanel();
 			void				HidePanel();

@@ -9,10 +9,10 @@ namespace {
 timespec
 to_timespec(bigtime_t microseconds)
 {
-	timespec spec;
-	spec.tv_sec = microseconds / 1000000;
-	spec.tv_nsec = (microseconds % 1000000) * 1000;
-	return spec;
+	timespec interval;
+	interval.tv_sec = microseconds / 1000000;
+	interval.tv_nsec = (microseconds % 1000000) * 1000;
+	return interval;
 }
 
 }	// namespace
