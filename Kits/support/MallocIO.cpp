@@ -1,5 +1,7 @@
 #include <DataIO.h>
 
+#include "SeekPosition.h"
+
 #include <stdlib.h>
 #include <string.h>
 
@@ -69,25 +71,11 @@ BMallocIO::WriteAt(off_t position, const void* buffer, size_t size)
 off_t
 BMallocIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base;
-	switch (seekMode) {
-		case SEEK_SET:
-			base = 0;
-			break;
-		case SEEK_CUR:
-			base = fPosition;
-			break;
-		case SEEK_END:
-			base = (off_t)fLength;
-			break;
-		default:
-			return B_BAD_VALUE;
-	}
-	if ((position < 0 && base + position < 0)
-		|| (position > 0 && position > (off_t)kMaxLength - base)) {
-		return B_BAD_VALUE;
-	}
-	fPosition = base + position;
+	off_t target = BPrivate::resolve_seek(position, seekMode, fPosition,
+		(off_t)fLength, (off_t)kMaxLength);
+	if (target < 0)
+		return target;
+	fPosition = target;
 	return fPosition;
 }
 

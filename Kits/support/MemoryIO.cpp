@@ -1,5 +1,7 @@
 #include <DataIO.h>
 
+#include "SeekPosition.h"
+
 #include <string.h>
 
 BMemoryIO::BMemoryIO(void* data, size_t length)
@@ -64,26 +66,12 @@ BMemoryIO::WriteAt(off_t position, const void* buffer, size_t size)
 off_t
 BMemoryIO::Seek(off_t position, uint32 seekMode)
 {
-	off_t base;
-	switch (seekMode) {
-		case SEEK_SET:
-			base = 0;
-			break;
-		case SEEK_CUR:
-			base = fPosition;
-			break;
-		case SEEK_END:
-			base = (off_t)fLength;
-			break;
-		default:
-			return B_BAD_VALUE;
-	}
 	// Positions beyond the buffer are allowed; reads there find nothing.
-	if ((position < 0 && base + position < 0)
-		|| (position > 0 && position > INT64_MAX - base)) {
-		return B_BAD_VALUE;
-	}
-	fPosition = base + position;
+	off_t target = BPrivate::resolve_seek(position, seekMode, fPosition,
+		(off_t)fLength, INT64_MAX);
+	if (target < 0)
+		return target;
+	fPosition = target;
 	return fPosition;
 }
 
