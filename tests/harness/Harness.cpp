@@ -632,63 +632,57 @@ Label(ViewRef view)
 }
 
 
+namespace {
+
+// One fact about a view's widget of kind W, asked in the display's thread;
+// false when the view has no such widget.
+template<class W>
+bool
+widget_fact(QWidget* (*find)(ViewRef), ViewRef view, bool (W::*fact)() const)
+{
+	bool result = false;
+	in_display([&] {
+		if (W* widget = qobject_cast<W*>(find(view)))
+			result = (widget->*fact)();
+	});
+	return result;
+}
+
+}	// namespace
+
+
 bool
 IsChecked(ViewRef view)
 {
-	bool checked = false;
-	in_display([&] {
-		if (QAbstractButton* button = qobject_cast<QAbstractButton*>(view_widget(view)))
-			checked = button->isChecked();
-	});
-	return checked;
+	return widget_fact(view_widget, view, &QAbstractButton::isChecked);
 }
 
 
 bool
 IsEnabled(ViewRef view)
 {
-	bool enabled = false;
-	in_display([&] {
-		if (QWidget* widget = input_widget(view))
-			enabled = widget->isEnabled();
-	});
-	return enabled;
+	return widget_fact(input_widget, view, &QWidget::isEnabled);
 }
 
 
 bool
 IsVisible(ViewRef view)
 {
-	bool visible = false;
-	in_display([&] {
-		if (QWidget* widget = view_widget(view))
-			visible = widget->isVisible();
-	});
-	return visible;
+	return widget_fact(view_widget, view, &QWidget::isVisible);
 }
 
 
 bool
 HasFocus(ViewRef view)
 {
-	bool focus = false;
-	in_display([&] {
-		if (QWidget* widget = input_widget(view))
-			focus = widget->hasFocus();
-	});
-	return focus;
+	return widget_fact(input_widget, view, &QWidget::hasFocus);
 }
 
 
 bool
 IsDefaultButton(ViewRef view)
 {
-	bool isDefault = false;
-	in_display([&] {
-		if (QPushButton* button = qobject_cast<QPushButton*>(view_widget(view)))
-			isDefault = button->isDefault();
-	});
-	return isDefault;
+	return widget_fact(view_widget, view, &QPushButton::isDefault);
 }
 
 
