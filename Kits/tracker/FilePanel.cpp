@@ -52,33 +52,33 @@ BFilePanel::~BFilePanel()
 void
 BFilePanel::_Update(bool setDirectory)
 {
-	std::shared_ptr<BPrivate::DisplayPanel> spec
+	std::shared_ptr<BPrivate::DisplayPanel> panel
 		= std::make_shared<BPrivate::DisplayPanel>();
-	spec->save = fMode == B_SAVE_PANEL;
-	spec->multiple = fMultiple;
-	spec->nodeFlavors = fNodeFlavors;
-	spec->directory = fDirectory;
-	spec->name = fSaveText;
-	spec->target = fTarget;
+	panel->save = fMode == B_SAVE_PANEL;
+	panel->multiple = fMultiple;
+	panel->nodeFlavors = fNodeFlavors;
+	panel->directory = fDirectory;
+	panel->name = fSaveText;
+	panel->target = fTarget;
 	if (fMessage != NULL)
-		spec->message = std::make_shared<const BMessage>(*fMessage);
-	spec->hideWhenDone = fHideWhenDone;
-	spec->buttonLabel = fButtonLabel;
-	spec->source = this;
-	spec->showing = fShowing;
+		panel->message = std::make_shared<const BMessage>(*fMessage);
+	panel->hideWhenDone = fHideWhenDone;
+	panel->buttonLabel = fButtonLabel;
+	panel->source = this;
+	panel->showing = fShowing;
 
 	BPrivate::DisplayBatch batch;
 	DisplayCommand create;
 	create.kind = DisplayCommand::kPanelCreate;
 	create.value = fId;
-	create.panel = spec;
+	create.panel = panel;
 	// Creating a panel that exists does nothing; the update then applies.
 	batch.push_back(std::move(create));
 	DisplayCommand update;
 	update.kind = DisplayCommand::kPanelUpdate;
 	update.value = fId;
 	update.value2 = setDirectory ? 1 : 0;
-	update.panel = spec;
+	update.panel = panel;
 	batch.push_back(std::move(update));
 	BPrivate::display_submit(std::move(batch));
 }
