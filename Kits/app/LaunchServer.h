@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,8 +20,8 @@ class BMessage;
 
 namespace BPrivate {
 
-
-
+// The listening side serves each connection in a thread of its own, under a
+// deadline for the whole connection, so that no client holds another.
 class LaunchServer {
 public:
 	enum result {
@@ -41,7 +44,10 @@ public:
 
 private:
 			void				_Serve();
-			void				_HandleConnection(int fd);
+			void				_ServeConnection(int fd);
+			void				_HandleConnection(int fd,
+									std::chrono::steady_clock::time_point
+										deadline);
 
 			std::string			fPath;
 			int					fListenFd;
@@ -50,6 +56,10 @@ private:
 			dev_t				fSocketDevice;
 			BMessenger			fTarget;
 			std::thread			fThread;
+			std::mutex			fMutex;
+			std::condition_variable	fConnectionEnded;
+			int					fConnections;
+			bool				fStopping;
 };
 
 }	// namespace BPrivate

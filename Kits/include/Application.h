@@ -62,7 +62,7 @@ public:
 
 private:
 			void				_Init(const char* signature, status_t* error);
-			void				_QueueLaunchMessages();
+			void				_QueueLaunchMessages(BMessage* argv);
 			status_t			_RunLoop();
 	static	int32				_RunLoopStub(void* application);
 
@@ -70,7 +70,6 @@ private:
 			uint32				fFlags;
 			status_t			fInitStatus;
 			bool				fLaunching;
-			bool				fQuitLoop;
 			void*				fLaunchServer;
 };
 
