@@ -218,8 +218,19 @@ TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
 		{"prog $(rm -rf /) ; `x` | y", {}, true,
 			{"prog", "$(rm", "-rf", "/)", ";", "`x`", "|", "y"}},
 		{"prog", {"/appended"}, true, {"prog", "/appended"}},
+		// A field code inside a word keeps the word around each file.
+		{"prog --file=%f", {"/x y"}, true, {"prog", "--file=/x y"}},
+		{"prog --file=%f", {"/a", "/b"}, true,
+			{"prog", "--file=/a", "--file=/b"}},
+		{"prog --file=%f -v", {}, true, {"prog", "-v"}},
+		{"prog \"a\\\\b\" c\\$d", {}, true, {"prog", "a\\b", "c$d"}},
+		// The document never becomes the program.
+		{"%f", {"/doc"}, false, {}},
+		{"%F -x", {"/doc"}, false, {}},
+		{"x%u", {"/doc"}, false, {}},
 		{"prog \"unterminated", {}, false, {}},
-		{"", {}, false, {}}
+		{"", {}, false, {}},
+		{"   ", {}, false, {}}
 	};
 	for (const Case& c : cases) {
 		std::vector<std::string> arguments;
@@ -228,6 +239,95 @@ TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
 		if (c.ok) {
 			EXPECT_EQ(c.arguments, arguments) << c.exec;
 		}
+	}
+}
+
+
+// Exec is a string of the key file, unescaped (\\s, \\\\) before its words
+// are split.
+TEST(DesktopEntryTest, ExecIsUnescapedAsAKeyFileStringThenSplit)
+{
+	struct Case {
+		const char* line;		// as written in the file
+		std::vector<std::string> arguments;
+	};
+	const Case cases[] = {
+		{"Exec=prog \"a\\\\\\\\b\"", {"prog", "a\\b"}},
+		{"Exec=prog\\sarg", {"prog", "arg"}},
+		{"Exec=prog \"x\\sy\"", {"prog", "x y"}},
+		{"Exec=prog \"100\\$\"", {"prog", "100$"}}
+	};
+	for (const Case& c : cases) {
+		std::string text = std::string("[Desktop Entry]\n") + c.line
+			+ "\nX-Vorla-Signature=app/x\n";
+		BPrivate::desktop_entry entry;
+		ASSERT_TRUE(BPrivate::parse_desktop_entry(text, &entry)) << c.line;
+		std::vector<std::string> arguments;
+		EXPECT_TRUE(BPrivate::split_exec(entry.exec, {}, &arguments))
+			<< c.line;
+		EXPECT_EQ(c.arguments, arguments) << c.line;
+	}
+}
+
+
+// A program named without an absolute path is looked up on PATH, never
+// against the current directory.
+TEST_F(RosterTest, ARelativeProgramIsLookedUpOnThePathOnly)
+{
+	std::string cwd = fDirectory + "/cwd";
+	std::string onPath = fDirectory + "/bin";
+	for (const std::string& dir : {cwd, cwd + "/sub", onPath, onPath + "/sub"})
+		ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+	for (const std::string& program : {cwd + "/here", cwd + "/sub/here",
+			onPath + "/sub/there"}) {
+		WriteFile(program, "#!/bin/sh\n");
+		ASSERT_EQ(0, chmod(program.c_str(), 0700));
+	}
+	char oldCwd[PATH_MAX];
+	ASSERT_NE(nullptr, getcwd(oldCwd, sizeof(oldCwd)));
+	std::string oldPath = getenv("PATH") != NULL ? getenv("PATH") : "";
+	ASSERT_EQ(0, chdir(cwd.c_str()));
+	setenv("PATH", (onPath + "::.").c_str(), 1);
+
+	struct Case {
+		std::string name;
+		bool found;
+		std::string path;
+	};
+	const Case cases[] = {
+		{"here", false, ""},
+		{"./here", false, ""},
+		{"sub/here", false, ""},
+		{"sub/there", true, onPath + "/sub/there"},
+		{cwd + "/here", true, cwd + "/here"}
+	};
+	for (const Case& c : cases) {
+		std::string path;
+		EXPECT_EQ(c.found, BPrivate::resolve_program(c.name, &path)) << c.name;
+		if (c.found) {
+			EXPECT_EQ(c.path, path) << c.name;
+		}
+	}
+	setenv("PATH", oldPath.c_str(), 1);
+	ASSERT_EQ(0, chdir(oldCwd));
+}
+
+
+TEST_F(RosterTest, ADocumentIsNeverRunAsTheProgram)
+{
+	// An executable document: run as the program, it would start.
+	std::string document = fDirectory + "/doc.job";
+	WriteFile(document, "#!/bin/sh\n");
+	ASSERT_EQ(0, chmod(document.c_str(), 0700));
+	entry_ref ref;
+	ASSERT_EQ(B_OK, get_ref_for_path(document.c_str(), &ref));
+
+	for (const char* exec : {"%f", "%U"}) {
+		DeclareApplication(exec);
+		BMessage refs(B_REFS_RECEIVED);
+		refs.AddRef("refs", &ref);
+		EXPECT_EQ(B_LAUNCH_FAILED_EXECUTABLE,
+			be_roster->Launch(fSignature.c_str(), &refs)) << exec;
 	}
 }
 
