@@ -50,7 +50,6 @@ std::string recent_documents_path();
 std::string file_uri(const char* path);
 // The path of a file:// URI, or an empty string.
 std::string path_from_file_uri(const std::string& uri);
-std::string xml_escape(const std::string& text);
 
 }	// namespace BPrivate
 
