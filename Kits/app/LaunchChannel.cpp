@@ -273,6 +273,7 @@ send_messages(int fd, const std::vector<const BMessage*>& messages,
 	return B_OK;
 }
 
+
 // The fresh directories of `uid` under `base` (made by mkdtemp, so no one
 // can take their names beforehand) that are still private to it; the first
 // by name, or an empty string.

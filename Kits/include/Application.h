@@ -19,7 +19,9 @@ class BWindow;
 // AppResources.h), the first instance listens on a channel of the user's
 // own; a later launch makes its file arguments absolute against its working
 // directory, hands them to the first instance as B_ARGV_RECEIVED and exits
-// with status 0 inside the constructor.
+// with status 0 inside the constructor. A first instance that takes the
+// connection but does not answer keeps its channel: the later launch then
+// runs on its own, after saying so on standard error.
 class BApplication : public BLooper {
 public:
 								BApplication(const char* signature);
