@@ -28,16 +28,15 @@ namespace BPrivate {
 namespace {
 
 const int kMaxFramesPerConnection = 64;
-// What one connection may make the instance hold, and how many it serves at
-// once: a busy or hostile client costs a thread and a bounded buffer, never
-// the others' turn.
+// What one connection may make the instance hold: a busy or hostile client
+// costs a thread and a bounded buffer, never the others' turn.
 const size_t kMaxBytesPerConnection = 16 * 1024 * 1024;
-const int kMaxConnections = 8;
 // A whole connection, not each read: a client that trickles bytes is cut off.
 const std::chrono::seconds kConnectionDeadline(10);
 // A later launch's whole hand-over, and how often it tries before it runs on
-// its own.
-const std::chrono::seconds kHandOverDeadline(10);
+// its own: longer than a connection's deadline, so that a launch waiting for
+// a free connection still gets its turn.
+const std::chrono::seconds kHandOverDeadline(15);
 const int kHandOverAttempts = 3;
 const char kAck = 'k';
 
@@ -669,6 +668,11 @@ LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 		uint32 size = header[0] | (header[1] << 8) | (header[2] << 16)
 			| ((uint32)header[3] << 24);
 		if (size == 0) {
+			// A client that gave up waiting tries again on a new connection:
+			// what it left here must not be delivered twice.
+			char next;
+			if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+				return;
 			for (BMessage& message : received)
 				fTarget.SendMessage(&message);
 			write_all(fd, &kAck, 1, deadline, wakeFd);

@@ -24,6 +24,9 @@ namespace BPrivate {
 // deadline for the whole connection, so that no client holds another.
 class LaunchServer {
 public:
+	// Connections served at once; later ones wait to be accepted.
+	static const int kMaxConnections = 8;
+
 	enum result {
 		kListening,			// we are the first instance
 		kHandedOver,		// another instance took our messages

@@ -449,6 +449,57 @@ TEST_F(SingleLaunchTest, ATricklingClientAndLargeFramesDoNotSplitSingleLaunch)
 }
 
 
+// A launch that gave up waiting tries again: what it left on the connection
+// it gave up on is not delivered as well.
+TEST_F(SingleLaunchTest, AHandOverItsSenderGaveUpOnIsNotDelivered)
+{
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+
+	FirstInstance app(fSignature.c_str());
+	std::thread sender;
+	status_t handedOver = B_ERROR;
+	app.fOnReady = [&] {
+		sender = std::thread([&] {
+			// Every connection the instance serves at once is taken, so the
+			// next one waits, whole, until its sender has gone.
+			std::vector<int> busy;
+			for (int i = 0; i < BPrivate::LaunchServer::kMaxConnections; i++) {
+				busy.push_back(ConnectTo(path));
+				SendAll(busy.back(), std::string("\0\1", 2));
+			}
+			BMessage stale;
+			BPrivate::make_argv_message({"later", "stale.job"}, "/work",
+				&stale);
+			int late = ConnectTo(path);
+			EXPECT_TRUE(SendAll(late, Frame(stale) + std::string(4, '\0')));
+			shutdown(late, SHUT_WR);
+			for (int fd : busy)
+				close(fd);
+			char ack = 0;
+			EXPECT_EQ(0, read(late, &ack, 1));
+			close(late);
+
+			BMessage fresh;
+			BPrivate::make_argv_message({"later", "fresh.job"}, "/work",
+				&fresh);
+			handedOver = BPrivate::send_to_running_instance(
+				fSignature.c_str(), {&fresh});
+		});
+	};
+	app.Run();
+	sender.join();
+
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(B_OK, handedOver);
+	ASSERT_EQ(1u, app.fReceived.size());
+	EXPECT_EQ((std::vector<std::string>{"later", "/work/fresh.job"}),
+		app.fReceived[0]);
+}
+
+
 // An instance that takes connections but answers none is not taken over:
 // only a refused connection means the socket was left by a dead instance.
 TEST_F(SingleLaunchTest, ASocketIsReplacedOnlyWhenConnectingIsRefused)
