@@ -182,8 +182,13 @@ own_exec()
 {
 	char exe[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	std::string exec = length > 0 ? std::string(exe, length) : "";
-	return exec + " %u";
+	if (length <= 0)
+		return std::string();
+	// The desktop splits the command line as a shell would.
+	gchar* quoted = g_shell_quote(std::string(exe, length).c_str());
+	std::string exec = std::string(quoted) + " %u";
+	g_free(quoted);
+	return exec;
 }
 
 
@@ -324,8 +329,9 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 		if (strcasecmp(listed.c_str(), appSig) == 0)
 			name = listed;
 	}
+	std::string exec = own_exec();
 	g_bookmark_file_add_application(list.get(), uri.c_str(), name.c_str(),
-		own_exec().c_str());
+		exec.empty() ? NULL : exec.c_str());
 	GDateTime* now = g_date_time_new_now_utc();
 	g_bookmark_file_set_visited_date_time(list.get(), uri.c_str(), now);
 	g_date_time_unref(now);
