@@ -63,6 +63,25 @@ CopyFormatted(const char* format, const char* text)
 	return result;
 }
 
+// Empty slots, millions of them in a large damaged or hostile file, share
+// this one text instead of an allocation each.
+char sEmptySlot[1] = "";
+
+char*
+copy_slot(const char* text)
+{
+	if (text == NULL || text[0] == '\0')
+		return sEmptySlot;
+	return VorlaAbstractJob::CopyString(text);
+}
+
+void
+release_slot(char* text)
+{
+	if (text != sEmptySlot)
+		delete[] text;
+}
+
 bool
 IsRegularEntry(const entry_ref& ref)
 {
@@ -156,7 +175,7 @@ VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
 	fOptions((uint32)options)
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		fFilenames[i] = CopyString("");
+		fFilenames[i] = sEmptySlot;
 	for (uint32 i = 0; i < fNumberCount; i++)
 		fNumbers[i] = UnsetNumber();
 
@@ -180,7 +199,7 @@ VorlaAbstractJob::VorlaAbstractJob(const VorlaAbstractJob& other)
 	fOptions(other.fOptions)
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		fFilenames[i] = CopyString(other.fFilenames[i]);
+		fFilenames[i] = copy_slot(other.fFilenames[i]);
 	for (uint32 i = 0; i < fNumberCount; i++)
 		fNumbers[i] = other.fNumbers[i];
 }
@@ -208,7 +227,7 @@ VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
 		if (archive->FindString(kFilenameLabel, (int32)i, &text) != B_OK
 			|| text == NULL)
 			text = "";
-		fFilenames[i] = CopyString(text);
+		fFilenames[i] = copy_slot(text);
 	}
 
 	count = 0;
@@ -232,7 +251,7 @@ VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
 VorlaAbstractJob::~VorlaAbstractJob()
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		delete[] fFilenames[i];
+		release_slot(fFilenames[i]);
 	delete[] fFilenames;
 	delete[] fNumbers;
 }
@@ -247,9 +266,8 @@ VorlaAbstractJob::operator=(const VorlaAbstractJob& other)
 	// Counts stay as they are; a slot the other job lacks becomes unset.
 	fEntry = other.fEntry;
 	for (uint32 i = 0; i < fFilenameCount; i++) {
-		const char* text = other.Filename(i);
-		char* copy = CopyString(text != NULL ? text : "");
-		delete[] fFilenames[i];
+		char* copy = copy_slot(other.Filename(i));
+		release_slot(fFilenames[i]);
 		fFilenames[i] = copy;
 	}
 	for (uint32 i = 0; i < fNumberCount; i++)
@@ -264,8 +282,8 @@ VorlaAbstractJob::SetFilename(long index, const char* text)
 {
 	if (index < 0 || (unsigned long)index >= fFilenameCount)
 		return;
-	char* copy = CopyString(text != NULL ? text : "");
-	delete[] fFilenames[index];
+	char* copy = copy_slot(text);
+	release_slot(fFilenames[index]);
 	fFilenames[index] = copy;
 }
 
@@ -283,7 +301,7 @@ void
 VorlaAbstractJob::AddFilename(const char* text)
 {
 	char** filenames = new char*[fFilenameCount + 1];
-	filenames[fFilenameCount] = CopyString(text != NULL ? text : "");
+	filenames[fFilenameCount] = copy_slot(text);
 	for (uint32 i = 0; i < fFilenameCount; i++)
 		filenames[i] = fFilenames[i];
 	delete[] fFilenames;
