@@ -1062,10 +1062,13 @@ TEST_F(JobFileTest, SavingThroughADanglingLinkCreatesItsTarget)
 	EXPECT_NE(Open(Path("missing.job")), nullptr);
 }
 
-TEST_F(JobFileTest, FileWithOtherHardLinksIsWrittenInPlace)
+// Replaced like any other file, as the desktop's own save routines do: the
+// name saved to gets the new job, its other names keep the old one.
+TEST_F(JobFileTest, FileWithOtherHardLinksIsReplacedUnderTheNameSaved)
 {
 	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
 	ASSERT_EQ(link(Path("a.job").c_str(), Path("b.job").c_str()), 0);
+	std::string old = Contents(Path("b.job"));
 	struct stat before;
 	ASSERT_EQ(stat(Path("a.job").c_str(), &before), 0);
 
@@ -1075,12 +1078,16 @@ TEST_F(JobFileTest, FileWithOtherHardLinksIsWrittenInPlace)
 	struct stat a, b;
 	ASSERT_EQ(stat(Path("a.job").c_str(), &a), 0);
 	ASSERT_EQ(stat(Path("b.job").c_str(), &b), 0);
-	EXPECT_EQ(a.st_ino, before.st_ino);
+	EXPECT_NE(a.st_ino, before.st_ino);
 	EXPECT_EQ(b.st_ino, before.st_ino);
-	EXPECT_EQ(a.st_nlink, 2u);
-	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("b.job"));
+	EXPECT_EQ(a.st_nlink, 1u);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("a.job"));
 	ASSERT_NE(opened, nullptr);
 	EXPECT_STREQ(opened->Filename(0), "shared.orc");
+	EXPECT_EQ(Contents(Path("b.job")), old);
+	if (XattrsSupported()) {
+		EXPECT_EQ(Attributes(Path("a.job")), Attributes(Path("b.job")));
+	}
 	EXPECT_EQ(Entries(), (std::set<std::string>{ "a.job", "b.job" }));
 }
 
