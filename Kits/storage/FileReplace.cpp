@@ -235,6 +235,20 @@ sync_descriptor(int fd)
 }
 
 
+// Some file systems cannot sync a directory (EINVAL); on them a rename is
+// as lasting as it gets.
+status_t
+sync_directory(int fd)
+{
+	status_t status = fault_sync();
+	if (status != B_OK)
+		return status;
+	if (fsync(fd) != 0 && errno != EINVAL)
+		return errno_status(errno);
+	return B_OK;
+}
+
+
 // Every extended attribute the process can see, of every namespace: the
 // POSIX access list (system.posix_acl_access), other programs' user
 // attributes, security labels. A file system without them has none.
@@ -420,7 +434,7 @@ write_replacing(int directory, const std::string& leaf, int old,
 		*inPlace = haveOld && (refuses_new_file(code) || code == EBUSY);
 		return fail(errno_status(code));
 	}
-	return sync_descriptor(directory);
+	return sync_directory(directory);
 }
 
 
@@ -468,7 +482,7 @@ write_in_place(int directory, const std::string& leaf, const char* data,
 		if (status == B_OK)
 			status = sync_descriptor(copy.Get());
 		if (status == B_OK)
-			status = sync_descriptor(directory);
+			status = sync_directory(directory);
 		if (status != B_OK) {
 			drop_copy();
 			return status;

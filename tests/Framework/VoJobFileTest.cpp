@@ -1329,6 +1329,36 @@ TEST_F(JobFileTest, SaveKeepsTheAccessListAndForeignAttributesByteForByte)
 	}
 }
 
+// Written in place, a write that fails after the old bytes began to change
+// puts them back from the copy beside the file, and the copy goes.
+TEST_F(JobFileTest, FailedWriteInPlacePutsTheOldContentBack)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to set up another user's file";
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	ASSERT_EQ(chown(Path("a.job").c_str(), 0, kNobody), 0);
+	ASSERT_EQ(chmod(Path("a.job").c_str(), 0664), 0);
+	ASSERT_EQ(chown(fDirectory.c_str(), kNobody, kNobody), 0);
+	const std::string contents = Contents(Path("a.job"));
+	const std::map<std::string, std::string> attributes
+		= Attributes(Path("a.job"));
+
+	job->SetFilename(0, "in place.orc");
+	int result = as_nobody([&] {
+		// The copy takes the old file's size; the file itself fails after
+		// 100 bytes of the new content.
+		BPrivate::storage_fail_writes_after(contents.size() + 100, B_IO_ERROR);
+		return job->Save(NULL) == B_IO_ERROR ? 0 : 1;
+	});
+	if (result == -1)
+		GTEST_SKIP() << "cannot become another user here";
+	EXPECT_EQ(result, 0) << "the save did not fail as armed";
+
+	EXPECT_TRUE(Contents(Path("a.job")) == contents) << "the old job is lost";
+	EXPECT_EQ(Attributes(Path("a.job")), attributes);
+	EXPECT_EQ(Entries(), std::set<std::string>{ "a.job" });
+}
+
 TEST_F(JobFileTest, NextSaveRemovesStaleTemporariesOfItsOwnFileOnly)
 {
 	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
