@@ -55,8 +55,8 @@ private:
 };
 
 // Makes `data` the whole content of the regular file at `path`, created if
-// missing (a link is not followed: pass the path it leads to), so that
-// whatever kills the program or fills the disk the file holds its old
+// missing (a symbolic link there is refused: pass the path it leads to), so
+// that whatever kills the program or fills the disk the file holds its old
 // content or the new, never a mix. The file is replaced by a synced file
 // renamed over it, which keeps its owner, mode and every attribute byte for
 // byte (its access list included); other hard links of it keep the old
