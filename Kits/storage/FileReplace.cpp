@@ -79,8 +79,8 @@ temporary_prefix(const std::string& leaf)
 std::string
 temporary_name(const std::string& leaf)
 {
-	static std::random_device device;
-	static std::mt19937_64 generator(device());
+	// Windows save from threads of their own.
+	thread_local std::mt19937_64 generator(std::random_device{}());
 	char suffix[32];
 	snprintf(suffix, sizeof(suffix), "%012llx",
 		(unsigned long long)(generator() & 0xFFFFFFFFFFFFULL));
