@@ -411,9 +411,12 @@ write_replacing(int directory, const std::string& leaf, int old,
 				*inPlace = true;
 				return fail(status);
 		}
-		// After the access list, whose mask follows the group bits.
-		if (fchmod(temporary.Get(), oldStat->st_mode & 07777) != 0)
+		// After the access list, whose mask follows the group bits. A file
+		// system that keeps no modes of its own is written in place.
+		if (fchmod(temporary.Get(), oldStat->st_mode & 07777) != 0) {
+			*inPlace = true;
 			return fail(errno_status(errno));
+		}
 	}
 
 	status_t status = write_all(temporary.Get(), data, size, 0);
