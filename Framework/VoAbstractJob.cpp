@@ -3,18 +3,14 @@
 #include <math.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
-#include <random>
 #include <string>
 #include <typeinfo>
-#include <vector>
 
 #include <DataIO.h>
 #include <File.h>
 #include <Message.h>
 #include <Node.h>
-#include <NodeInfo.h>
 #include <TypeConstants.h>
 
 namespace {
@@ -63,6 +59,25 @@ CopyFormatted(const char* format, const char* text)
 	return result;
 }
 
+// Empty slots, millions of them in a large damaged or hostile file, share
+// this one text instead of an allocation each.
+char sEmptySlot[1] = "";
+
+char*
+copy_slot(const char* text)
+{
+	if (text == NULL || text[0] == '\0')
+		return sEmptySlot;
+	return VorlaAbstractJob::CopyString(text);
+}
+
+void
+release_slot(char* text)
+{
+	if (text != sEmptySlot)
+		delete[] text;
+}
+
 bool
 IsRegularEntry(const entry_ref& ref)
 {
@@ -70,69 +85,6 @@ IsRegularEntry(const entry_ref& ref)
 		return false;
 	BEntry entry(&ref, false);
 	return entry.InitCheck() == B_OK && entry.Exists() && entry.IsFile();
-}
-
-// Errors that say the directory takes no new file, while the file itself may
-// still be writable.
-bool
-DirectoryRefusesNewFile(status_t status)
-{
-	return status == B_PERMISSION_DENIED || status == B_NOT_ALLOWED
-		|| status == B_READ_ONLY_DEVICE;
-}
-
-std::string
-TemporaryName(const char* leaf)
-{
-	static std::random_device device;
-	static std::mt19937_64 generator(device());
-	// Room for the dot and the suffix within a file name's length.
-	std::string name(".");
-	name.append(leaf, strnlen(leaf, 200));
-	char suffix[32];
-	snprintf(suffix, sizeof(suffix), ".vo-%012llx",
-		(unsigned long long)(generator() & 0xFFFFFFFFFFFFULL));
-	name += suffix;
-	return name;
-}
-
-// Copies every attribute of `from` to `to`. B_OK, or `readFailed` set when an
-// attribute of `from` could not be read (the caller cannot copy it and must
-// not lose it), or the status of a failed write.
-status_t
-CopyAttributes(BNode& from, BNode& to, bool& readFailed)
-{
-	readFailed = false;
-	status_t status = from.RewindAttrs();
-	if (status != B_OK) {
-		readFailed = true;
-		return status;
-	}
-	char name[B_ATTR_NAME_LENGTH + 1];
-	while ((status = from.GetNextAttrName(name)) == B_OK) {
-		attr_info info;
-		status = from.GetAttrInfo(name, &info);
-		if (status != B_OK || info.size < 0) {
-			readFailed = true;
-			return status != B_OK ? status : B_BAD_DATA;
-		}
-		std::vector<char> data(info.size);
-		ssize_t read = from.ReadAttr(name, info.type, 0, data.data(),
-			data.size());
-		if (read != (ssize_t)data.size()) {
-			readFailed = true;
-			return read < 0 ? (status_t)read : B_IO_ERROR;
-		}
-		ssize_t written = to.WriteAttr(name, info.type, 0, data.data(),
-			data.size());
-		if (written != (ssize_t)data.size())
-			return written < 0 ? (status_t)written : B_IO_ERROR;
-	}
-	if (status != B_ENTRY_NOT_FOUND) {
-		readFailed = true;
-		return status;
-	}
-	return B_OK;
 }
 
 }	// namespace
@@ -156,7 +108,7 @@ VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
 	fOptions((uint32)options)
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		fFilenames[i] = CopyString("");
+		fFilenames[i] = sEmptySlot;
 	for (uint32 i = 0; i < fNumberCount; i++)
 		fNumbers[i] = UnsetNumber();
 
@@ -180,7 +132,7 @@ VorlaAbstractJob::VorlaAbstractJob(const VorlaAbstractJob& other)
 	fOptions(other.fOptions)
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		fFilenames[i] = CopyString(other.fFilenames[i]);
+		fFilenames[i] = copy_slot(other.fFilenames[i]);
 	for (uint32 i = 0; i < fNumberCount; i++)
 		fNumbers[i] = other.fNumbers[i];
 }
@@ -208,7 +160,7 @@ VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
 		if (archive->FindString(kFilenameLabel, (int32)i, &text) != B_OK
 			|| text == NULL)
 			text = "";
-		fFilenames[i] = CopyString(text);
+		fFilenames[i] = copy_slot(text);
 	}
 
 	count = 0;
@@ -232,7 +184,7 @@ VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
 VorlaAbstractJob::~VorlaAbstractJob()
 {
 	for (uint32 i = 0; i < fFilenameCount; i++)
-		delete[] fFilenames[i];
+		release_slot(fFilenames[i]);
 	delete[] fFilenames;
 	delete[] fNumbers;
 }
@@ -247,9 +199,8 @@ VorlaAbstractJob::operator=(const VorlaAbstractJob& other)
 	// Counts stay as they are; a slot the other job lacks becomes unset.
 	fEntry = other.fEntry;
 	for (uint32 i = 0; i < fFilenameCount; i++) {
-		const char* text = other.Filename(i);
-		char* copy = CopyString(text != NULL ? text : "");
-		delete[] fFilenames[i];
+		char* copy = copy_slot(other.Filename(i));
+		release_slot(fFilenames[i]);
 		fFilenames[i] = copy;
 	}
 	for (uint32 i = 0; i < fNumberCount; i++)
@@ -264,8 +215,8 @@ VorlaAbstractJob::SetFilename(long index, const char* text)
 {
 	if (index < 0 || (unsigned long)index >= fFilenameCount)
 		return;
-	char* copy = CopyString(text != NULL ? text : "");
-	delete[] fFilenames[index];
+	char* copy = copy_slot(text);
+	release_slot(fFilenames[index]);
 	fFilenames[index] = copy;
 }
 
@@ -283,7 +234,7 @@ void
 VorlaAbstractJob::AddFilename(const char* text)
 {
 	char** filenames = new char*[fFilenameCount + 1];
-	filenames[fFilenameCount] = CopyString(text != NULL ? text : "");
+	filenames[fFilenameCount] = copy_slot(text);
 	for (uint32 i = 0; i < fFilenameCount; i++)
 		filenames[i] = fFilenames[i];
 	delete[] fFilenames;
@@ -396,30 +347,8 @@ VorlaAbstractJob::Save(const entry_ref* entry)
 	status = target.GetPath(&path);
 	if (status != B_OK)
 		return status;
-	BPath directory;
-	status = path.GetParent(&directory);
-	if (status != B_OK)
-		return status;
-
-	struct stat old;
-	bool haveOld = target.GetStat(&old) == B_OK;
-	if (haveOld && S_ISDIR(old.st_mode))
-		return B_IS_A_DIRECTORY;
-	if (haveOld && !S_ISREG(old.st_mode))
-		return B_NOT_ALLOWED;
-
-	// Renaming over a file with other hard links would part it from them.
-	if (haveOld && old.st_nlink > 1)
-		return WriteInPlace(path.Path(), flattened.Buffer(),
-			flattened.BufferLength());
-
-	bool tryInPlace = false;
-	status = WriteReplacing(path.Path(), directory.Path(), path.Leaf(),
-		haveOld, flattened.Buffer(), flattened.BufferLength(), tryInPlace);
-	if (status != B_OK && tryInPlace && haveOld)
-		return WriteInPlace(path.Path(), flattened.Buffer(),
-			flattened.BufferLength());
-	return status;
+	return replace_file_contents(path.Path(), flattened.Buffer(),
+		flattened.BufferLength(), kJobFileType);
 }
 
 
@@ -666,116 +595,4 @@ char*
 VorlaAbstractJob::CopyTitle(const char* format) const
 {
 	return CopyFormatted(format, fEntry.name != NULL ? fEntry.name : "");
-}
-
-
-status_t
-VorlaAbstractJob::WriteInPlace(const char* path, const void* data,
-	size_t size) const
-{
-	BFile file(path, B_WRITE_ONLY | B_CREATE_FILE | B_ERASE_FILE);
-	status_t status = file.InitCheck();
-	if (status != B_OK)
-		return status;
-	BNodeInfo(&file).SetType(kJobFileType);
-	ssize_t written = file.Write(data, size);
-	if (written < 0)
-		return (status_t)written;
-	if ((size_t)written != size)
-		return B_IO_ERROR;
-	return file.Sync();
-}
-
-
-status_t
-VorlaAbstractJob::WriteReplacing(const char* path, const char* directory,
-	const char* leaf, bool haveOld, const void* data, size_t size,
-	bool& tryInPlace) const
-{
-	tryInPlace = false;
-
-	BFile temporary;
-	std::string temporaryPath;
-	status_t status = B_FILE_EXISTS;
-	for (int attempt = 0; attempt < 64 && status == B_FILE_EXISTS; attempt++) {
-		temporaryPath = std::string(directory);
-		if (temporaryPath.empty() || temporaryPath.back() != '/')
-			temporaryPath += '/';
-		temporaryPath += TemporaryName(leaf);
-		status = temporary.SetTo(temporaryPath.c_str(),
-			B_WRITE_ONLY | B_CREATE_FILE | B_FAIL_IF_EXISTS);
-	}
-	if (status != B_OK) {
-		tryInPlace = DirectoryRefusesNewFile(status);
-		return status;
-	}
-
-	// From here on every failure removes the temporary file; the old file
-	// has not been touched.
-	auto fail = [&](status_t error) {
-		temporary.Unset();
-		BEntry(temporaryPath.c_str()).Remove();
-		return error;
-	};
-
-	BNode old;
-	if (haveOld) {
-		status = old.SetTo(path);
-		if (status != B_OK) {
-			// Unreadable but perhaps writable: in place keeps what it has.
-			tryInPlace = status == B_PERMISSION_DENIED;
-			return fail(status);
-		}
-		struct stat oldStat;
-		status = old.GetStat(&oldStat);
-		if (status != B_OK)
-			return fail(status);
-
-		// A file that cannot keep its owner is better written in place
-		// than replaced by a stranger's. The mode is set before any data
-		// is written, so the contents are never more open than before.
-		struct stat newStat;
-		status = temporary.GetStat(&newStat);
-		if (status != B_OK)
-			return fail(status);
-		if ((newStat.st_uid != oldStat.st_uid
-				&& temporary.SetOwner(oldStat.st_uid) != B_OK)
-			|| (newStat.st_gid != oldStat.st_gid
-				&& temporary.SetGroup(oldStat.st_gid) != B_OK)) {
-			tryInPlace = true;
-			return fail(B_NOT_ALLOWED);
-		}
-		status = temporary.SetPermissions(oldStat.st_mode & 07777);
-		if (status != B_OK)
-			return fail(status);
-	}
-
-	ssize_t written = temporary.Write(data, size);
-	if (written < 0)
-		return fail((status_t)written);
-	if ((size_t)written != size)
-		return fail(B_IO_ERROR);
-
-	if (haveOld) {
-		bool readFailed;
-		status = CopyAttributes(old, temporary, readFailed);
-		if (status != B_OK) {
-			tryInPlace = readFailed;
-			return fail(status);
-		}
-	}
-
-	BNodeInfo(&temporary).SetType(kJobFileType);
-
-	status = temporary.Sync();
-	if (status != B_OK)
-		return fail(status);
-
-	BEntry temporaryEntry(temporaryPath.c_str());
-	status = temporaryEntry.InitCheck();
-	if (status == B_OK)
-		status = temporaryEntry.Rename(path, true);
-	if (status != B_OK)
-		return fail(status);
-	return B_OK;
 }

@@ -118,12 +118,6 @@ protected:
 	char* CopyTitle(const char* format) const;
 
 private:
-	status_t WriteInPlace(const char* path, const void* data,
-		size_t size) const;
-	status_t WriteReplacing(const char* path, const char* directory,
-		const char* leaf, bool haveOld, const void* data, size_t size,
-		bool& tryInPlace) const;
-
 	static int32 smJobCount;
 
 	entry_ref fEntry;

@@ -293,8 +293,9 @@ private:
 
 
 // Fixed-size items lie back to back in data; variable-size items are packed
-// in data as well, found through their offsets and sizes. One buffer per
-// field keeps a hostile message from costing more memory than its bytes.
+// in data as well, each ending where `ends` says (and starting where the one
+// before it ended). One buffer per field and four bytes per item keep a
+// hostile message from costing much more memory than its bytes.
 struct BMessage::Field {
 	std::string name;
 	type_code type;
@@ -304,7 +305,13 @@ struct BMessage::Field {
 	// The bytes the items take in the flattened form, padding included.
 	size_t flatDataSize = 0;
 	std::vector<char> data;
-	std::vector<std::pair<size_t, size_t>> items;
+	// Item data is limited to INT32_MAX bytes, so offsets fit in 32 bits.
+	std::vector<uint32> ends;
+
+	size_t ItemStart(int32 index) const
+	{
+		return index == 0 ? 0 : ends[index - 1];
+	}
 
 	const char* ItemData(int32 index, size_t* size) const
 	{
@@ -312,15 +319,31 @@ struct BMessage::Field {
 			*size = itemSize;
 			return data.data() + index * itemSize;
 		}
-		*size = items[index].second;
-		return data.data() + items[index].first;
+		size_t start = ItemStart(index);
+		*size = ends[index] - start;
+		return data.data() + start;
+	}
+
+	// Room for `more` items of `bytes` bytes in all. Fields read from many
+	// records of one name grow geometrically, never by one record at a time.
+	void Reserve(size_t more, size_t bytes)
+	{
+		if (!fixedSize)
+			grow(ends, more);
+		grow(data, bytes);
 	}
 
 	void Append(const void* bytes, size_t size)
 	{
-		if (!fixedSize)
-			items.emplace_back(data.size(), size);
 		data.insert(data.end(), (const char*)bytes, (const char*)bytes + size);
+		if (!fixedSize) {
+			try {
+				ends.push_back((uint32)data.size());
+			} catch (...) {
+				data.resize(data.size() - size);
+				throw;
+			}
+		}
 		flatDataSize += fixedSize ? size : padded8(4 + size);
 		count++;
 	}
@@ -332,12 +355,12 @@ struct BMessage::Field {
 				data.begin() + (index + 1) * itemSize);
 			flatDataSize -= itemSize;
 		} else {
-			size_t offset = items[index].first;
-			size_t size = items[index].second;
+			size_t offset = ItemStart(index);
+			size_t size = ends[index] - offset;
 			data.erase(data.begin() + offset, data.begin() + offset + size);
-			items.erase(items.begin() + index);
-			for (size_t i = index; i < items.size(); i++)
-				items[i].first -= size;
+			ends.erase(ends.begin() + index);
+			for (size_t i = index; i < ends.size(); i++)
+				ends[i] -= size;
 			flatDataSize -= padded8(4 + size);
 		}
 		count--;
@@ -349,15 +372,14 @@ struct BMessage::Field {
 			memcpy(data.data() + index * itemSize, bytes, size);
 			return;
 		}
-		size_t offset = items[index].first;
-		size_t oldSize = items[index].second;
+		size_t offset = ItemStart(index);
+		size_t oldSize = ends[index] - offset;
 		data.erase(data.begin() + offset, data.begin() + offset + oldSize);
 		data.insert(data.begin() + offset, (const char*)bytes,
 			(const char*)bytes + size);
-		items[index].second = size;
 		flatDataSize = flatDataSize - padded8(4 + oldSize) + padded8(4 + size);
-		for (size_t i = index + 1; i < items.size(); i++)
-			items[i].first = items[i].first - oldSize + size;
+		for (size_t i = index; i < ends.size(); i++)
+			ends[i] = ends[i] - oldSize + size;
 	}
 
 	size_t DataSize() const
@@ -368,6 +390,16 @@ struct BMessage::Field {
 	size_t FlattenedSize() const
 	{
 		return 1 + 4 + (count == 1 ? 0 : 4) + 4 + 1 + name.size() + DataSize();
+	}
+
+private:
+	template<typename T>
+	static void grow(std::vector<T>& vector, size_t more)
+	{
+		size_t needed = vector.size() + more;
+		if (needed > vector.capacity())
+			vector.reserve(vector.empty() ? needed
+				: max_c(needed, 2 * vector.capacity()));
 	}
 };
 
@@ -568,16 +600,30 @@ MessageCodec::Parse(const uint8* buffer, size_t size, uint32* what, FieldList* l
 			continue;
 		}
 
-		FlatReader items(data, dataSize, swap);
-		field->items.reserve(field->items.size() + count);
+		// A first pass finds the bytes the items hold, so that their buffer
+		// is allocated once and no larger than they are.
+		size_t itemBytes = 0;
+		FlatReader sizes(data, dataSize, swap);
 		for (uint32 i = 0; i < count; i++) {
 			uint32 itemLength;
-			if (!items.Read32(&itemLength) || (int32)itemLength < 0)
+			if (!sizes.Read32(&itemLength) || (int32)itemLength < 0
+				|| !sizes.Skip(itemLength)) {
 				return B_BAD_DATA;
-			const uint8* item = items.Bytes(itemLength);
-			if (item == NULL)
-				return B_BAD_DATA;
+			}
 			// The last item's padding may be left out.
+			size_t padding = padded8(4 + itemLength) - (4 + itemLength);
+			sizes.Skip(min_c(padding, sizes.Left()));
+			itemBytes += itemLength;
+		}
+		if (field->data.size() + itemBytes > (size_t)INT32_MAX)
+			return B_BAD_DATA;
+		field->Reserve(count, itemBytes);
+
+		FlatReader items(data, dataSize, swap);
+		for (uint32 i = 0; i < count; i++) {
+			uint32 itemLength = 0;
+			items.Read32(&itemLength);
+			const uint8* item = items.Bytes(itemLength);
 			size_t padding = padded8(4 + itemLength) - (4 + itemLength);
 			items.Skip(min_c(padding, items.Left()));
 
@@ -1724,6 +1770,14 @@ BMessage::_ReplaceItem(const char* name, type_code type, int32 index,
 		return B_BAD_INDEX;
 	if (field->fixedSize && (size_t)numBytes != field->itemSize)
 		return B_BAD_VALUE;
+	if (!field->fixedSize) {
+		size_t oldSize;
+		field->ItemData(index, &oldSize);
+		if (field->DataSize() - padded8(4 + oldSize) + padded8(4 + numBytes)
+				> (size_t)INT32_MAX) {
+			return B_NO_MEMORY;
+		}
+	}
 	try {
 		field->Replace(index, data, numBytes);
 	} catch (const std::bad_alloc&) {

@@ -54,4 +54,19 @@ private:
 			uint32				fMode;
 };
 
+// Makes `data` the whole content of the regular file at `path`, created if
+// missing (a symbolic link there is refused: pass the path it leads to), so
+// that whatever kills the program or fills the disk the file holds its old
+// content or the new, never a mix. The file is replaced by a synced file
+// renamed over it, which keeps its owner, mode and every attribute byte for
+// byte (its access list included); other hard links of it keep the old
+// content. Only where replacing cannot keep that (the directory takes no new
+// file, the owner cannot be given back, an attribute cannot be set) is the
+// file written in place, with its room reserved first and a synced copy of
+// the old content beside it until the new content is synced. `mimeType`,
+// unless NULL, is set as by BNodeInfo::SetType. The copies and temporaries
+// a killed save left of this file are removed by the next successful one.
+status_t replace_file_contents(const char* path, const void* data,
+	size_t size, const char* mimeType);
+
 #endif	// _FILE_H

@@ -4,6 +4,8 @@
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -12,9 +14,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <vector>
@@ -1062,10 +1066,13 @@ TEST_F(JobFileTest, SavingThroughADanglingLinkCreatesItsTarget)
 	EXPECT_NE(Open(Path("missing.job")), nullptr);
 }
 
-TEST_F(JobFileTest, FileWithOtherHardLinksIsWrittenInPlace)
+// Replaced like any other file, as the desktop's own save routines do: the
+// name saved to gets the new job, its other names keep the old one.
+TEST_F(JobFileTest, FileWithOtherHardLinksIsReplacedUnderTheNameSaved)
 {
 	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
 	ASSERT_EQ(link(Path("a.job").c_str(), Path("b.job").c_str()), 0);
+	std::string old = Contents(Path("b.job"));
 	struct stat before;
 	ASSERT_EQ(stat(Path("a.job").c_str(), &before), 0);
 
@@ -1075,12 +1082,16 @@ TEST_F(JobFileTest, FileWithOtherHardLinksIsWrittenInPlace)
 	struct stat a, b;
 	ASSERT_EQ(stat(Path("a.job").c_str(), &a), 0);
 	ASSERT_EQ(stat(Path("b.job").c_str(), &b), 0);
-	EXPECT_EQ(a.st_ino, before.st_ino);
+	EXPECT_NE(a.st_ino, before.st_ino);
 	EXPECT_EQ(b.st_ino, before.st_ino);
-	EXPECT_EQ(a.st_nlink, 2u);
-	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("b.job"));
+	EXPECT_EQ(a.st_nlink, 1u);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("a.job"));
 	ASSERT_NE(opened, nullptr);
 	EXPECT_STREQ(opened->Filename(0), "shared.orc");
+	EXPECT_EQ(Contents(Path("b.job")), old);
+	if (XattrsSupported()) {
+		EXPECT_EQ(Attributes(Path("a.job")), Attributes(Path("b.job")));
+	}
 	EXPECT_EQ(Entries(), (std::set<std::string>{ "a.job", "b.job" }));
 }
 
@@ -1218,5 +1229,455 @@ TEST_F(JobFileTest, SaveRefusesWhatIsNotARegularFile)
 	EXPECT_TRUE(S_ISFIFO(st.st_mode));
 	EXPECT_EQ(Entries(), (std::set<std::string>{ "fifo.job", "folder.job" }));
 }
+
+// The POSIX access list granting `user` read access to a file of mode 0640,
+// in the kernel's xattr form (version 2, entries sorted by tag).
+std::string
+access_list_granting(uint32 user)
+{
+	struct Entry {
+		uint16 tag;
+		uint16 permissions;
+		uint32 id;
+	};
+	const uint32 kUndefined = 0xFFFFFFFF;
+	const Entry kEntries[] = {
+		{ 0x01, 6, kUndefined },	// owner
+		{ 0x02, 4, user },
+		{ 0x04, 4, kUndefined },	// owning group
+		{ 0x10, 4, kUndefined },	// mask
+		{ 0x20, 0, kUndefined },	// others
+	};
+	std::string bytes;
+	uint32 version = 2;
+	bytes.append((const char*)&version, 4);
+	for (const Entry& entry : kEntries) {
+		bytes.append((const char*)&entry.tag, 2);
+		bytes.append((const char*)&entry.permissions, 2);
+		bytes.append((const char*)&entry.id, 4);
+	}
+	return bytes;
+}
+
+// Runs `work` in a child as nobody; its exit status, or -1 if it could not
+// become nobody.
+int
+as_nobody(const std::function<int()>& work)
+{
+	pid_t child = fork();
+	if (child < 0)
+		return -2;
+	if (child == 0) {
+		if (setgid(kNobody) != 0 || setuid(kNobody) != 0)
+			_exit(255);
+		_exit(work());
+	}
+	int status;
+	if (waitpid(child, &status, 0) != child || !WIFEXITED(status))
+		return -2;
+	return WEXITSTATUS(status) == 255 ? -1 : WEXITSTATUS(status);
+}
+
+TEST_F(JobFileTest, SaveKeepsTheAccessListAndForeignAttributesByteForByte)
+{
+	if (!XattrsSupported())
+		GTEST_SKIP() << "no extended attributes here";
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	const std::string path = Path("a.job");
+	ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+
+	// Other programs' attributes, none of them in the kit's typed form.
+	const std::pair<const char*, std::string> kForeign[] = {
+		{ "user.short", "ab" },
+		{ "user.empty", "" },
+		{ "user.binary", std::string("\0\xff\x01", 3) },
+		{ "user.xdg.comment", "my song" },
+	};
+	for (const auto& attribute : kForeign) {
+		ASSERT_EQ(setxattr(path.c_str(), attribute.first,
+			attribute.second.data(), attribute.second.size(), 0), 0)
+			<< attribute.first;
+	}
+	const std::string acl = access_list_granting(kNobody);
+	const bool haveAcl = setxattr(path.c_str(), "system.posix_acl_access",
+		acl.data(), acl.size(), 0) == 0;
+	std::map<std::string, std::string> before = Attributes(path);
+	struct stat oldStat;
+	ASSERT_EQ(stat(path.c_str(), &oldStat), 0);
+
+	job->SetFilename(0, "new.orc");
+	ASSERT_EQ(job->Save(NULL), B_OK);
+
+	EXPECT_EQ(Attributes(path), before);
+	struct stat newStat;
+	ASSERT_EQ(stat(path.c_str(), &newStat), 0);
+	EXPECT_NE(newStat.st_ino, oldStat.st_ino) << "not replaced";
+	EXPECT_EQ(newStat.st_mode & 07777, 0640u);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(path);
+	ASSERT_NE(opened, nullptr);
+	EXPECT_STREQ(opened->Filename(0), "new.orc");
+
+	if (!haveAcl || geteuid() != 0)
+		return;
+	// The user the list grants access can still read the file.
+	int read = as_nobody([&] {
+		int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+		return fd >= 0 ? 0 : 1;
+	});
+	if (read != -1) {
+		EXPECT_EQ(read, 0) << "the access list was lost";
+	}
+}
+
+// Written in place, a write that fails after the old bytes began to change
+// puts them back from the copy beside the file, and the copy goes.
+TEST_F(JobFileTest, FailedWriteInPlacePutsTheOldContentBack)
+{
+	if (geteuid() != 0)
+		GTEST_SKIP() << "needs root to set up another user's file";
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	ASSERT_EQ(chown(Path("a.job").c_str(), 0, kNobody), 0);
+	ASSERT_EQ(chmod(Path("a.job").c_str(), 0664), 0);
+	ASSERT_EQ(chown(fDirectory.c_str(), kNobody, kNobody), 0);
+	const std::string contents = Contents(Path("a.job"));
+	const std::map<std::string, std::string> attributes
+		= Attributes(Path("a.job"));
+
+	job->SetFilename(0, "in place.orc");
+	int result = as_nobody([&] {
+		// The copy takes the old file's size; the file itself fails after
+		// 100 bytes of the new content.
+		BPrivate::storage_fail_writes_after(contents.size() + 100, B_IO_ERROR);
+		return job->Save(NULL) == B_IO_ERROR ? 0 : 1;
+	});
+	if (result == -1)
+		GTEST_SKIP() << "cannot become another user here";
+	EXPECT_EQ(result, 0) << "the save did not fail as armed";
+
+	EXPECT_TRUE(Contents(Path("a.job")) == contents) << "the old job is lost";
+	EXPECT_EQ(Attributes(Path("a.job")), attributes);
+	EXPECT_EQ(Entries(), std::set<std::string>{ "a.job" });
+}
+
+TEST_F(JobFileTest, NextSaveRemovesStaleTemporariesOfItsOwnFileOnly)
+{
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	const char* const kStale[] = { ".a.job.vo-0123456789ab",
+		".a.job.vo-ffffffffffff" };
+	const char* const kKept[] = {
+		".a.job.vo-00000000beef",	// held by a save under way
+		".a.job.vo-0123",
+		".a.job.vo-0123456789AB",
+		".b.job.vo-0123456789ab",
+		"a.job.vo-0123456789ab",
+	};
+	for (const char* name : kStale)
+		WriteFile(Path(name), "left by a killed save");
+	for (const char* name : kKept)
+		WriteFile(Path(name), "not ours to remove");
+	int busy = open(Path(kKept[0]).c_str(), O_RDONLY | O_CLOEXEC);
+	ASSERT_GE(busy, 0);
+	ASSERT_EQ(flock(busy, LOCK_EX), 0);
+	ASSERT_EQ(mkdir(Path(".a.job.vo-aaaaaaaaaaaa").c_str(), 0755), 0);
+	ASSERT_EQ(symlink("a.job", Path(".a.job.vo-bbbbbbbbbbbb").c_str()), 0);
+
+	job->SetFilename(0, "new.orc");
+	ASSERT_EQ(job->Save(NULL), B_OK);
+	close(busy);
+
+	std::set<std::string> expected = { "a.job", ".a.job.vo-aaaaaaaaaaaa",
+		".a.job.vo-bbbbbbbbbbbb" };
+	expected.insert(std::begin(kKept), std::end(kKept));
+	EXPECT_EQ(Entries(), expected);
+	EXPECT_EQ(Contents(Path(kKept[1])), "not ours to remove");
+}
+
+
+// A save killed at random moments never leaves a torn file: the file reads
+// as the old job or the new one, or (written in place) a synced copy of the
+// old one lies beside it.
+struct KillCase {
+	const char*	name;
+	bool		inPlace;
+};
+
+void
+PrintTo(const KillCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+const KillCase kKillCases[] = {
+	{ "HardLinkedFileReplaced", false },
+	{ "FileOfAnotherOwnerInPlace", true },
+};
+
+class KilledSaveTest : public JobFileTest,
+	public testing::WithParamInterface<KillCase> {
+protected:
+	static const size_t kBigSlot = 50 * 1024 * 1024;
+
+	static VorlaSynthesisJob* BigJob(const char* first, char fill,
+		const entry_ref& ref)
+	{
+		VorlaSynthesisJob* job = new VorlaSynthesisJob(false);
+		job->SetEntry(ref);
+		job->SetFilename(0, first);
+		job->SetFilename(1, std::string(kBigSlot, fill).c_str());
+		return job;
+	}
+
+	// Either version, whole.
+	static bool IsAVersion(const std::string& path)
+	{
+		std::unique_ptr<VorlaAbstractJob> opened = Open(path);
+		if (opened == nullptr || strlen(opened->Filename(1)) != kBigSlot)
+			return false;
+		return strcmp(opened->Filename(0), "old.orc") == 0
+			|| strcmp(opened->Filename(0), "new.orc") == 0;
+	}
+
+	bool CopyBesideIsAVersion() const
+	{
+		for (const std::string& name : Entries()) {
+			if (name.compare(0, 10, ".a.job.vo-") == 0
+				&& IsAVersion(Path(name.c_str())))
+				return true;
+		}
+		return false;
+	}
+
+	// A child that saves the two versions in turn until it is killed.
+	pid_t StartSaving(VorlaAbstractJob& one, VorlaAbstractJob& other,
+		bool asNobody)
+	{
+		int ready[2];
+		if (pipe2(ready, O_CLOEXEC) != 0)
+			return -1;
+		pid_t child = fork();
+		if (child == 0) {
+			close(ready[0]);
+			if (asNobody && (setgid(kNobody) != 0 || setuid(kNobody) != 0))
+				_exit(3);
+			char byte = 'r';
+			if (write(ready[1], &byte, 1) != 1)
+				_exit(4);
+			for (;;) {
+				one.Save(NULL);
+				other.Save(NULL);
+			}
+		}
+		close(ready[1]);
+		char byte = 0;
+		ssize_t got = child > 0 ? read(ready[0], &byte, 1) : -1;
+		close(ready[0]);
+		if (got != 1) {
+			if (child > 0) {
+				kill(child, SIGKILL);
+				waitpid(child, NULL, 0);
+			}
+			return -1;
+		}
+		return child;
+	}
+};
+
+TEST_P(KilledSaveTest, NeverLeavesOnlyATornFile)
+{
+	const bool inPlace = GetParam().inPlace;
+	if (inPlace && geteuid() != 0)
+		GTEST_SKIP() << "needs root to set up another user's file";
+	entry_ref ref = Ref("a.job");
+	std::unique_ptr<VorlaSynthesisJob> oldJob(BigJob("old.orc", 'o', ref));
+	std::unique_ptr<VorlaSynthesisJob> newJob(BigJob("new.orc", 'n', ref));
+
+	// How long one save takes sets the span the kills fall in; nothing is
+	// asserted about it.
+	auto start = std::chrono::steady_clock::now();
+	ASSERT_EQ(oldJob->Save(NULL), B_OK);
+	auto span = std::chrono::duration_cast<std::chrono::microseconds>(
+		std::chrono::steady_clock::now() - start).count();
+	ASSERT_EQ(link(Path("a.job").c_str(), Path("b.job").c_str()), 0);
+	const std::string other = Contents(Path("b.job"));
+	struct stat otherBefore;
+	ASSERT_EQ(stat(Path("b.job").c_str(), &otherBefore), 0);
+	if (inPlace) {
+		ASSERT_EQ(chown(Path("a.job").c_str(), 0, kNobody), 0);
+		ASSERT_EQ(chmod(Path("a.job").c_str(), 0664), 0);
+		ASSERT_EQ(chown(fDirectory.c_str(), kNobody, kNobody), 0);
+	}
+
+	std::random_device device;
+	const unsigned seed = device();
+	std::mt19937 random(seed);
+	std::uniform_int_distribution<long> moment(0, 3 * span / 2 + 1000);
+	for (int kill_number = 0; kill_number < 50; kill_number++) {
+		pid_t child = StartSaving(*newJob, *oldJob, inPlace);
+		ASSERT_GT(child, 0);
+		usleep(moment(random));
+		ASSERT_EQ(kill(child, SIGKILL), 0);
+		int status;
+		ASSERT_EQ(waitpid(child, &status, 0), child);
+		if (WIFEXITED(status) && WEXITSTATUS(status) == 3)
+			GTEST_SKIP() << "cannot become another user here";
+		ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+		bool whole = IsAVersion(Path("a.job"));
+		if (!whole && inPlace)
+			whole = CopyBesideIsAVersion();
+		ASSERT_TRUE(whole) << "torn by kill " << kill_number << ", seed "
+			<< seed;
+		struct stat otherAfter;
+		ASSERT_EQ(stat(Path("b.job").c_str(), &otherAfter), 0);
+		if (!inPlace) {
+			ASSERT_EQ(otherAfter.st_mtim.tv_nsec, otherBefore.st_mtim.tv_nsec)
+				<< "the other name was written, kill " << kill_number;
+			ASSERT_EQ(otherAfter.st_mtim.tv_sec, otherBefore.st_mtim.tv_sec);
+		}
+	}
+	if (!inPlace) {
+		EXPECT_TRUE(Contents(Path("b.job")) == other) << "the other name changed";
+	}
+
+	// What the kills left behind goes with the next save.
+	ASSERT_EQ(oldJob->Save(NULL), B_OK);
+	EXPECT_TRUE(IsAVersion(Path("a.job")));
+	EXPECT_EQ(Entries(), (std::set<std::string>{ "a.job", "b.job" }));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, KilledSaveTest, testing::ValuesIn(kKillCases),
+	[](const testing::TestParamInfo<KillCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+// A save onto a full file system (a small tmpfs mounted over the test's
+// directory) fails and leaves the old file and its attributes byte for byte,
+// whichever way it writes.
+struct FullDiskCase {
+	const char*	name;
+	bool		hardLinked;
+	// Saved by nobody, the file owned by root: written in place.
+	bool		anotherOwner;
+	// And the directory takes no new file: no copy beside it either.
+	bool		closedDirectory;
+};
+
+void
+PrintTo(const FullDiskCase& test, std::ostream* out)
+{
+	*out << test.name;
+}
+
+const FullDiskCase kFullDiskCases[] = {
+	{ "Replaced", false, false, false },
+	{ "HardLinked", true, false, false },
+	{ "InPlaceWithACopy", false, true, false },
+	{ "InPlaceWithoutACopy", false, true, true },
+};
+
+class FullDiskTest : public JobFileTest,
+	public testing::WithParamInterface<FullDiskCase> {
+protected:
+	void SetUp() override
+	{
+		JobFileTest::SetUp();
+		fMounted = mount("tmpfs", fDirectory.c_str(), "tmpfs", 0,
+			"size=1m,mode=0755") == 0;
+		fMountError = errno;
+	}
+
+	void TearDown() override
+	{
+		if (fMounted)
+			umount2(fDirectory.c_str(), MNT_DETACH);
+		JobFileTest::TearDown();
+	}
+
+	// Fills the file system; false if it never filled.
+	bool Fill()
+	{
+		int fd = open(Path("filler").c_str(),
+			O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+		if (fd < 0)
+			return false;
+		std::vector<char> chunk(4096, 'f');
+		for (int i = 0; i < 4096; i++) {
+			if (write(fd, chunk.data(), chunk.size()) < 0) {
+				bool full = errno == ENOSPC;
+				close(fd);
+				return full;
+			}
+		}
+		close(fd);
+		return false;
+	}
+
+	bool fMounted = false;
+	int fMountError = 0;
+};
+
+TEST_P(FullDiskTest, OldFileAndAttributesStayByteForByte)
+{
+	const FullDiskCase& test = GetParam();
+	if (!fMounted)
+		GTEST_SKIP() << "cannot mount a tmpfs here: " << strerror(fMountError);
+	if (test.anotherOwner && geteuid() != 0)
+		GTEST_SKIP() << "needs root to set up another user's file";
+	if (!XattrsSupported())
+		GTEST_SKIP() << "this tmpfs has no extended attributes";
+
+	// A 6 KB job file with a window position and another program's
+	// attribute.
+	std::unique_ptr<VorlaSynthesisJob> job(SavedJob("a.job"));
+	job->SetFilename(3, std::string(6000, 'o').c_str());
+	ASSERT_EQ(job->Save(NULL), B_OK);
+	ASSERT_EQ(setxattr(Path("a.job").c_str(), "user.short", "ab", 2, 0), 0);
+	if (test.hardLinked) {
+		ASSERT_EQ(link(Path("a.job").c_str(), Path("b.job").c_str()), 0);
+	}
+	if (test.anotherOwner) {
+		ASSERT_EQ(chown(Path("a.job").c_str(), 0, kNobody), 0);
+		ASSERT_EQ(chmod(Path("a.job").c_str(), 0664), 0);
+		ASSERT_EQ(chown(fDirectory.c_str(), kNobody, kNobody), 0);
+		if (test.closedDirectory) {
+			ASSERT_EQ(chmod(fDirectory.c_str(), 0555), 0);
+		}
+	}
+	ASSERT_TRUE(Fill()) << "the tmpfs did not fill";
+	const std::string contents = Contents(Path("a.job"));
+	const std::map<std::string, std::string> attributes
+		= Attributes(Path("a.job"));
+	const std::set<std::string> entries = Entries();
+
+	job->SetFilename(3, std::string(200000, 'n').c_str());
+	status_t status;
+	if (test.anotherOwner) {
+		int result = as_nobody([&] { return job->Save(NULL) == B_OK ? 0 : 1; });
+		if (result == -1)
+			GTEST_SKIP() << "cannot become another user here";
+		status = result == 0 ? B_OK : B_ERROR;
+	} else
+		status = job->Save(NULL);
+	EXPECT_NE(status, B_OK);
+
+	chmod(fDirectory.c_str(), 0755);
+	// Compared whole, not printed: 6 KB of the old job.
+	EXPECT_TRUE(Contents(Path("a.job")) == contents) << "the old file changed";
+	EXPECT_EQ(Attributes(Path("a.job")), attributes);
+	EXPECT_EQ(Entries(), entries);
+
+	// With room again the save goes through.
+	ASSERT_EQ(unlink(Path("filler").c_str()), 0);
+	ASSERT_EQ(job->Save(NULL), B_OK);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("a.job"));
+	ASSERT_NE(opened, nullptr);
+	EXPECT_EQ(strlen(opened->Filename(3)), 200000u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FullDiskTest, testing::ValuesIn(kFullDiskCases),
+	[](const testing::TestParamInfo<FullDiskCase>& info) {
+		return std::string(info.param.name);
+	});
 
 }	// namespace

@@ -485,6 +485,36 @@ TEST(MessageFlattenTest, RepeatedNameOfTheSameKindAddsItems)
 }
 
 
+// Strings spread over records of one name, some holding several items, the
+// last record without its final padding: one field, items in file order.
+TEST(MessageFlattenTest, RepeatedStringNameJoinsItsRecordsInOrder)
+{
+	ByteWriter fields;
+	fields.u8(0x09).u32('CSTR').u32(8).u8(1).text("s").u32(2).text("a").u8(0)
+		.zeros(2);
+	fields.u8(0x01).u32('CSTR').u32(2).u32(24).u8(1).text("s")
+		.u32(1).u8(0).zeros(3).u32(10).text("long item").u8(0).zeros(2);
+	fields.u8(0x09).u32('CSTR').u32(5).u8(1).text("s").u32(1).u8(0);
+	fields.u8(0);
+	BMessage message;
+	ASSERT_EQ(B_OK, unflatten(message, framed(fields.bytes())));
+	const char* const kExpected[] = { "a", "", "long item", "" };
+	type_code type;
+	int32 count;
+	ASSERT_EQ(B_OK, message.GetInfo("s", &type, &count));
+	ASSERT_EQ(4, count);
+	for (int32 i = 0; i < count; i++)
+		EXPECT_STREQ(kExpected[i], message.GetString("s", i, NULL)) << i;
+
+	// Written back as one field, and read again the same.
+	BMessage again;
+	ASSERT_EQ(B_OK, unflatten(again, flatten(message)));
+	for (int32 i = 0; i < count; i++)
+		EXPECT_STREQ(kExpected[i], again.GetString("s", i, NULL)) << i;
+	EXPECT_EQ(message.FlattenedSize(), 17 + 1 + 4 + 4 + 4 + 1 + 1 + (8 + 8 + 16 + 8) + 1);
+}
+
+
 TEST(MessageFlattenTest, RefusesMalformedFields)
 {
 	const uint32 kNegative = 0xFFFFFFFF;

@@ -1,8 +1,11 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <filesystem>
+#include <string>
 #include <vector>
 
 #include <Directory.h>
@@ -292,4 +295,75 @@ TEST_F(FileTest, UnreadableFileIsNotOpenedForReading)
 			<< " mode " << cases[failed - 1].mode;
 	} else
 		EXPECT_EQ(failed, 0);
+}
+
+
+TEST_F(FileTest, ReplacingContentsWritesExactlyTheBytesGiven)
+{
+	struct {
+		const char* what;
+		const char* old;	// NULL: no file
+		std::string data;
+		const char* type;
+	} cases[] = {
+		{"new file, no type", NULL, "new", NULL},
+		{"new file, typed", NULL, "new", "text/plain"},
+		{"longer file", kOld, "new", NULL},
+		{"emptied", kOld, "", "text/plain"},
+		{"bytes with NULs", kOld, std::string("a\0b\0", 4), NULL},
+	};
+	int index = 0;
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		std::string name = "file" + std::to_string(index++);
+		if (c.old != NULL)
+			WriteFile(name, c.old);
+		ASSERT_EQ(replace_file_contents(Path(name).c_str(), c.data.data(),
+			c.data.size(), c.type), B_OK);
+		EXPECT_EQ(ReadFile(name), c.data);
+		char type[64] = {};
+		ssize_t typeSize = getxattr(Path(name).c_str(), "user.mime_type", type,
+			sizeof(type) - 1);
+		if (c.type != NULL && typeSize >= 0) {
+			EXPECT_STREQ(type, c.type);
+		}
+		if (c.type == NULL) {
+			EXPECT_LT(typeSize, 0) << "a type was set";
+		}
+	}
+	// Nothing else is left in the directory.
+	int entries = 0;
+	for (const auto& entry : std::filesystem::directory_iterator(Path(""))) {
+		entries += entry.is_regular_file() ? 1 : 100;
+	}
+	EXPECT_EQ(entries, index);
+}
+
+
+TEST_F(FileTest, ReplacingContentsRefusesWhatIsNoFile)
+{
+	MakeDirectory("folder");
+	MakeLink("target", "link");
+	WriteFile("target", kOld);
+	ASSERT_EQ(mkfifo(Path("fifo").c_str(), 0644), 0);
+	struct {
+		const char* what;
+		const char* path;
+		status_t status;
+	} cases[] = {
+		{"a directory", "folder", B_IS_A_DIRECTORY},
+		{"a symbolic link", "link", B_NOT_ALLOWED},
+		{"a FIFO, without blocking", "fifo", B_NOT_ALLOWED},
+		{"a missing directory", "missing/file", B_ENTRY_NOT_FOUND},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		EXPECT_EQ(replace_file_contents(Path(c.path).c_str(), "x", 1, NULL),
+			c.status);
+	}
+	EXPECT_EQ(ReadFile("target"), kOld);
+	struct stat st;
+	ASSERT_EQ(lstat(Path("link").c_str(), &st), 0);
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	EXPECT_EQ(replace_file_contents(NULL, "x", 1, NULL), B_BAD_VALUE);
 }
