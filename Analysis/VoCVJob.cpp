@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla CV Analysis: %s";
@@ -140,4 +142,11 @@ char*
 VorlaCVAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaCVAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

@@ -22,6 +22,7 @@ public:
 	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
 	static const char* const kClassName;
 	static const char* const kUtilityName;

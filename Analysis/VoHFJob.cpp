@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla HF Analysis: %s";
@@ -147,4 +149,11 @@ char*
 VorlaHFAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaHFAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla LP Analysis: %s";
@@ -160,4 +162,11 @@ char*
 VorlaLPAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaLPAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

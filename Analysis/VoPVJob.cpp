@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla PV Analysis: %s";
@@ -156,4 +158,11 @@ char*
 VorlaPVAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaPVAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

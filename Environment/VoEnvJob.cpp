@@ -6,6 +6,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kEnvironmentTitle = "Environment Variables";
@@ -157,4 +159,11 @@ char*
 VorlaEnvironmentJob::CopyWindowTitle() const
 {
 	return CopyString(kEnvironmentTitle);
+}
+
+
+BWindow*
+VorlaEnvironmentJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

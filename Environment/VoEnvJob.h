@@ -27,6 +27,7 @@ public:
 		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
 	static const char* const kClassName;
 

@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla Synthesis: %s";
@@ -279,4 +281,11 @@ char*
 VorlaSynthesisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaSynthesisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }
