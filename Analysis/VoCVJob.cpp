@@ -22,7 +22,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaCVAnalysisJob::kClassName = "VorlaCVAnalysisJob";
 const char* const VorlaCVAnalysisJob::kUtilityName = "ruvex";
 
 
@@ -132,7 +131,7 @@ VorlaCVAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaCVAnalysisJob::JobClass() const
 {
-	return "CV Analysis";
+	return kJobClass;
 }
 
 

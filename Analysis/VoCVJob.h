@@ -23,7 +23,9 @@ public:
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaCVAnalysisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "CV Analysis";
 	static const char* const kUtilityName;
 
 	enum {

@@ -29,7 +29,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaHFAnalysisJob::kClassName = "VorlaHFAnalysisJob";
 const char* const VorlaHFAnalysisJob::kUtilityName = "strida";
 
 
@@ -139,7 +138,7 @@ VorlaHFAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaHFAnalysisJob::JobClass() const
 {
-	return "HF Analysis";
+	return kJobClass;
 }
 
 

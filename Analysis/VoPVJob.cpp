@@ -27,7 +27,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaPVAnalysisJob::kClassName = "VorlaPVAnalysisJob";
 const char* const VorlaPVAnalysisJob::kUtilityName = "wenfa";
 
 
@@ -148,7 +147,7 @@ VorlaPVAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 const char*
 VorlaPVAnalysisJob::JobClass() const
 {
-	return "PV Analysis";
+	return kJobClass;
 }
 
 

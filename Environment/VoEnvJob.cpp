@@ -6,14 +6,6 @@
 
 #include <Message.h>
 
-namespace {
-
-const char* const kEnvironmentTitle = "Environment Variables";
-
-}	// namespace
-
-
-const char* const VorlaEnvironmentJob::kClassName = "VorlaEnvironmentJob";
 const char* const VorlaEnvironmentJob::kVariableNames[kVariableCount] = {
 	"SFDIR",
 	"SSDIR",
@@ -149,12 +141,12 @@ VorlaEnvironmentJob::CopyCommandArguments(const char*, long&) const
 const char*
 VorlaEnvironmentJob::JobClass() const
 {
-	return kEnvironmentTitle;
+	return kJobClass;
 }
 
 
 char*
 VorlaEnvironmentJob::CopyWindowTitle() const
 {
-	return CopyString(kEnvironmentTitle);
+	return CopyString(kJobClass);
 }

@@ -28,7 +28,9 @@ public:
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaEnvironmentJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "Environment Variables";
 
 	enum {
 		kVariableCount = 3

@@ -26,7 +26,9 @@ public:
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaSynthesisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "Synthesis";
 
 	enum {
 		kOrchestraFile = 0,
