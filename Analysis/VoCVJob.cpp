@@ -24,7 +24,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaCVAnalysisJob::kClassName = "VorlaCVAnalysisJob";
 const char* const VorlaCVAnalysisJob::kUtilityName = "ruvex";
 
 
@@ -134,7 +133,7 @@ VorlaCVAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaCVAnalysisJob::JobClass() const
 {
-	return "CV Analysis";
+	return kJobClass;
 }
 
 

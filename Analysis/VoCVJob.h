@@ -24,7 +24,9 @@ public:
 	virtual char* CopyWindowTitle() const;
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaCVAnalysisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "CV Analysis";
 	static const char* const kUtilityName;
 
 	enum {

@@ -31,7 +31,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaHFAnalysisJob::kClassName = "VorlaHFAnalysisJob";
 const char* const VorlaHFAnalysisJob::kUtilityName = "strida";
 
 
@@ -141,7 +140,7 @@ VorlaHFAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaHFAnalysisJob::JobClass() const
 {
-	return "HF Analysis";
+	return kJobClass;
 }
 
 

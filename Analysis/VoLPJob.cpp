@@ -30,7 +30,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaLPAnalysisJob::kClassName = "VorlaLPAnalysisJob";
 const char* const VorlaLPAnalysisJob::kUtilityName = "dorvek";
 
 
@@ -154,7 +153,7 @@ VorlaLPAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 const char*
 VorlaLPAnalysisJob::JobClass() const
 {
-	return "LP Analysis";
+	return kJobClass;
 }
 
 

@@ -29,7 +29,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaPVAnalysisJob::kClassName = "VorlaPVAnalysisJob";
 const char* const VorlaPVAnalysisJob::kUtilityName = "wenfa";
 
 
@@ -150,7 +149,7 @@ VorlaPVAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 const char*
 VorlaPVAnalysisJob::JobClass() const
 {
-	return "PV Analysis";
+	return kJobClass;
 }
 
 

@@ -24,7 +24,9 @@ public:
 	virtual char* CopyWindowTitle() const;
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaPVAnalysisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "PV Analysis";
 	static const char* const kUtilityName;
 
 	enum {

@@ -8,14 +8,6 @@
 
 #include "VoJobWindowFactory.h"
 
-namespace {
-
-const char* const kEnvironmentTitle = "Environment Variables";
-
-}	// namespace
-
-
-const char* const VorlaEnvironmentJob::kClassName = "VorlaEnvironmentJob";
 const char* const VorlaEnvironmentJob::kVariableNames[kVariableCount] = {
 	"SFDIR",
 	"SSDIR",
@@ -151,14 +143,14 @@ VorlaEnvironmentJob::CopyCommandArguments(const char*, long&) const
 const char*
 VorlaEnvironmentJob::JobClass() const
 {
-	return kEnvironmentTitle;
+	return kJobClass;
 }
 
 
 char*
 VorlaEnvironmentJob::CopyWindowTitle() const
 {
-	return CopyString(kEnvironmentTitle);
+	return CopyString(kJobClass);
 }
 
 

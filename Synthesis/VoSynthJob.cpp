@@ -107,9 +107,6 @@ DisplaySwitch(uint32 options)
 }	// namespace
 
 
-const char* const VorlaSynthesisJob::kClassName = "VorlaSynthesisJob";
-
-
 VorlaSynthesisJob::VorlaSynthesisJob(bool untitled)
 	:
 	VorlaAbstractJob(untitled, kFilenameCount, kNumberCount, kInitialOptions)
@@ -273,7 +270,7 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 const char*
 VorlaSynthesisJob::JobClass() const
 {
-	return "Synthesis";
+	return kJobClass;
 }
 
 

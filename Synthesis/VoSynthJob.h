@@ -27,7 +27,9 @@ public:
 	virtual char* CopyWindowTitle() const;
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaSynthesisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "Synthesis";
 
 	enum {
 		kOrchestraFile = 0,
