@@ -62,6 +62,7 @@ private:
 	// application's thread, copied by the editor windows' threads.
 	struct WindowEntry {
 		BWindow*	window;
+		BMessenger	messenger;
 		std::string	name;
 		int32		digit;
 	};
@@ -87,7 +88,7 @@ private:
 	// waiting for anything.
 	mutable std::mutex fRegistryLock;
 	std::vector<WindowEntry> fPublished;
-	BWindow* fPublishedEnvironment;
+	mutable BWindow* fPublishedEnvironment;
 };
 
 #endif	// VO_APPLICATION_H
