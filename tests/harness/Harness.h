@@ -87,6 +87,9 @@ bool FloatsAbove(WindowRef floating, WindowRef owner);
 ViewRef FindView(WindowRef window, const std::string& name);
 // The widget's geometry in its parent's coordinates, inclusive edges.
 BRect Geometry(ViewRef view);
+// The widget's geometry in the coordinates of `ancestor`, a view that
+// contains it; an invalid rectangle when it does not.
+BRect GeometryIn(ViewRef view, ViewRef ancestor);
 std::string Text(ViewRef view);
 std::string Label(ViewRef view);
 std::string SelectedText(ViewRef view);
