@@ -52,7 +52,6 @@ VorlaApplication::VorlaApplication()
 	fWindows(kListBlockSize),
 	fPublishedEnvironment(NULL)
 {
-	register_job_windows();
 	for (BWindow*& shortcut : fShortcuts)
 		shortcut = NULL;
 	fPrototypes.AddItem(new VorlaSynthesisJob(false));

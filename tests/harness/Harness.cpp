@@ -586,6 +586,21 @@ GeometryIn(ViewRef view, ViewRef ancestor)
 }
 
 
+BRect
+GeometryInWindow(ViewRef view)
+{
+	BRect frame;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+		frame = to_rect(QRect(origin, widget->size()));
+	});
+	return frame;
+}
+
+
 BPoint
 SizeHint(ViewRef view)
 {
