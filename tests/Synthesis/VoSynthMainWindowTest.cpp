@@ -412,3 +412,26 @@ TEST_F(SynthesisWindowTest, WithoutAMidiRosterTheMenusOpenEmpty)
 		EXPECT_EQ(Text(View(name)), "");
 	}
 }
+
+
+TEST_F(SynthesisWindowTest, MandatoryFieldsShowTheirColourBehindTheText)
+{
+	Commit("orch", "/home/user/music/etude.orc");
+	Commit("outp", "/home/user/music/etude.aif");
+	ASSERT_TRUE(Screenshot(fRef, ScreenshotPath("synthesis")));
+	ShowOptions();
+	ASSERT_TRUE(Screenshot(FindWindow("Options for " + fTitle),
+		ScreenshotPath("synthesis-options")));
+
+	// Beyond the end of the text, at the entry box's middle height.
+	for (const FieldRow& row : kFieldRows) {
+		BRect entry = Geometry(EntryOf(View(row.name)));
+		rgb_color colour;
+		ASSERT_TRUE(PixelAt(EntryOf(View(row.name)),
+			BPoint(entry.Width() - 6, entry.Height() / 2), &colour));
+		bool mandatory = row.slot == Job::kOrchestraFile
+			|| row.slot == Job::kScoreFile;
+		EXPECT_EQ(colour.red == 200 && colour.green == 200
+			&& colour.blue == 255, mandatory) << row.name;
+	}
+}
