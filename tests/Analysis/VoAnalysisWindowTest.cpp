@@ -300,10 +300,7 @@ TEST_P(AnalysisWindowTest, AnalyzeWaitsForBothFilesAndNoUncommittedText)
 TEST_P(AnalysisWindowTest, ADroppedFileFillsTheFieldUnderIt)
 {
 	// An orchestra by name and type: analysis windows look at neither.
-	std::string pattern = std::filesystem::temp_directory_path().string()
-		+ "/vorla-drop-XXXXXX";
-	ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-	std::string path = pattern + "/a.orc";
+	std::string path = Directory() + "/a.orc";
 	std::ofstream(path) << "; a file\n";
 
 	BRect entry = EntryFrame("outp");
@@ -320,9 +317,6 @@ TEST_P(AnalysisWindowTest, ADroppedFileFillsTheFieldUnderIt)
 	BNodeInfo info(&node);
 	char type[B_MIME_TYPE_LENGTH];
 	EXPECT_NE(info.GetType(type), B_OK);
-
-	std::error_code error;
-	std::filesystem::remove_all(pattern, error);
 }
 
 
@@ -347,6 +341,55 @@ TEST_P(AnalysisWindowTest, AnOpenedJobShowsEverySlot)
 	if (GetParam().displaysMask != 0) {
 		EXPECT_TRUE(IsChecked(View("disp")));
 	}
+}
+
+
+TEST_P(AnalysisWindowTest, SaveCloseReopenAndRevertKeepEverySlotAndBit)
+{
+	std::vector<Row> rows = AllRows();
+	for (size_t i = 0; i < rows.size(); i++) {
+		Commit(rows[i].name, rows[i].number ? std::to_string(i + 1) + ".5"
+			: std::string("/sound/") + rows[i].name);
+	}
+	if (GetParam().displaysMask != 0)
+		Click(View("disp"));
+	ASSERT_TRUE(WaitUntilIdle());
+	std::unique_ptr<VorlaAbstractJob> edited = CurrentJob();
+	ASSERT_EQ(edited->Options(), GetParam().displaysMask);
+
+	const std::string path = Directory() + "/voice.job";
+	SaveAs(path);
+	EXPECT_EQ(fTitle, std::string("Vorla ") + GetParam().label
+		+ " Analysis: voice.job");
+	CloseAsUser();
+
+	OpenFile(path);
+	auto expectShows = [&](const VorlaAbstractJob& job) {
+		std::unique_ptr<VorlaAbstractJob> current = CurrentJob();
+		EXPECT_TRUE(*current == job);
+		for (const Row& row : rows) {
+			EXPECT_EQ(Text(View(row.name)), Value(job, row)) << row.name;
+			EXPECT_EQ(Value(*current, row), Value(job, row)) << row.name;
+		}
+		EXPECT_EQ(current->Options(), job.Options());
+		if (GetParam().displaysMask != 0) {
+			EXPECT_EQ(IsChecked(View("disp")),
+				(job.Options() & GetParam().displaysMask) != 0);
+		}
+	};
+	expectShows(*edited);
+	EXPECT_TRUE(IsEnabled(View("strt")));
+
+	for (const Row& row : rows)
+		Commit(row.name, "");
+	if (GetParam().displaysMask != 0)
+		Click(View("disp"));
+	EXPECT_FALSE(IsEnabled(View("strt")));
+	std::shared_ptr<AlertInfo> alert = RevertAsUser();
+	EXPECT_EQ(alert->text, "Revert to the last saved version of '" + fTitle
+		+ "', discarding all changes?");
+	expectShows(*edited);
+	EXPECT_TRUE(IsEnabled(View("strt")));
 }
 
 

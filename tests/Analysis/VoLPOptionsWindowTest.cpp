@@ -164,3 +164,39 @@ TEST_F(LPOptionsTest, AnOpenedJobShowsItsLevelAndSwitches)
 	EXPECT_TRUE(IsChecked(Control("disp")));
 	EXPECT_FALSE(IsChecked(Control("stpl")));
 }
+
+
+TEST_F(LPOptionsTest, SaveReopenAndRevertKeepTheLevelAndSwitches)
+{
+	Commit("sinp", "a.aif");
+	Commit("outp", "a.lpc");
+	Click(Control("vrbs"));
+	Click(Control("stpl"));
+	ASSERT_TRUE(WaitUntilIdle());
+	const unsigned long saved = Job::kVerbose | Job::kStoreFilterPoles;
+	ASSERT_EQ(CurrentJob()->Options(), saved);
+
+	const std::string path = Directory() + "/voice.lp";
+	SaveAs(path);
+	EXPECT_TRUE(FindWindow("Options for " + fTitle, true));
+	CloseAsUser();
+	OpenFile(path);
+	fOptions = ShowOptions();
+	fOptionsTitle = "Options for " + fTitle;
+	EXPECT_EQ(CurrentJob()->Options(), saved);
+	EXPECT_TRUE(IsChecked(Control("vrbs")));
+	EXPECT_TRUE(IsChecked(Control("stpl")));
+	EXPECT_FALSE(IsChecked(Control("disp")));
+
+	Click(Control("dbug"));
+	Click(Control("stpl"));
+	Click(Control("disp"));
+	ASSERT_TRUE(WaitUntilIdle());
+	ASSERT_EQ(CurrentJob()->Options(), Job::kDebug | Job::kGraphicalDisplays);
+	RevertAsUser();
+	EXPECT_EQ(CurrentJob()->Options(), saved);
+	EXPECT_TRUE(IsChecked(Control("vrbs")));
+	EXPECT_FALSE(IsChecked(Control("dbug")));
+	EXPECT_TRUE(IsChecked(Control("stpl")));
+	EXPECT_FALSE(IsChecked(Control("disp")));
+}

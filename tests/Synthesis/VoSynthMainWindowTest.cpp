@@ -66,25 +66,9 @@ protected:
 // Files made in a directory of the test's own, with or without a type.
 class SynthesisDropTest : public SynthesisWindowTest {
 protected:
-	void SetUp() override
-	{
-		SynthesisWindowTest::SetUp();
-		std::string pattern = std::filesystem::temp_directory_path().string()
-			+ "/vorla-drop-XXXXXX";
-		ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-		fDirectory = pattern;
-	}
-
-	void TearDown() override
-	{
-		SynthesisWindowTest::TearDown();
-		std::error_code error;
-		std::filesystem::remove_all(fDirectory, error);
-	}
-
 	std::string MakeFile(const std::string& leaf, const std::string& type)
 	{
-		std::string path = fDirectory + "/" + leaf;
+		std::string path = Directory() + "/" + leaf;
 		std::filesystem::create_directories(
 			std::filesystem::path(path).parent_path());
 		std::ofstream(path) << "; a file\n";
@@ -115,8 +99,6 @@ protected:
 		return BPoint(background.left + (entry.left + entry.right) / 2,
 			background.top + (entry.top + entry.bottom) / 2);
 	}
-
-	std::string fDirectory;
 };
 
 }	// namespace

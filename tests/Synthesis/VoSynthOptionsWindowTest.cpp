@@ -7,6 +7,7 @@
 #include <math.h>
 #include <string.h>
 
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -291,4 +292,108 @@ TEST_F(SynthesisOptionsTest, EachNumberFieldSetsItsSlotAsAWholeNumber)
 		EXPECT_EQ(Text(Control(row.name)), "");
 	}
 	EXPECT_TRUE(isnan(CurrentJob()->Number(Job::kUnusedNumber)));
+}
+
+
+namespace {
+
+struct FieldRow {
+	const char*	name;
+	int32		slot;
+};
+
+const FieldRow kFieldRows[] = {
+	{ "orch", Job::kOrchestraFile },
+	{ "scor", Job::kScoreFile },
+	{ "extr", Job::kExtractFile },
+	{ "sinp", Job::kSoundInputFile },
+	{ "linp", Job::kLineInput },
+	{ "midi", Job::kMidiInput },
+	{ "outp", Job::kSoundOutputFile },
+	{ "mido", Job::kMidiOutput },
+	{ "tscr", Job::kTranscriptFile }
+};
+
+
+class SynthesisDocumentTest : public SynthesisOptionsTest {
+protected:
+	void CommitOption(const std::string& name, const std::string& text)
+	{
+		SelectAllAndType(Control(name), text);
+		PressEnter();
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+
+	// Both windows show `job`, and the window's job is equal to it.
+	void ExpectWindowsShow(const VorlaAbstractJob& job)
+	{
+		std::unique_ptr<VorlaAbstractJob> current = CurrentJob();
+		EXPECT_TRUE(*current == job);
+		for (const FieldRow& row : kFieldRows) {
+			EXPECT_EQ(Text(View(row.name)), job.Filename(row.slot)) << row.name;
+			EXPECT_STREQ(current->Filename(row.slot), job.Filename(row.slot))
+				<< row.name;
+		}
+		EXPECT_EQ(current->Options(), job.Options());
+		EXPECT_EQ(IsChecked(View("rtmi")),
+			(job.Options() & Job::kRealtimeMidiInput) != 0);
+		ExpectShows(job);
+	}
+};
+
+}	// namespace
+
+
+TEST_F(SynthesisDocumentTest, SaveCloseReopenAndRevertKeepEverySlotAndBit)
+{
+	// Every control away from what a new job shows.
+	for (const FieldRow& row : kFieldRows)
+		Commit(row.name, std::string("/music/") + row.name);
+	Click(View("rtmi"));
+	unsigned long expected = Job::kInitialOptions ^ Job::kRealtimeMidiInput;
+	for (const SwitchRow& row : kSwitchRows) {
+		Click(Control(row.name));
+		expected ^= row.mask;
+	}
+	for (const char* name : { "ulaw", "sndf", "pdpy" })
+		Click(Control(name));
+	expected = (expected & ~(Job::kSampleFormatMask | Job::kFileFormatMask
+		| Job::kDisplayMask)) | Job::kMuLaw | Job::kIrcam
+		| Job::kPostScriptDisplays;
+	for (size_t i = 0; i < std::size(kNumberRows); i++)
+		CommitOption(kNumberRows[i].name, std::to_string(100 + i));
+	ASSERT_TRUE(WaitUntilIdle());
+
+	std::unique_ptr<VorlaAbstractJob> edited = CurrentJob();
+	ASSERT_EQ(edited->Options(), expected);
+	for (size_t i = 0; i < std::size(kNumberRows); i++)
+		ASSERT_EQ(edited->Number(kNumberRows[i].slot), 100.0 + i);
+
+	const std::string path = Directory() + "/etude.job";
+	SaveAs(path);
+	EXPECT_EQ(fTitle, "Vorla Synthesis: etude.job");
+	EXPECT_TRUE(FindWindow("Options for Vorla Synthesis: etude.job", true));
+	CloseAsUser();
+
+	OpenFile(path);
+	fOptions = ShowOptions();
+	ASSERT_TRUE(fOptions);
+	fOptionsTitle = "Options for " + fTitle;
+	ExpectWindowsShow(*edited);
+	EXPECT_FALSE(IsEnabled(View("abrt")));
+	EXPECT_TRUE(IsEnabled(View("strt")));
+
+	// Changes in both windows; Revert takes back every one of them.
+	Commit("orch", "");
+	Commit("mido", "Other");
+	Click(View("rtmi"));
+	Click(Control("wave"));
+	Click(Control("ppsc"));
+	CommitOption("tmpo", "60");
+	EXPECT_FALSE(IsEnabled(View("strt")));
+	std::shared_ptr<AlertInfo> alert = RevertAsUser();
+	EXPECT_EQ(alert->text, "Revert to the last saved version of "
+		"'Vorla Synthesis: etude.job', discarding all changes?");
+	ExpectWindowsShow(*edited);
+	EXPECT_TRUE(IsEnabled(View("strt")));
 }

@@ -10,16 +10,25 @@
 
 #include <math.h>
 
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include <Entry.h>
+#include <File.h>
 #include <Font.h>
+#include <Message.h>
 #include <Window.h>
 
 #include <harness/Harness.h>
 
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
+#include "VoJobClasses.h"
 #include "VoJobWindows.h"
 
 namespace harness {
@@ -46,6 +55,24 @@ protected:
 	{
 		Close();
 		EXPECT_TRUE(WaitUntilIdle());
+		if (!fDirectory.empty()) {
+			std::error_code error;
+			std::filesystem::remove_all(fDirectory, error);
+		}
+	}
+
+	// A directory of the test's own, removed after the test.
+	const std::string& Directory()
+	{
+		if (fDirectory.empty()) {
+			std::string pattern
+				= std::filesystem::temp_directory_path().string()
+					+ "/vorla-window-XXXXXX";
+			if (mkdtemp(pattern.data()) != NULL)
+				fDirectory = pattern;
+			EXPECT_FALSE(fDirectory.empty());
+		}
+		return fDirectory;
 	}
 
 	// Opens the editor window of a copy of `job` and waits until it shows.
@@ -61,6 +88,55 @@ protected:
 		ASSERT_TRUE(WaitUntilIdle());
 		fRef = FindWindow(fTitle);
 		ASSERT_TRUE(fRef) << fTitle;
+	}
+
+	// Opens a job file as the application does: the job it holds, with the
+	// file as its entry, in its own editor window.
+	void OpenFile(const std::string& path)
+	{
+		BEntry entry(path.c_str());
+		entry_ref ref;
+		ASSERT_EQ(entry.GetRef(&ref), B_OK) << path;
+		BFile file(&entry, B_READ_ONLY);
+		BMessage archive;
+		ASSERT_EQ(archive.Unflatten(&file), B_OK) << path;
+		std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
+		ASSERT_TRUE(job) << path;
+		job->SetEntry(ref);
+		Open(*job);
+	}
+
+	// Saves the job through Save As and the save panel.
+	void SaveAs(const std::string& path)
+	{
+		AnswerNextFilePanel(path);
+		ASSERT_TRUE(ChooseMenuItem(fRef, { "File", "Save As\xe2\x80\xa6" }));
+		ASSERT_TRUE(WaitUntilIdle());
+		ASSERT_TRUE(fWindow->Lock());
+		fTitle = fWindow->Title();
+		fWindow->Unlock();
+	}
+
+	// Close in the File menu; the window must close without a question.
+	void CloseAsUser()
+	{
+		int32 alerts = CountAlerts();
+		ASSERT_TRUE(ChooseMenuItem(fRef, { "File", "Close" }));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(CountAlerts(), alerts);
+		std::vector<std::string> titles = WindowTitles(true);
+		EXPECT_EQ(std::find(titles.begin(), titles.end(), fTitle),
+			titles.end());
+		fWindow = NULL;
+	}
+
+	// Revert in the File menu, answered with "Revert".
+	std::shared_ptr<AlertInfo> RevertAsUser()
+	{
+		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(1);
+		EXPECT_TRUE(ChooseMenuItem(fRef, { "File", "Revert\xe2\x80\xa6" }));
+		EXPECT_TRUE(WaitUntilIdle());
+		return alert;
 	}
 
 	void Close()
@@ -122,6 +198,7 @@ protected:
 	VorlaAbstractMainWindow* fWindow = NULL;
 	WindowRef fRef;
 	std::string fTitle;
+	std::string fDirectory;
 };
 
 }	// namespace harness
