@@ -12,9 +12,9 @@
 
 const VorlaAbstractWindow::FilenameDescriptor
 VorlaEnvironmentMainWindow::kTextControlDescriptors[kTextControlCount] = {
-	{"sfdir", "SFDIR", kPlainFilename, 0},
-	{"ssdir", "SSDIR", kPlainFilename, 1},
-	{"sadir", "SADIR", kPlainFilename, 2}
+	{"sfdir", VorlaEnvironmentJob::kVariableNames[0], kPlainFilename, 0},
+	{"ssdir", VorlaEnvironmentJob::kVariableNames[1], kPlainFilename, 1},
+	{"sadir", VorlaEnvironmentJob::kVariableNames[2], kPlainFilename, 2}
 };
 
 
