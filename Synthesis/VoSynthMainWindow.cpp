@@ -166,12 +166,16 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	ControlDimensions fieldSizes[kFilenameRows];
 	CreateControls(kFilenameRows, filename_descriptors(), fFilenameFields,
 		fieldSizes, *this);
-	static_cast<MenuTextControl*>(fFilenameFields[kMidiInputRow])
-		->SetCallback(new MenuCallback("MIDI Inputs",
+	if (MenuTextControl* field
+			= dynamic_cast<MenuTextControl*>(fFilenameFields[kMidiInputRow])) {
+		field->SetCallback(new MenuCallback("MIDI Inputs",
 			&BMidiEndpoint::IsProducer));
-	static_cast<MenuTextControl*>(fFilenameFields[kMidiOutputRow])
-		->SetCallback(new MenuCallback("MIDI Outputs",
+	}
+	if (MenuTextControl* field
+			= dynamic_cast<MenuTextControl*>(fFilenameFields[kMidiOutputRow])) {
+		field->SetCallback(new MenuCallback("MIDI Outputs",
 			&BMidiEndpoint::IsConsumer));
+	}
 
 	ControlDimensions boxSizes[kCheckBoxRows];
 	CreateControls(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes,
