@@ -393,6 +393,31 @@ TEST_P(AnalysisWindowTest, SaveCloseReopenAndRevertKeepEverySlotAndBit)
 }
 
 
+TEST_P(AnalysisWindowTest, TabVisitsTheControlsInTheOrderTheyStand)
+{
+	Commit("sinp", "a.aif");
+	Commit("outp", "a.out");
+	std::vector<std::string> order;
+	for (const Row& row : AllRows())
+		order.push_back(row.name);
+	if (GetParam().displaysMask != 0)
+		order.push_back("disp");
+	order.push_back("strt");
+	if (GetParam().options)
+		order.push_back("shop");
+	order.push_back("sinp");
+
+	Click(EntryOf(View("sinp")));
+	ASSERT_TRUE(WaitUntilIdle());
+	for (const std::string& name : order) {
+		ViewRef view = View(name);
+		EXPECT_TRUE(HasFocus(view) || HasFocus(EntryOf(view))) << name;
+		PressTab();
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+}
+
+
 TEST_P(AnalysisWindowTest, MandatoryFieldsShowTheirColour)
 {
 	Commit("sinp", "/home/user/sound/voice.aif");

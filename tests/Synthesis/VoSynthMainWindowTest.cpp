@@ -417,3 +417,21 @@ TEST_F(SynthesisWindowTest, MandatoryFieldsShowTheirColourBehindTheText)
 			&& colour.blue == 255, mandatory) << row.name;
 	}
 }
+
+
+TEST_F(SynthesisWindowTest, TabVisitsTheControlsInTheOrderTheyStand)
+{
+	// A valid job, so that "Synthesize" takes part too.
+	Commit("orch", "a.orc");
+	Commit("scor", "a.sco");
+	Click(EntryOf(View("orch")));
+	ASSERT_TRUE(WaitUntilIdle());
+	const char* const order[] = { "orch", "scor", "extr", "sinp", "linp",
+		"midi", "rtmi", "outp", "mido", "tscr", "strt", "shop", "orch" };
+	for (const char* name : order) {
+		ViewRef view = View(name);
+		EXPECT_TRUE(HasFocus(view) || HasFocus(EntryOf(view))) << name;
+		PressTab();
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+}
