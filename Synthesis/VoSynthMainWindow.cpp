@@ -46,15 +46,24 @@ filename_descriptors()
 {
 	static const VorlaAbstractWindow::FilenameDescriptor
 		descriptors[Window::kFilenameRows] = {
-		filename_row("orch", VorlaAbstractWindow::kMandatoryFilename, Job::kOrchestraFile),
-		filename_row("scor", VorlaAbstractWindow::kMandatoryFilename, Job::kScoreFile),
-		filename_row("extr", VorlaAbstractWindow::kPlainFilename, Job::kExtractFile),
-		filename_row("sinp", VorlaAbstractWindow::kPlainFilename, Job::kSoundInputFile),
-		filename_row("linp", VorlaAbstractWindow::kPlainFilename, Job::kLineInput),
-		filename_row("midi", VorlaAbstractWindow::kMenuFilename, Job::kMidiInput),
-		filename_row("outp", VorlaAbstractWindow::kPlainFilename, Job::kSoundOutputFile),
-		filename_row("mido", VorlaAbstractWindow::kMenuFilename, Job::kMidiOutput),
-		filename_row("tscr", VorlaAbstractWindow::kPlainFilename, Job::kTranscriptFile)
+		filename_row("orch", VorlaAbstractWindow::kMandatoryFilename,
+			Job::kOrchestraFile),
+		filename_row("scor", VorlaAbstractWindow::kMandatoryFilename,
+			Job::kScoreFile),
+		filename_row("extr", VorlaAbstractWindow::kPlainFilename,
+			Job::kExtractFile),
+		filename_row("sinp", VorlaAbstractWindow::kPlainFilename,
+			Job::kSoundInputFile),
+		filename_row("linp", VorlaAbstractWindow::kPlainFilename,
+			Job::kLineInput),
+		filename_row("midi", VorlaAbstractWindow::kMenuFilename,
+			Job::kMidiInput),
+		filename_row("outp", VorlaAbstractWindow::kPlainFilename,
+			Job::kSoundOutputFile),
+		filename_row("mido", VorlaAbstractWindow::kMenuFilename,
+			Job::kMidiOutput),
+		filename_row("tscr", VorlaAbstractWindow::kPlainFilename,
+			Job::kTranscriptFile)
 	};
 	return descriptors;
 }

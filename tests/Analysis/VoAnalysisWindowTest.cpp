@@ -205,6 +205,7 @@ TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
 	EXPECT_EQ(background.Width(), W + 4 * m);
 	EXPECT_EQ(background.Height(), start.bottom + m);
 	EXPECT_EQ(WindowFrame(fRef).Width(), background.Width());
+	EXPECT_EQ(WindowFrame(fRef).Height(), background.bottom);
 
 	if (GetParam().options) {
 		const BRect options = Frame("shop");

@@ -97,6 +97,7 @@ TEST_F(LPOptionsTest, MessagesAndSwitchesStandSideBySideWithMarginsAround)
 	EXPECT_EQ(switches.right, background.Width() - m);
 	EXPECT_EQ(background.Height(), messages.bottom + m);
 	EXPECT_EQ(WindowFrame(fOptions).Width(), background.Width());
+	EXPECT_EQ(WindowFrame(fOptions).Height(), background.bottom);
 	ASSERT_TRUE(Screenshot(fOptions, ScreenshotPath("lp-options")));
 }
 

@@ -163,6 +163,7 @@ TEST_F(SynthesisWindowTest, GroupsFieldsAndButtonsFollowTheMarginsAndTheCommonWi
 	EXPECT_EQ(background.Width(), W + 4 * m);
 	EXPECT_EQ(background.Height(), start.bottom + m);
 	EXPECT_EQ(WindowFrame(fRef).Width(), background.Width());
+	EXPECT_EQ(WindowFrame(fRef).Height(), background.bottom);
 
 	// "Options" sits m from the right edge, centred on "Abort".
 	const BRect options = Frame("shop");

@@ -209,6 +209,7 @@ TEST_F(SynthesisOptionsTest, TwoWideGroupsAboveThreeEqualOnesWithMarginsBetween)
 	EXPECT_EQ(background.Width(), W + 4 * m);
 	EXPECT_EQ(background.Height(), samples.bottom + m);
 	EXPECT_EQ(WindowFrame(fOptions).Width(), background.Width());
+	EXPECT_EQ(WindowFrame(fOptions).Height(), background.bottom);
 }
 
 
