@@ -229,6 +229,15 @@ TEST_F(SynthesisWindowTest, SynthesizeWaitsForBothMandatoryFilesCommitted)
 	EXPECT_TRUE(IsEnabled(View("strt")));
 	EXPECT_STREQ(CurrentJob()->Filename(Job::kExtractFile), "a.xtr");
 
+	// Typing a field's text back to what its slot holds undoes the edit
+	// without a commit.
+	SelectAllAndType(View("scor"), "b.sco");
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_FALSE(IsEnabled(View("strt")));
+	SelectAllAndType(View("scor"), "a.sco");
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_TRUE(IsEnabled(View("strt")));
+
 	// Emptying a mandatory field makes the job invalid again.
 	Commit("orch", "");
 	EXPECT_FALSE(IsEnabled(View("strt")));
