@@ -10,7 +10,8 @@ VorlaAbstractOptionsWindow::VorlaAbstractOptionsWindow(BPoint position,
 	:
 	VorlaAbstractWindow(position, title, B_FLOATING_WINDOW_LOOK,
 		B_FLOATING_SUBSET_WINDOW_FEEL),
-	fOwner(owner)
+	fOwner(owner),
+	fOwnerMessenger(&owner)
 {
 	AddToSubset(&owner);
 	CreateBackgroundView(Bounds(), title, ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -26,6 +27,6 @@ bool
 VorlaAbstractOptionsWindow::QuitRequested()
 {
 	Hide();
-	fOwner.PostMessage(kMsgOptionsClosed);
+	fOwnerMessenger.SendMessage(kMsgOptionsClosed);
 	return false;
 }

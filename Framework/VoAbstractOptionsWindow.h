@@ -1,6 +1,8 @@
 #ifndef VO_ABSTRACT_OPTIONS_WINDOW_H
 #define VO_ABSTRACT_OPTIONS_WINDOW_H
 
+#include <Messenger.h>
+
 #include "VoAbstractWindow.h"
 
 // A floating window of rarely changed settings; its controls edit its
@@ -17,6 +19,10 @@ public:
 
 protected:
 	VorlaAbstractMainWindow& fOwner;
+
+private:
+	// The owner may be on its way out while this window closes.
+	BMessenger fOwnerMessenger;
 };
 
 #endif	// VO_ABSTRACT_OPTIONS_WINDOW_H

@@ -4,6 +4,7 @@
 
 #include <memory>
 
+#include <Application.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <Path.h>
@@ -104,11 +105,10 @@ TEST_F(DocumentCommandsTest, SavingAnUntitledJobAsksForAFileAndRetitles)
 	ASSERT_NE(nullptr, saved);
 	EXPECT_TRUE(*saved == Job());
 
-	// Saved and clean: Close closes without a question.
-	int32 alerts = CountAlerts();
+	// Saved and clean: Close closes without a question, and as the last
+	// window it ends the program.
 	PressShortcut(fWindow, 'W');
-	WaitUntilIdle();
-	EXPECT_EQ(alerts, CountAlerts());
+	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }));
 }
 
 
@@ -253,11 +253,8 @@ TEST_F(DocumentCommandsTest, ClosingWithUnsavedChangesAsksFirst)
 	EXPECT_TRUE(panel->shown);
 	WindowRef saved = FindWindow("Vorla Synthesis: closing.job");
 	ASSERT_TRUE(saved);
-	int32 alerts = CountAlerts();
 	PressShortcut(saved, 'W');
-	WaitUntilIdle();
-	EXPECT_EQ(alerts, CountAlerts());
-	EXPECT_TRUE(WindowTitles().empty());
+	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }));
 }
 
 
