@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -135,6 +136,13 @@ std::string
 kind_name(const testing::TestParamInfo<Kind>& info)
 {
 	return info.param.label;
+}
+
+
+void
+PrintTo(const Kind& kind, std::ostream* out)
+{
+	*out << kind.label;
 }
 
 }	// namespace
