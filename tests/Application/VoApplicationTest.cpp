@@ -1,4 +1,5 @@
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <functional>
 #include <memory>
@@ -175,6 +176,15 @@ TEST_F(ApplicationTest, FirstLaunchShowsOneUntitledWindowAndTheProcessEnvironmen
 	EXPECT_EQ("/process/ss", Text(FindView(environment, "ssdir")));
 	EXPECT_EQ("", Text(FindView(environment, "sadir")));
 	EXPECT_FALSE(Exists(Settings()));
+
+	// Where the engine is looked for: beside the running program.
+	char self[4096];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	ASSERT_GT(length, 0);
+	self[length] = '\0';
+	std::string program = self;
+	EXPECT_EQ(program.substr(0, program.rfind('/')),
+		VorlaApplication::GetDirectory().Path());
 }
 
 
