@@ -11,6 +11,8 @@
 #include <Application.h>
 #include <Entry.h>
 #include <File.h>
+#include <Menu.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Window.h>
 
@@ -524,6 +526,33 @@ TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
 	be_app->PostMessage(B_QUIT_REQUESTED);
 	WaitUntilIdle();
 	EXPECT_EQ(0, CountShownPanels());
+}
+
+
+TEST_F(ApplicationTest, AWindowMenuItemOfAWindowThatHasGoneReachesNothing)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	PressShortcut(first, 'N');
+	WaitUntilIdle();
+	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	ASSERT_TRUE(second);
+
+	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);
+	ASSERT_NE(nullptr, application);
+	BMenu menu("Window");
+	application->ConstructWindowMenu(menu);
+	BMenuItem* item = menu.FindItem("Untitled 2");
+	ASSERT_NE(nullptr, item);
+	EXPECT_EQ(B_OK, item->Invoke());
+	WaitUntilIdle();
+
+	CloseWindowAsUser(second);
+	WaitUntilIdle();
+	EXPECT_NE(B_OK, item->Invoke());
+	application->ConstructWindowMenu(menu);
+	EXPECT_EQ(nullptr, menu.FindItem("Untitled 2"));
+	EXPECT_NE(nullptr, menu.FindItem("Untitled 1"));
 }
 
 
