@@ -101,10 +101,27 @@ VorlaApplication::GetDirectory()
 VorlaEnvironmentJob&
 VorlaApplication::EnvironmentJob()
 {
-	VorlaEnvironmentMainWindow& window
-		= dynamic_cast<VorlaEnvironmentMainWindow&>(*smpEnvironmentWindow);
-	return const_cast<VorlaEnvironmentJob&>(
-		dynamic_cast<const VorlaEnvironmentJob&>(window.CurrentJob()));
+	// The environment window's job changes in that window's thread; callers
+	// in other threads get a copy of their own, taken under its lock, which
+	// stays valid until their next call. Without the window (before start-up
+	// has made it, or after the quit sequence) the last copy stands, or the
+	// process's own variables.
+	thread_local VorlaEnvironmentJob sCopy(false,
+		VorlaEnvironmentJob::kVariableCount);
+	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);
+	BWindow* window = NULL;
+	if (application != NULL) {
+		std::lock_guard<std::mutex> guard(application->fRegistryLock);
+		window = application->fPublishedEnvironment;
+	}
+	if (window != NULL && window->Lock()) {
+		VorlaEnvironmentMainWindow* environment
+			= dynamic_cast<VorlaEnvironmentMainWindow*>(window);
+		if (environment != NULL)
+			sCopy.Become(environment->CurrentJob());
+		window->Unlock();
+	}
+	return sCopy;
 }
 
 

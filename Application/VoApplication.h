@@ -37,6 +37,8 @@ public:
 	virtual void AboutRequested();
 
 	static BPath GetDirectory();
+	// The program's environment, copied for the calling thread from the
+	// environment window under its lock; valid until the thread's next call.
 	static VorlaEnvironmentJob& EnvironmentJob();
 	static const char* GetSignature();
 

@@ -169,6 +169,31 @@ TEST_F(EnvironmentWindowTest, AnOpenedEnvironmentReplacesTheValuesAtOnce)
 }
 
 
+TEST_F(EnvironmentWindowTest, OtherThreadsReadTheEnvironmentAsCommitted)
+{
+	WindowRef window = ShowEnvironment();
+	ASSERT_TRUE(window);
+	const VorlaEnvironmentJob& before = VorlaApplication::EnvironmentJob();
+	EXPECT_STREQ("/sound/files", before.Filename(0));
+
+	SelectAllAndType(FindView(window, "sfdir"), "/typed");
+	WaitUntilIdle();
+	EXPECT_STREQ("/sound/files",
+		VorlaApplication::EnvironmentJob().Filename(0));
+	PressEnter();
+	WaitUntilIdle();
+	const VorlaEnvironmentJob& after = VorlaApplication::EnvironmentJob();
+	EXPECT_STREQ("/typed", after.Filename(0));
+	EXPECT_STREQ("/sound/samples", after.Filename(1));
+
+	// What a thread was given stays its own while the window changes on.
+	SelectAllAndType(FindView(window, "sfdir"), "/later");
+	PressEnter();
+	WaitUntilIdle();
+	EXPECT_STREQ("/typed", after.Filename(0));
+}
+
+
 TEST_F(EnvironmentWindowTest, EditsReachTheSettingsFileAtQuit)
 {
 	WindowRef window = ShowEnvironment();
