@@ -162,10 +162,20 @@ TEST_F(EnvironmentWindowTest, AnOpenedEnvironmentReplacesTheValuesAtOnce)
 	EXPECT_EQ("/studio/sf", Text(FindView(window, "sfdir")));
 	EXPECT_EQ("", Text(FindView(window, "ssdir")));
 	EXPECT_EQ("/studio/sa", Text(FindView(window, "sadir")));
-	// Not a document: no window of its own.
+	// Not a document: no window of its own, and it stays hidden.
 	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
-	// Its Revert item knows the window now differs from what it had.
 	EXPECT_FALSE(IsShown(window));
+
+	// The quit keeps it in the user's settings.
+	std::string settings = fDesktop.UserSettings() + "/VorlaEnvironment";
+	ChooseMenuItem(fEditor, {"File", "Quit"});
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	BFile file(settings.c_str(), B_READ_ONLY);
+	BMessage archive;
+	ASSERT_EQ(B_OK, archive.Unflatten(&file));
+	std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
+	ASSERT_NE(nullptr, job);
+	EXPECT_TRUE(*job == studio);
 }
 
 
