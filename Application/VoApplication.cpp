@@ -326,7 +326,7 @@ VorlaApplication::ProcessWindowCreated(BMessage* message)
 	SetShortcut(NULL, window);
 	const char* name = "";
 	message->FindString(kFieldName, &name);
-	fNames.push_back(WindowEntry{window, messenger, name, DigitOf(window)});
+	fRegistry.push_back(WindowEntry{window, messenger, name, DigitOf(window)});
 	PublishRegistry();
 }
 
@@ -338,9 +338,9 @@ VorlaApplication::ProcessWindowDestroyed(BMessage* message)
 	if (window == NULL || !fWindows.RemoveItem(window))
 		return;
 	SetShortcut(window, NULL);
-	for (size_t i = 0; i < fNames.size(); i++) {
-		if (fNames[i].window == window) {
-			fNames.erase(fNames.begin() + i);
+	for (size_t i = 0; i < fRegistry.size(); i++) {
+		if (fRegistry[i].window == window) {
+			fRegistry.erase(fRegistry.begin() + i);
 			break;
 		}
 	}
@@ -357,7 +357,7 @@ VorlaApplication::ProcessWindowRenamed(BMessage* message)
 	const char* name;
 	if (window == NULL || message->FindString(kFieldName, &name) != B_OK)
 		return;
-	for (WindowEntry& entry : fNames) {
+	for (WindowEntry& entry : fRegistry) {
 		if (entry.window == window)
 			entry.name = name;
 	}
@@ -391,10 +391,10 @@ VorlaApplication::DigitOf(BWindow* window) const
 void
 VorlaApplication::PublishRegistry()
 {
-	for (WindowEntry& entry : fNames)
+	for (WindowEntry& entry : fRegistry)
 		entry.digit = DigitOf(entry.window);
 	std::lock_guard<std::mutex> guard(fRegistryLock);
-	fPublished = fNames;
+	fPublished = fRegistry;
 	fPublishedEnvironment = smpEnvironmentWindow;
 }
 

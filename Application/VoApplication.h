@@ -83,7 +83,7 @@ private:
 	BList fPrototypes;
 	BList fWindows;
 	BWindow* fShortcuts[10];
-	std::vector<WindowEntry> fNames;
+	std::vector<WindowEntry> fRegistry;
 
 	// Guards the published copy of the registry and the environment window
 	// pointer the Window menus read; held only while copying, never while
