@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla CV Analysis: %s";
@@ -22,7 +24,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaCVAnalysisJob::kClassName = "VorlaCVAnalysisJob";
 const char* const VorlaCVAnalysisJob::kUtilityName = "ruvex";
 
 
@@ -132,7 +133,7 @@ VorlaCVAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaCVAnalysisJob::JobClass() const
 {
-	return "CV Analysis";
+	return kJobClass;
 }
 
 
@@ -140,4 +141,11 @@ char*
 VorlaCVAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaCVAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla HF Analysis: %s";
@@ -29,7 +31,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaHFAnalysisJob::kClassName = "VorlaHFAnalysisJob";
 const char* const VorlaHFAnalysisJob::kUtilityName = "strida";
 
 
@@ -139,7 +140,7 @@ VorlaHFAnalysisJob::Switches(size_t& count) const
 const char*
 VorlaHFAnalysisJob::JobClass() const
 {
-	return "HF Analysis";
+	return kJobClass;
 }
 
 
@@ -147,4 +148,11 @@ char*
 VorlaHFAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaHFAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

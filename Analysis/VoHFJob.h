@@ -22,8 +22,11 @@ public:
 	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaHFAnalysisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "HF Analysis";
 	static const char* const kUtilityName;
 
 	enum {

@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla LP Analysis: %s";
@@ -28,7 +30,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaLPAnalysisJob::kClassName = "VorlaLPAnalysisJob";
 const char* const VorlaLPAnalysisJob::kUtilityName = "dorvek";
 
 
@@ -152,7 +153,7 @@ VorlaLPAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 const char*
 VorlaLPAnalysisJob::JobClass() const
 {
-	return "LP Analysis";
+	return kJobClass;
 }
 
 
@@ -160,4 +161,11 @@ char*
 VorlaLPAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaLPAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

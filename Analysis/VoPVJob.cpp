@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla PV Analysis: %s";
@@ -27,7 +29,6 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaPVAnalysisJob::kClassName = "VorlaPVAnalysisJob";
 const char* const VorlaPVAnalysisJob::kUtilityName = "wenfa";
 
 
@@ -148,7 +149,7 @@ VorlaPVAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 const char*
 VorlaPVAnalysisJob::JobClass() const
 {
-	return "PV Analysis";
+	return kJobClass;
 }
 
 
@@ -156,4 +157,11 @@ char*
 VorlaPVAnalysisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaPVAnalysisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

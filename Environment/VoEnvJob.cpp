@@ -6,14 +6,8 @@
 
 #include <Message.h>
 
-namespace {
+#include "VoJobWindowFactory.h"
 
-const char* const kEnvironmentTitle = "Environment Variables";
-
-}	// namespace
-
-
-const char* const VorlaEnvironmentJob::kClassName = "VorlaEnvironmentJob";
 const char* const VorlaEnvironmentJob::kVariableNames[kVariableCount] = {
 	"SFDIR",
 	"SSDIR",
@@ -149,12 +143,19 @@ VorlaEnvironmentJob::CopyCommandArguments(const char*, long&) const
 const char*
 VorlaEnvironmentJob::JobClass() const
 {
-	return kEnvironmentTitle;
+	return kJobClass;
 }
 
 
 char*
 VorlaEnvironmentJob::CopyWindowTitle() const
 {
-	return CopyString(kEnvironmentTitle);
+	return CopyString(kJobClass);
+}
+
+
+BWindow*
+VorlaEnvironmentJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

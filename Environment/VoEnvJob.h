@@ -27,8 +27,11 @@ public:
 		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaEnvironmentJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "Environment Variables";
 
 	enum {
 		kVariableCount = 3

@@ -10,6 +10,7 @@
 #include <type_traits>
 
 class BMessage;
+class BWindow;
 
 class VorlaAbstractJob : public BArchivable {
 public:
@@ -58,6 +59,8 @@ public:
 		long& count) const = 0;
 	virtual const char* JobClass() const = 0;
 	virtual char* CopyWindowTitle() const = 0;
+	// The editor window for a copy of this job, not yet shown.
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const = 0;
 
 	bool operator!=(const VorlaAbstractJob& other) const
 		{ return !(*this == other); }

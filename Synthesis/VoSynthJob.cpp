@@ -5,6 +5,8 @@
 
 #include <Message.h>
 
+#include "VoJobWindowFactory.h"
+
 namespace {
 
 const char* const kWindowTitleFormat = "Vorla Synthesis: %s";
@@ -103,9 +105,6 @@ DisplaySwitch(uint32 options)
 }
 
 }	// namespace
-
-
-const char* const VorlaSynthesisJob::kClassName = "VorlaSynthesisJob";
 
 
 VorlaSynthesisJob::VorlaSynthesisJob(bool untitled)
@@ -271,7 +270,7 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 const char*
 VorlaSynthesisJob::JobClass() const
 {
-	return "Synthesis";
+	return kJobClass;
 }
 
 
@@ -279,4 +278,11 @@ char*
 VorlaSynthesisJob::CopyWindowTitle() const
 {
 	return CopyTitle(kWindowTitleFormat);
+}
+
+
+BWindow*
+VorlaSynthesisJob::CreateWindow(BPoint defaultPosition) const
+{
+	return create_job_window(kClassName, *this, defaultPosition);
 }

@@ -25,8 +25,11 @@ public:
 		long& count) const;
 	virtual const char* JobClass() const;
 	virtual char* CopyWindowTitle() const;
+	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
-	static const char* const kClassName;
+	static constexpr const char* kClassName = "VorlaSynthesisJob";
+	// What JobClass() answers.
+	static constexpr const char* kJobClass = "Synthesis";
 
 	enum {
 		kOrchestraFile = 0,

@@ -6,7 +6,6 @@
 #include <string.h>
 #include <unistd.h>
 
-#include <iterator>
 #include <memory>
 #include <string>
 
@@ -17,13 +16,7 @@
 #include <Path.h>
 
 #include "VoAbstractJob.h"
-#include "VoCVJob.h"
-#include "VoEnvJob.h"
-#include "VoHFJob.h"
 #include "VoJobClasses.h"
-#include "VoLPJob.h"
-#include "VoPVJob.h"
-#include "VoSynthJob.h"
 
 namespace {
 
@@ -39,7 +32,7 @@ const char* const kUsage =
 	"         environment job its environment list); element 0 is PATH,\n"
 	"         by default the engine beside this program\n"
 	"  new    saves a new default job of TYPE to FILE, which must not exist;\n"
-	"         TYPE is synthesis, cv, hf, lp, pv or environment\n";
+	"         TYPE is %s\n";
 
 const int kFailure = 2;
 
@@ -144,64 +137,27 @@ ClassName(const VorlaAbstractJob& job)
 }
 
 
-// What each slot means, in the words of the editor windows, so that a
-// listing reads without the slot tables at hand.
-struct SlotLabels {
-	const char*	className;
-	const char*	filenames[9];
-	const char*	numbers[10];
-};
-
-const SlotLabels kSlotLabels[] = {
-	{ "VorlaSynthesisJob",
-		{ "Orchestra File", "Score File", "Extract File", "Sound Input File",
-			"Line-Oriented Input", "MIDI Input", "Sound Output File",
-			"Transcript", "MIDI Output" },
-		{ "Software Buffer Size", "Hardware Buffer Size",
-			"Sample Rate Override", "Control Rate Override", "Tempo" } },
-	{ "VorlaCVAnalysisJob",
-		{ "Sound Input File", "Analysis Output File" },
-		{ "Sample Rate", "Channel Number", "Begin Time", "Duration" } },
-	{ "VorlaHFAnalysisJob",
-		{ "Sound Input File", "Analysis Output File", "Transcript" },
-		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
-			"Starting Frequency", "Harmonic Partials", "Maximum Amplitude",
-			"Amplitude Threshold", "Breakpoints", "Low-Pass Filter Cutoff" } },
-	{ "VorlaLPAnalysisJob",
-		{ "Sound Input File", "Analysis Output File", "Transcript",
-			"File Comment" },
-		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
-			"Number of Poles", "Hop Size", "Minimum Frequency",
-			"Maximum Frequency" } },
-	{ "VorlaPVAnalysisJob",
-		{ "Sound Input File", "Analysis Output File", "Transcript",
-			"Verbose Output" },
-		{ "Sample Rate", "Channel Number", "Begin Time", "Duration",
-			"Frame Size", "Window Overlap", "Hop Size" } },
-	{ "VorlaEnvironmentJob",
-		{ "SFDIR", "SSDIR", "SADIR" },
-		{} }
-};
-
-const SlotLabels*
-FindSlotLabels(const std::string& className)
+// "synthesis, cv, hf, lp, pv or environment"
+std::string
+job_type_list()
 {
-	for (const SlotLabels& labels : kSlotLabels) {
-		if (className == labels.className)
-			return &labels;
+	std::string list;
+	for (size_t i = 0; i < kJobClassCount; i++) {
+		if (i > 0)
+			list += i + 1 < kJobClassCount ? ", " : " or ";
+		list += kJobClasses[i].typeName;
 	}
-	return NULL;
+	return list;
 }
 
 // "filename 0 (Orchestra File):", or without the label for a slot that has
 // none (one a damaged or future file added).
 std::string
-SlotHeading(const char* kind, unsigned long index, const char* const* labels,
-	size_t labelCount)
+slot_heading(const char* kind, unsigned long index, const char* label)
 {
 	std::string heading = std::string(kind) + " " + std::to_string(index);
-	if (index < labelCount && labels[index] != NULL)
-		heading += std::string(" (") + labels[index] + ")";
+	if (label != NULL)
+		heading += std::string(" (") + label + ")";
 	return heading + ":";
 }
 
@@ -212,19 +168,14 @@ Show(const char* file)
 	std::unique_ptr<VorlaAbstractJob> job = ReadJob(file);
 
 	const std::string className = ClassName(*job);
-	const SlotLabels* labels = FindSlotLabels(className);
-	const char* const* filenameLabels = labels != NULL ? labels->filenames : NULL;
-	const char* const* numberLabels = labels != NULL ? labels->numbers : NULL;
-	const size_t filenameLabelCount
-		= labels != NULL ? std::size(labels->filenames) : 0;
-	const size_t numberLabelCount
-		= labels != NULL ? std::size(labels->numbers) : 0;
+	const JobClassDescriptor* jobClass = find_job_class(className.c_str());
 
 	std::string out;
 	out += "class: " + className + '\n';
 	for (unsigned long i = 0; i < job->CountFilenames(); i++) {
 		const char* text = job->Filename(i);
-		out += SlotHeading("filename", i, filenameLabels, filenameLabelCount);
+		out += slot_heading("filename", i, jobClass != NULL
+			? job_filename_slot_name(*jobClass, i) : NULL);
 		if (text[0] != '\0') {
 			out += ' ';
 			out += text;
@@ -233,7 +184,8 @@ Show(const char* file)
 	}
 	for (unsigned long i = 0; i < job->CountNumbers(); i++) {
 		double value = job->Number(i);
-		out += SlotHeading("number", i, numberLabels, numberLabelCount) + " "
+		out += slot_heading("number", i, jobClass != NULL
+			? job_number_slot_name(*jobClass, i) : NULL) + " "
 			+ (value != value ? std::string("unset") : FormatNumber(value))
 			+ '\n';
 	}
@@ -296,35 +248,14 @@ Args(const char* file, const char* program)
 	return 0;
 }
 
-VorlaAbstractJob*
-NewJob(const char* type)
-{
-	if (strcmp(type, "synthesis") == 0)
-		return new VorlaSynthesisJob(false);
-	if (strcmp(type, "cv") == 0)
-		return new VorlaCVAnalysisJob(false, VorlaCVAnalysisJob::kFilenameCount,
-			VorlaCVAnalysisJob::kNumberCount);
-	if (strcmp(type, "hf") == 0)
-		return new VorlaHFAnalysisJob(false, VorlaHFAnalysisJob::kFilenameCount,
-			VorlaHFAnalysisJob::kNumberCount);
-	if (strcmp(type, "lp") == 0)
-		return new VorlaLPAnalysisJob(false, VorlaLPAnalysisJob::kFilenameCount,
-			VorlaLPAnalysisJob::kNumberCount);
-	if (strcmp(type, "pv") == 0)
-		return new VorlaPVAnalysisJob(false, VorlaPVAnalysisJob::kFilenameCount,
-			VorlaPVAnalysisJob::kNumberCount);
-	if (strcmp(type, "environment") == 0)
-		return new VorlaEnvironmentJob(false, VorlaEnvironmentJob::kVariableCount);
-	return NULL;
-}
-
 int
 New(const char* type, const char* file)
 {
-	std::unique_ptr<VorlaAbstractJob> job(NewJob(type));
-	if (!job)
-		Fail(file, std::string("unknown job type '") + type
-			+ "' (synthesis, cv, hf, lp, pv or environment)");
+	const JobClassDescriptor* jobClass = find_job_type(type);
+	if (jobClass == NULL)
+		Fail(file, std::string("unknown job type '") + type + "' ("
+			+ job_type_list() + ")");
+	std::unique_ptr<VorlaAbstractJob> job(jobClass->newJob(false));
 
 	// A new job never replaces a file: that would lose whatever it held.
 	BEntry existing(file, false);
@@ -349,7 +280,7 @@ Run(int argc, char** argv)
 	const char* command = argv[1];
 
 	if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
-		fputs(kUsage, stdout);
+		printf(kUsage, job_type_list().c_str());
 		return 0;
 	}
 

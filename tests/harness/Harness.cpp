@@ -570,6 +570,37 @@ Geometry(ViewRef view)
 }
 
 
+BRect
+GeometryIn(ViewRef view, ViewRef ancestor)
+{
+	BRect frame;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		QWidget* outer = view_widget(ancestor);
+		if (widget == NULL || outer == NULL || !outer->isAncestorOf(widget))
+			return;
+		QPoint origin = widget->mapTo(outer, QPoint(0, 0));
+		frame = to_rect(QRect(origin, widget->size()));
+	});
+	return frame;
+}
+
+
+BRect
+GeometryInWindow(ViewRef view)
+{
+	BRect frame;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		QPoint origin = widget->mapTo(widget->window(), QPoint(0, 0));
+		frame = to_rect(QRect(origin, widget->size()));
+	});
+	return frame;
+}
+
+
 BPoint
 SizeHint(ViewRef view)
 {

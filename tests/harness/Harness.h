@@ -87,6 +87,12 @@ bool FloatsAbove(WindowRef floating, WindowRef owner);
 ViewRef FindView(WindowRef window, const std::string& name);
 // The widget's geometry in its parent's coordinates, inclusive edges.
 BRect Geometry(ViewRef view);
+// The widget's geometry in the coordinates of `ancestor`, a view that
+// contains it; an invalid rectangle when it does not.
+BRect GeometryIn(ViewRef view, ViewRef ancestor);
+// The widget's geometry in its window's coordinates (where DropFiles and
+// ClickAt points of the window are given).
+BRect GeometryInWindow(ViewRef view);
 std::string Text(ViewRef view);
 std::string Label(ViewRef view);
 std::string SelectedText(ViewRef view);

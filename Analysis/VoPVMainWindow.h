@@ -1,0 +1,17 @@
+#ifndef VO_PV_MAIN_WINDOW_H
+#define VO_PV_MAIN_WINDOW_H
+
+#include "VoAbstractAnalysisMainWindow.h"
+
+class VorlaPVAnalysisJob;
+
+// The editor of a phase-vocoder analysis job, with its graphical displays
+// switch.
+class VorlaPVAnalysisMainWindow : public VorlaAbstractAnalysisMainWindow {
+public:
+	VorlaPVAnalysisMainWindow(BPoint position, const char* title,
+		const VorlaPVAnalysisJob& job);
+	virtual ~VorlaPVAnalysisMainWindow();
+};
+
+#endif	// VO_PV_MAIN_WINDOW_H

@@ -1,0 +1,498 @@
+#include "VoApplication.h"
+
+#include <Alert.h>
+#include <Entry.h>
+#include <File.h>
+#include <FilePanel.h>
+#include <FindDirectory.h>
+#include <Menu.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Messenger.h>
+#include <Roster.h>
+#include <Window.h>
+
+#include "VoAbstractMainWindow.h"
+#include "VoCVJob.h"
+#include "VoEnvJob.h"
+#include "VoEnvMainWindow.h"
+#include "VoHFJob.h"
+#include "VoJobClasses.h"
+#include "VoJobWindows.h"
+#include "VoLPJob.h"
+#include "VoPVJob.h"
+#include "VoSynthJob.h"
+
+
+namespace {
+
+const char* const kSignature = "application/x-kel-vorla";
+const char* const kServerSignature = "application/x-kel-vorlaserver.1.0";
+const char* const kSettingsName = "VorlaEnvironment";
+const BPoint kFirstWindowPosition(100, 100);
+const BPoint kEnvironmentPosition(200, 200);
+const int32 kListBlockSize = 20;
+const int32 kShortcutCount = 10;
+
+}	// namespace
+
+
+BWindow* VorlaApplication::smpEnvironmentWindow = NULL;
+const char* const VorlaApplication::kFieldWindow = "VoWindow";
+const char* const VorlaApplication::kFieldName = "VoName";
+
+
+VorlaApplication::VorlaApplication()
+	:
+	BApplication(kSignature),
+	fOpenPanel(NULL),
+	fOpenPanelShowing(false),
+	fDocumentOpened(false),
+	fPrototypes(kListBlockSize),
+	fWindows(kListBlockSize),
+	fPublishedEnvironment(NULL)
+{
+	for (BWindow*& shortcut : fShortcuts)
+		shortcut = NULL;
+	fPrototypes.AddItem(new VorlaSynthesisJob(false));
+	fPrototypes.AddItem(new VorlaHFAnalysisJob(false,
+		VorlaHFAnalysisJob::kFilenameCount, VorlaHFAnalysisJob::kNumberCount));
+	fPrototypes.AddItem(new VorlaLPAnalysisJob(false,
+		VorlaLPAnalysisJob::kFilenameCount, VorlaLPAnalysisJob::kNumberCount));
+	fPrototypes.AddItem(new VorlaPVAnalysisJob(false,
+		VorlaPVAnalysisJob::kFilenameCount, VorlaPVAnalysisJob::kNumberCount));
+	fPrototypes.AddItem(new VorlaCVAnalysisJob(false,
+		VorlaCVAnalysisJob::kFilenameCount, VorlaCVAnalysisJob::kNumberCount));
+}
+
+
+VorlaApplication::~VorlaApplication()
+{
+	delete fOpenPanel;
+	// The prototypes live as long as the program: editor windows' New items
+	// point at them until the very end.
+}
+
+
+const char*
+VorlaApplication::GetSignature()
+{
+	return kSignature;
+}
+
+
+BPath
+VorlaApplication::GetDirectory()
+{
+	app_info info;
+	BEntry entry;
+	BEntry parent;
+	BPath path;
+	if (be_app == NULL || be_app->GetAppInfo(&info) != B_OK
+		|| entry.SetTo(&info.ref, false) != B_OK
+		|| entry.GetParent(&parent) != B_OK
+		|| parent.GetPath(&path) != B_OK) {
+		return BPath();
+	}
+	return path;
+}
+
+
+VorlaEnvironmentJob&
+VorlaApplication::EnvironmentJob()
+{
+	// The environment window's job changes in that window's thread; callers
+	// in other threads get a copy of their own, taken under its lock, which
+	// stays valid until their next call. Without the window (before start-up
+	// has made it, or after the quit sequence) the last copy stands, or the
+	// process's own variables.
+	thread_local VorlaEnvironmentJob sCopy(false,
+		VorlaEnvironmentJob::kVariableCount);
+	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);
+	BWindow* window = NULL;
+	if (application != NULL) {
+		std::lock_guard<std::mutex> guard(application->fRegistryLock);
+		window = application->fPublishedEnvironment;
+	}
+	if (window != NULL && window->Lock()) {
+		VorlaEnvironmentMainWindow* environment
+			= dynamic_cast<VorlaEnvironmentMainWindow*>(window);
+		if (environment != NULL)
+			sCopy.Become(environment->CurrentJob());
+		window->Unlock();
+	}
+	return sCopy;
+}
+
+
+// #pragma mark - Start
+
+
+void
+VorlaApplication::ReadyToRun()
+{
+	directory_which settings[] = {
+		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
+	};
+	for (directory_which which : settings) {
+		if (smpEnvironmentWindow != NULL)
+			break;
+		BPath path;
+		if (find_directory(which, &path, false) == B_OK
+			&& path.Append(kSettingsName) == B_OK) {
+			OpenFile(BEntry(path.Path(), false));
+		}
+	}
+	if (smpEnvironmentWindow == NULL) {
+		VorlaEnvironmentJob defaults(false,
+			VorlaEnvironmentJob::kVariableCount);
+		SetEnvironment(defaults);
+	}
+
+	if (!fDocumentOpened) {
+		VorlaSynthesisJob job(true);
+		BWindow* window = job.CreateWindow(kFirstWindowPosition);
+		if (window != NULL)
+			window->Show();
+	}
+
+	status_t status = be_roster->Launch(kServerSignature);
+	if (status != B_OK && status != B_ALREADY_RUNNING) {
+		BAlert* alert = new BAlert("Server Failure",
+			"Failed to start Vorla Server.\n"
+			"Graphics displays will not be available.",
+			"Sorry", NULL, NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		alert->Go();
+	}
+}
+
+
+void
+VorlaApplication::ArgvReceived(int32 argc, char** argv)
+{
+	for (int32 i = 1; i < argc; i++)
+		OpenFile(BEntry(argv[i], false));
+}
+
+
+void
+VorlaApplication::RefsReceived(BMessage* message)
+{
+	type_code type;
+	int32 count = 0;
+	if (message->GetInfo("refs", &type, &count) != B_OK || count <= 0)
+		return;
+	for (int32 i = count - 1; i >= 0; i--) {
+		entry_ref ref;
+		if (message->FindRef("refs", i, &ref) == B_OK)
+			OpenFile(BEntry(&ref, false));
+	}
+}
+
+
+void
+VorlaApplication::OpenFile(const BEntry& entry)
+{
+	if (!entry.IsFile())
+		return;
+	BFile file(&entry, B_READ_ONLY);
+	BMessage archive;
+	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
+		return;
+	VorlaAbstractJob* job = instantiate_job(&archive);
+	if (job == NULL)
+		return;
+
+	if (VorlaEnvironmentJob* environment
+			= dynamic_cast<VorlaEnvironmentJob*>(job)) {
+		SetEnvironment(*environment);
+	} else {
+		entry_ref ref;
+		if (entry.GetRef(&ref) == B_OK) {
+			job->SetEntry(ref);
+			BWindow* window = job->CreateWindow(kFirstWindowPosition);
+			if (window != NULL) {
+				window->Show();
+				fDocumentOpened = true;
+				be_roster->AddToRecentDocuments(&ref, kSignature);
+			}
+		}
+	}
+	delete job;
+}
+
+
+void
+VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& job) const
+{
+	if (smpEnvironmentWindow == NULL) {
+		BWindow* window = job.CreateWindow(kEnvironmentPosition);
+		if (window == NULL)
+			return;
+		smpEnvironmentWindow = window;
+		{
+			std::lock_guard<std::mutex> guard(fRegistryLock);
+			fPublishedEnvironment = window;
+		}
+		window->Run();
+		return;
+	}
+	if (smpEnvironmentWindow->Lock()) {
+		dynamic_cast<VorlaAbstractMainWindow&>(*smpEnvironmentWindow)
+			.SetCurrentJob(job);
+		smpEnvironmentWindow->Unlock();
+	}
+}
+
+
+void
+VorlaApplication::ShowFilePanel()
+{
+	if (fOpenPanel == NULL) {
+		BMessenger target(this);
+		fOpenPanel = new BFilePanel(B_OPEN_PANEL, &target, NULL, 0, true,
+			NULL, NULL, false, true);
+	}
+	fOpenPanel->Show();
+	fOpenPanelShowing = true;
+}
+
+
+void
+VorlaApplication::AboutRequested()
+{
+	BAlert* alert = new BAlert("About",
+		"Vorla shell for BeOS\n"
+		"A front end to the Vorla sound-synthesis engine and its analysis "
+		"utilities.",
+		"OK", NULL, NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->Go();
+}
+
+
+// #pragma mark - Window registry
+
+
+void
+VorlaApplication::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgMainWindowCreated:
+			ProcessWindowCreated(message);
+			break;
+		case kMsgMainWindowDestroyed:
+			ProcessWindowDestroyed(message);
+			break;
+		case kMsgMainWindowRenamed:
+			ProcessWindowRenamed(message);
+			break;
+		case kMsgOpenPanel:
+			ShowFilePanel();
+			break;
+		case B_CANCEL:
+			fOpenPanelShowing = false;
+			break;
+		default:
+			BApplication::MessageReceived(message);
+			break;
+	}
+}
+
+
+BWindow*
+VorlaApplication::RegisteredWindow(BMessage* message) const
+{
+	void* pointer = NULL;
+	if (message->FindPointer(kFieldWindow, &pointer) != B_OK
+		|| pointer == NULL || pointer == smpEnvironmentWindow) {
+		return NULL;
+	}
+	return static_cast<BWindow*>(pointer);
+}
+
+
+void
+VorlaApplication::ProcessWindowCreated(BMessage* message)
+{
+	BWindow* window = RegisteredWindow(message);
+	if (window == NULL || fWindows.HasItem(window))
+		return;
+	// The window may already be gone again: the messenger is found by the
+	// pointer's registration, never through the pointer itself.
+	BMessenger messenger(NULL, window);
+	if (!messenger.IsValid())
+		return;
+	fWindows.AddItem(window);
+	SetShortcut(NULL, window);
+	const char* name = "";
+	message->FindString(kFieldName, &name);
+	fRegistry.push_back(WindowEntry{window, messenger, name, DigitOf(window)});
+	PublishRegistry();
+}
+
+
+void
+VorlaApplication::ProcessWindowDestroyed(BMessage* message)
+{
+	BWindow* window = RegisteredWindow(message);
+	if (window == NULL || !fWindows.RemoveItem(window))
+		return;
+	SetShortcut(window, NULL);
+	for (size_t i = 0; i < fRegistry.size(); i++) {
+		if (fRegistry[i].window == window) {
+			fRegistry.erase(fRegistry.begin() + i);
+			break;
+		}
+	}
+	PublishRegistry();
+	if (fWindows.IsEmpty())
+		PostMessage(B_QUIT_REQUESTED);
+}
+
+
+void
+VorlaApplication::ProcessWindowRenamed(BMessage* message)
+{
+	BWindow* window = RegisteredWindow(message);
+	const char* name;
+	if (window == NULL || message->FindString(kFieldName, &name) != B_OK)
+		return;
+	for (WindowEntry& entry : fRegistry) {
+		if (entry.window == window)
+			entry.name = name;
+	}
+	PublishRegistry();
+}
+
+
+void
+VorlaApplication::SetShortcut(BWindow* from, BWindow* to)
+{
+	for (BWindow*& shortcut : fShortcuts) {
+		if (shortcut == from) {
+			shortcut = to;
+			return;
+		}
+	}
+}
+
+
+int32
+VorlaApplication::DigitOf(BWindow* window) const
+{
+	for (int32 i = 0; i < kShortcutCount; i++) {
+		if (fShortcuts[i] == window)
+			return i;
+	}
+	return -1;
+}
+
+
+void
+VorlaApplication::PublishRegistry()
+{
+	for (WindowEntry& entry : fRegistry)
+		entry.digit = DigitOf(entry.window);
+	std::lock_guard<std::mutex> guard(fRegistryLock);
+	fPublished = fRegistry;
+	fPublishedEnvironment = smpEnvironmentWindow;
+}
+
+
+void
+VorlaApplication::ConstructWindowMenu(BMenu& menu)
+{
+	for (int32 i = menu.CountItems() - 1; i >= 0; i--)
+		delete menu.RemoveItem(i);
+
+	// A copy, not the application's lock: the quit sequence holds that lock
+	// while it waits for each window, and this runs in a window's thread.
+	std::vector<WindowEntry> windows;
+	BWindow* environment;
+	{
+		std::lock_guard<std::mutex> guard(fRegistryLock);
+		windows = fPublished;
+		environment = fPublishedEnvironment;
+	}
+
+	if (environment != NULL) {
+		BMenuItem* item = new BMenuItem("Environment",
+			new BMessage(kMsgShowWindow), 'E');
+		item->SetTarget(BMessenger(NULL, environment));
+		menu.AddItem(item);
+		menu.AddSeparatorItem();
+	}
+	for (const WindowEntry& entry : windows)
+		CreateWindowMenuItem((void*)&entry, &menu);
+}
+
+
+bool
+VorlaApplication::CreateWindowMenuItem(void* window, void* menu)
+{
+	const WindowEntry& entry = *static_cast<const WindowEntry*>(window);
+	char shortcut = entry.digit >= 0 ? (char)('0' + entry.digit) : 0;
+	BMenuItem* item = new BMenuItem(entry.name.c_str(),
+		new BMessage(kMsgShowWindow), shortcut);
+	item->SetTarget(entry.messenger);
+	static_cast<BMenu*>(menu)->AddItem(item);
+	return false;
+}
+
+
+// #pragma mark - Quit
+
+
+bool
+VorlaApplication::TryClosingWindow(void* window, void* allClosed)
+{
+	BWindow* editor = static_cast<BWindow*>(window);
+	if (!editor->Lock())
+		return false;
+	if (editor->QuitRequested())
+		editor->Quit();
+	else {
+		editor->Unlock();
+		*static_cast<bool*>(allClosed) = false;
+	}
+	return false;
+}
+
+
+bool
+VorlaApplication::QuitRequested()
+{
+	if (fOpenPanelShowing) {
+		ShowFilePanel();
+		return false;
+	}
+
+	bool allClosed = true;
+	// A copy: a window closed here may announce its end while the list is
+	// walked.
+	BList windows(fWindows);
+	windows.DoForEach(TryClosingWindow, &allClosed);
+
+	if (allClosed && smpEnvironmentWindow != NULL
+		&& smpEnvironmentWindow->Lock()) {
+		SaveEnvironment();
+		smpEnvironmentWindow->Quit();
+		smpEnvironmentWindow = NULL;
+		PublishRegistry();
+	}
+	return allClosed;
+}
+
+
+bool
+VorlaApplication::SaveEnvironment()
+{
+	BPath path;
+	entry_ref ref;
+	if (find_directory(B_USER_SETTINGS_DIRECTORY, &path, true) != B_OK
+		|| path.Append(kSettingsName) != B_OK
+		|| BEntry(path.Path(), false).GetRef(&ref) != B_OK) {
+		return false;
+	}
+	return EnvironmentJob().Save(&ref) == B_OK;
+}

@@ -1,0 +1,29 @@
+#ifndef VO_ENV_MAIN_WINDOW_H
+#define VO_ENV_MAIN_WINDOW_H
+
+#include "VoAbstractMainWindow.h"
+
+class VorlaEnvironmentJob;
+
+// The one window of the engine's environment variables; closing it only
+// hides it.
+class VorlaEnvironmentMainWindow : public VorlaAbstractMainWindow {
+public:
+	VorlaEnvironmentMainWindow(BPoint position, const char* title,
+		const VorlaEnvironmentJob& job);
+	virtual ~VorlaEnvironmentMainWindow();
+
+	virtual bool QuitRequested();
+	virtual void UpdateControlValues();
+	virtual void ValidJob(bool valid);
+
+private:
+	enum {
+		kTextControlCount = 3
+	};
+	static const FilenameDescriptor kTextControlDescriptors[kTextControlCount];
+
+	BTextControl* fTextControls[kTextControlCount];
+};
+
+#endif	// VO_ENV_MAIN_WINDOW_H

@@ -1,0 +1,751 @@
+#include "VoAbstractMainWindow.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include <string>
+#include <typeinfo>
+
+#include <Alert.h>
+#include <Application.h>
+#include <CheckBox.h>
+#include <Control.h>
+#include <Directory.h>
+#include <Entry.h>
+#include <FilePanel.h>
+#include <InterfaceDefs.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Path.h>
+#include <RecentItems.h>
+#include <TextControl.h>
+#include <TextView.h>
+#include <View.h>
+
+#include "VoAbstractJob.h"
+#include "VoAbstractOptionsWindow.h"
+#include "VoApplication.h"
+
+
+namespace {
+
+const BPoint kNewWindowOffset(40, 30);
+const int32 kRecentFilesCount = 10;
+
+
+std::string
+filled(const char* format, const char* text)
+{
+	int length = snprintf(NULL, 0, format, text);
+	std::string result(length > 0 ? length : 0, '\0');
+	if (length > 0)
+		snprintf(&result[0], length + 1, format, text);
+	return result;
+}
+
+
+int32
+show_alert(const std::string& text, const char* button0,
+	const char* button1 = NULL, const char* button2 = NULL,
+	button_width width = B_WIDTH_AS_USUAL,
+	button_spacing spacing = B_EVEN_SPACING, alert_type type = B_INFO_ALERT)
+{
+	BAlert* alert = new BAlert("", text.c_str(), button0, button1, button2,
+		width, spacing, type);
+	if (button1 != NULL)
+		alert->SetShortcut(0, B_ESCAPE);
+	return alert->Go();
+}
+
+
+// The control that sent a message, if it is a T.
+template<class T>
+T*
+source_of(BMessage* message)
+{
+	void* source = NULL;
+	if (message->FindPointer("source", &source) != B_OK || source == NULL)
+		return NULL;
+	return dynamic_cast<T*>(static_cast<BControl*>(source));
+}
+
+
+VorlaApplication*
+vorla_app()
+{
+	return dynamic_cast<VorlaApplication*>(be_app);
+}
+
+}	// namespace
+
+
+VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
+	const char* title, const VorlaAbstractJob& job)
+	:
+	VorlaAbstractWindow(position, title, B_TITLED_WINDOW_LOOK,
+		B_NORMAL_WINDOW_FEEL),
+	fCurrentJob(job.Clone()),
+	fSavedJob(job.Clone()),
+	fUncommittedEdit(false),
+	fMenuBar(NULL),
+	fRevertItem(NULL),
+	fWindowMenu(NULL),
+	fSavePanel(NULL),
+	fFilePanelShowing(false),
+	fOptionsWindow(NULL),
+	fOptionsCheckBox(NULL)
+{
+	fMenuBar = CreateMenuBar(Bounds());
+	AddChild(fMenuBar);
+
+	BRect frame = Bounds();
+	BRect bar = fMenuBar->Frame();
+	frame.OffsetBy(0, bar.bottom - bar.top + 1);
+	CreateBackgroundView(frame, title, ui_color(B_PANEL_BACKGROUND_COLOR));
+
+	NotifyApplication(kMsgMainWindowCreated);
+}
+
+
+VorlaAbstractMainWindow::~VorlaAbstractMainWindow()
+{
+	if (fOptionsWindow != NULL && fOptionsWindow->Lock())
+		fOptionsWindow->Quit();
+	fOptionsWindow = NULL;
+	delete fCurrentJob;
+	fCurrentJob = NULL;
+	delete fSavedJob;
+	fSavedJob = NULL;
+	delete fSavePanel;
+	fSavePanel = NULL;
+	NotifyApplication(kMsgMainWindowDestroyed);
+}
+
+
+void
+VorlaAbstractMainWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgFilenameModified:
+			ProcessFilenameModified(message);
+			break;
+		case kMsgSetFilename:
+			ProcessSetFilename(message);
+			break;
+		case kMsgNumberModified:
+			ProcessNumberModified(message);
+			break;
+		case kMsgSetNumber:
+			ProcessSetNumber(message);
+			break;
+		case kMsgSetOption:
+			ProcessSetOption(message);
+			break;
+		case kMsgSetOneOfN:
+			ProcessSetOneOfN(message);
+			break;
+		case B_SIMPLE_DATA:
+			ProcessDroppedData(message);
+			break;
+		case kMsgNewJob:
+			ProcessNewJob(message);
+			break;
+		case kMsgSaveJob:
+			ProcessSaveJob(message);
+			break;
+		case kMsgSaveJobAs:
+			ProcessSaveAsJob(message);
+			break;
+		case kMsgRevertJob:
+			ProcessRevertJob(message);
+			break;
+		case B_CANCEL:
+			ProcessFilePanelClosed();
+			break;
+		case kMsgShowOptions:
+			ProcessShowOptions();
+			break;
+		case kMsgOptionsClosed:
+			ProcessOptionsClosed();
+			break;
+		case kMsgShowWindow:
+			ProcessShowWindow();
+			break;
+		default:
+			VorlaAbstractWindow::MessageReceived(message);
+			break;
+	}
+}
+
+
+bool
+VorlaAbstractMainWindow::HasUnsavedChanges() const
+{
+	return !(*fSavedJob == *fCurrentJob);
+}
+
+
+void
+VorlaAbstractMainWindow::ReportValidity()
+{
+	ValidJob(!fUncommittedEdit && fCurrentJob->IsValid());
+}
+
+
+void
+VorlaAbstractMainWindow::UpdateControlValues()
+{
+	if (fOptionsWindow != NULL && fOptionsWindow->Lock()) {
+		fOptionsWindow->UpdateControlValues();
+		fOptionsWindow->Unlock();
+	}
+}
+
+
+void
+VorlaAbstractMainWindow::SetCurrentJob(const VorlaAbstractJob& job)
+{
+	fCurrentJob->Become(job);
+	UpdateControlValues();
+	ReportValidity();
+}
+
+
+// #pragma mark - Editing
+
+
+void
+VorlaAbstractMainWindow::ProcessFilenameModified(BMessage* message)
+{
+	int32 slot;
+	if (message->FindInt32("VoWhich", &slot) == B_OK) {
+		BTextControl* field = source_of<BTextControl>(message);
+		if (field != NULL) {
+			const char* text = slot >= 0 ? fCurrentJob->Filename(slot) : NULL;
+			fUncommittedEdit
+				= strcmp(field->Text(), text != NULL ? text : "") != 0;
+		}
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSetFilename(BMessage* message)
+{
+	int32 slot;
+	if (message->FindInt32("VoWhich", &slot) == B_OK) {
+		BTextControl* field = source_of<BTextControl>(message);
+		if (field != NULL) {
+			fCurrentJob->SetFilename(slot, field->Text());
+			fUncommittedEdit = false;
+		}
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessNumberModified(BMessage* message)
+{
+	const char* format;
+	int32 slot;
+	if (message->FindString("VoFormat", &format) == B_OK
+		&& message->FindInt32("VoWhich", &slot) == B_OK) {
+		BTextControl* field = source_of<BTextControl>(message);
+		if (field != NULL) {
+			double value = slot >= 0 ? fCurrentJob->Number(slot) : 0.0;
+			fUncommittedEdit
+				= strcmp(field->Text(), NumberToString(format, value)) != 0;
+		}
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSetNumber(BMessage* message)
+{
+	const char* format;
+	int32 slot;
+	if (message->FindString("VoFormat", &format) == B_OK
+		&& message->FindInt32("VoWhich", &slot) == B_OK) {
+		BTextControl* field = source_of<BTextControl>(message);
+		if (field != NULL) {
+			fCurrentJob->SetNumber(slot,
+				StringToNumber(format, field->Text()));
+			// The field may be the options window's, in its own thread.
+			if (field->LockLooper()) {
+				double value = slot >= 0 ? fCurrentJob->Number(slot) : 0.0;
+				field->SetText(NumberToString(format, value));
+				field->TextView()->SelectAll();
+				field->UnlockLooper();
+			}
+			fUncommittedEdit = false;
+		}
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSetOption(BMessage* message)
+{
+	int32 mask;
+	if (message->FindInt32("VoOption", &mask) == B_OK) {
+		BCheckBox* box = source_of<BCheckBox>(message);
+		if (box != NULL) {
+			unsigned long options = fCurrentJob->Options();
+			if (box->Value() == B_CONTROL_ON)
+				options |= (uint32)mask;
+			else
+				options &= ~(uint32)mask;
+			fCurrentJob->SetOptions(options);
+		}
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSetOneOfN(BMessage* message)
+{
+	int32 mask;
+	int32 value;
+	if (message->FindInt32("VoMask", &mask) == B_OK
+		&& message->FindInt32("VoValue", &value) == B_OK) {
+		uint32 options = fCurrentJob->Options();
+		fCurrentJob->SetOptions(((uint32)value & (uint32)mask)
+			| (options & ~(uint32)mask));
+	}
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessDroppedData(BMessage* message)
+{
+	if (!message->WasDropped())
+		return;
+	BPoint point = ConvertFromScreen(message->DropPoint());
+	entry_ref ref;
+	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
+		AcceptDroppedRef(point, &ref);
+}
+
+
+void
+VorlaAbstractMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
+{
+	BTextControl* field = FindTextControl(where);
+	if (field == NULL)
+		return;
+	BPath path;
+	if (BEntry(ref, false).GetPath(&path) != B_OK)
+		return;
+	field->SetText(path.Path());
+	field->Invoke();
+}
+
+
+BTextControl*
+VorlaAbstractMainWindow::FindTextControl(BPoint where) const
+{
+	for (BView* view = FindView(where); view != NULL; view = view->Parent()) {
+		BTextControl* field = dynamic_cast<BTextControl*>(view);
+		if (field != NULL)
+			return field;
+	}
+	return NULL;
+}
+
+
+void
+VorlaAbstractMainWindow::NotifyApplication(uint32 code)
+{
+	BMessage message(code);
+	message.AddPointer(VorlaApplication::kFieldWindow, this);
+	if (fCurrentJob != NULL) {
+		message.AddString(VorlaApplication::kFieldName,
+			fCurrentJob->GetEntry().name != NULL
+				? fCurrentJob->GetEntry().name : "");
+	}
+	if (be_app != NULL)
+		be_app->PostMessage(&message);
+}
+
+
+// #pragma mark - Messages of the controls
+
+
+BMessage*
+VorlaAbstractMainWindow::CreateMessage(const ButtonDescriptor& descriptor) const
+{
+	return new BMessage(descriptor.what);
+}
+
+
+BMessage*
+VorlaAbstractMainWindow::CreateMessage(
+	const CheckBoxDescriptor& descriptor) const
+{
+	if (descriptor.mask <= 0)
+		return new BMessage((uint32)-descriptor.mask);
+	BMessage* message = new BMessage(kMsgSetOption);
+	message->AddInt32("VoOption", descriptor.mask);
+	return message;
+}
+
+
+BMessage*
+VorlaAbstractMainWindow::CreateMessage(
+	const RadioButtonDescriptor& descriptor) const
+{
+	BMessage* message = new BMessage(kMsgSetOneOfN);
+	message->AddInt32("VoMask", (int32)descriptor.mask);
+	message->AddInt32("VoValue", (int32)descriptor.value);
+	return message;
+}
+
+
+BMessage*
+VorlaAbstractMainWindow::CreateMessage(const FilenameDescriptor& descriptor,
+	bool modified) const
+{
+	BMessage* message
+		= new BMessage(modified ? kMsgFilenameModified : kMsgSetFilename);
+	message->AddInt32("VoWhich", descriptor.slot);
+	return message;
+}
+
+
+BMessage*
+VorlaAbstractMainWindow::CreateMessage(const NumberDescriptor& descriptor,
+	bool modified) const
+{
+	BMessage* message
+		= new BMessage(modified ? kMsgNumberModified : kMsgSetNumber);
+	message->AddString("VoFormat", descriptor.format);
+	message->AddInt32("VoWhich", descriptor.slot);
+	return message;
+}
+
+
+// #pragma mark - Document commands
+
+
+BMenuBar*
+VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
+{
+	BMenuBar* bar = new BMenuBar(frame, "MenuBar",
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+
+	BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
+	BMenu* newMenu = new BMenu("New", B_ITEMS_IN_COLUMN);
+	if (VorlaApplication* application = vorla_app()) {
+		const BList& prototypes = application->Prototypes();
+		for (int32 i = 0; i < prototypes.CountItems(); i++) {
+			const VorlaAbstractJob* prototype
+				= static_cast<const VorlaAbstractJob*>(prototypes.ItemAt(i));
+			BMessage* message = new BMessage(kMsgNewJob);
+			message->AddPointer("VoJob", prototype);
+			char shortcut = typeid(*prototype) == typeid(*fCurrentJob)
+				? 'N' : 0;
+			BMenuItem* item = new BMenuItem(prototype->JobClass(), message,
+				shortcut);
+			item->SetTarget(this);
+			newMenu->AddItem(item);
+		}
+	}
+	file->AddItem(newMenu);
+
+	const char* signature = VorlaApplication::GetSignature();
+	BMenu* recent = BRecentFilesList::NewFileListMenu("Open\xe2\x80\xa6",
+		NULL, NULL, be_app, kRecentFilesCount, false, signature, signature);
+	BMenuItem* open = new BMenuItem(recent, new BMessage(kMsgOpenPanel));
+	open->SetShortcut('O', 0);
+	open->SetTarget(be_app);
+	file->AddItem(open);
+	file->AddSeparatorItem();
+
+	BMenuItem* item = new BMenuItem("Save", new BMessage(kMsgSaveJob), 'S');
+	item->SetTarget(this);
+	file->AddItem(item);
+	item = new BMenuItem("Save As\xe2\x80\xa6", new BMessage(kMsgSaveJobAs));
+	item->SetTarget(this);
+	file->AddItem(item);
+	fRevertItem = new BMenuItem("Revert\xe2\x80\xa6",
+		new BMessage(kMsgRevertJob));
+	fRevertItem->SetTarget(this);
+	file->AddItem(fRevertItem);
+	item = new BMenuItem("Close", new BMessage(B_QUIT_REQUESTED), 'W');
+	item->SetTarget(this);
+	file->AddItem(item);
+	file->AddSeparatorItem();
+
+	item = new BMenuItem("About Vorla\xe2\x80\xa6",
+		new BMessage(B_ABOUT_REQUESTED), 'A');
+	item->SetTarget(be_app);
+	file->AddItem(item);
+	file->AddSeparatorItem();
+	item = new BMenuItem("Quit", new BMessage(B_QUIT_REQUESTED), 'Q');
+	item->SetTarget(be_app);
+	file->AddItem(item);
+
+	bar->AddItem(file);
+	fWindowMenu = new BMenu("Window", B_ITEMS_IN_COLUMN);
+	bar->AddItem(fWindowMenu);
+	return bar;
+}
+
+
+void
+VorlaAbstractMainWindow::MenusBeginning()
+{
+	fRevertItem->SetEnabled(HasUnsavedChanges()
+		&& fCurrentJob->JobFileValid());
+	if (VorlaApplication* application = vorla_app())
+		application->ConstructWindowMenu(*fWindowMenu);
+}
+
+
+void
+VorlaAbstractMainWindow::FrameMoved(BPoint position)
+{
+	fCurrentJob->NoteWindowPosition(position);
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessNewJob(BMessage* message)
+{
+	void* pointer = NULL;
+	if (message->FindPointer("VoJob", &pointer) != B_OK || pointer == NULL)
+		return;
+	const VorlaAbstractJob* prototype
+		= static_cast<const VorlaAbstractJob*>(pointer);
+	VorlaAbstractJob* job = prototype->New();
+	BPoint position = Frame().LeftTop() + kNewWindowOffset;
+	BWindow* window = job->CreateWindow(position);
+	if (window != NULL)
+		window->Show();
+	delete job;
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSaveJob(BMessage*)
+{
+	if (fCurrentJob->JobFileValid())
+		SaveCurrentJob(NULL);
+	else
+		ShowFilePanel();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
+{
+	entry_ref directoryRef;
+	const char* name;
+	if (message->FindRef("directory", &directoryRef) != B_OK
+		|| message->FindString("name", &name) != B_OK) {
+		ShowFilePanel();
+		return;
+	}
+
+	BDirectory directory(&directoryRef);
+	BEntry entry(&directory, name, false);
+	if (!SaveCurrentJob(&entry))
+		return;
+
+	char* title = fCurrentJob->CopyWindowTitle();
+	SetTitle(title);
+	delete[] title;
+	if (fOptionsWindow != NULL && fOptionsWindow->Lock()) {
+		char* optionsTitle = CopyOptionsWindowTitle();
+		fOptionsWindow->SetTitle(optionsTitle);
+		delete[] optionsTitle;
+		fOptionsWindow->Unlock();
+	}
+	NotifyApplication(kMsgMainWindowRenamed);
+}
+
+
+bool
+VorlaAbstractMainWindow::SaveCurrentJob(const BEntry* entry)
+{
+	status_t status;
+	if (entry != NULL) {
+		entry_ref ref;
+		status = entry->GetRef(&ref);
+		if (status == B_OK)
+			status = fCurrentJob->Save(&ref);
+	} else
+		status = fCurrentJob->Save(NULL);
+
+	if (status != B_OK) {
+		show_alert(filled("An error occurred while saving '%s'.", Title()),
+			"OK");
+		return false;
+	}
+	fCurrentJob->NoteWindowPosition(Frame().LeftTop());
+	fSavedJob->Become(*fCurrentJob);
+	return true;
+}
+
+
+void
+VorlaAbstractMainWindow::ShowFilePanel()
+{
+	if (fSavePanel == NULL) {
+		BMessenger target(this);
+		BMessage message(kMsgSaveJobAs);
+		fSavePanel = new BFilePanel(B_SAVE_PANEL, &target, NULL, 0, false,
+			&message, NULL, false, true);
+		BEntry parent;
+		if (fCurrentJob->JobFileValid()
+			&& BEntry(&fCurrentJob->GetEntry(), false).GetParent(&parent)
+				== B_OK) {
+			fSavePanel->SetPanelDirectory(&parent);
+		}
+	}
+	fSavePanel->Show();
+	fFilePanelShowing = true;
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessFilePanelClosed()
+{
+	fFilePanelShowing = false;
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessRevertJob(BMessage*)
+{
+	if (!fCurrentJob->JobFileValid()) {
+		show_alert("There is no saved version to revert to.", "OK");
+		return;
+	}
+	if (!HasUnsavedChanges())
+		return;
+	int32 answer = show_alert(filled("Revert to the last saved version of "
+		"'%s', discarding all changes?", Title()), "Don't Revert", "Revert",
+		NULL, B_WIDTH_FROM_WIDEST, B_EVEN_SPACING, B_WARNING_ALERT);
+	if (answer != 1)
+		return;
+	fCurrentJob->Become(*fSavedJob);
+	UpdateControlValues();
+	ReportValidity();
+}
+
+
+bool
+VorlaAbstractMainWindow::QuitRequested()
+{
+	if (fFilePanelShowing) {
+		ShowFilePanel();
+		return false;
+	}
+	if (!HasUnsavedChanges())
+		return true;
+
+	int32 answer = show_alert(filled("Changes to '%s' have not been saved yet.",
+		Title()), "Cancel", "Don't Save", "Save", B_WIDTH_FROM_WIDEST,
+		B_OFFSET_SPACING, B_WARNING_ALERT);
+	switch (answer) {
+		case 0:
+			return false;
+		case 1:
+			return true;
+		case 2:
+			if (fCurrentJob->JobFileValid())
+				return SaveCurrentJob(NULL);
+			PostMessage(kMsgSaveJobAs);
+			return false;
+		default:
+			return true;
+	}
+}
+
+
+// #pragma mark - Options window
+
+
+void
+VorlaAbstractMainWindow::AddOptionsWindow(VorlaAbstractOptionsWindow* window,
+	float margin, BView* alignWith)
+{
+	fOptionsWindow = window;
+	fOptionsCheckBox = new BCheckBox(BRect(0, 0, 0, 0), "shop", "Options",
+		new BMessage(kMsgShowOptions), B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		B_WILL_DRAW | B_NAVIGABLE);
+	fOptionsCheckBox->SetTarget(this);
+	fOptionsCheckBox->ResizeToPreferred();
+	bool shown = false;
+	if (window != NULL && window->Lock()) {
+		shown = !window->IsHidden();
+		window->Unlock();
+	}
+	fOptionsCheckBox->SetValue(shown ? B_CONTROL_ON : B_CONTROL_OFF);
+
+	BRect background = BackgroundView()->Frame();
+	BRect box = fOptionsCheckBox->Frame();
+	float d = 0;
+	if (alignWith != NULL) {
+		BRect align = alignWith->Frame();
+		d = ((align.bottom - align.top) - (box.bottom - box.top)) / 2;
+	}
+	fOptionsCheckBox->MoveTo(
+		(background.right - background.left) - (box.right - box.left) - margin,
+		(background.bottom - background.top) - (box.bottom - box.top) - margin
+			- d);
+	BackgroundView()->AddChild(fOptionsCheckBox);
+}
+
+
+char*
+VorlaAbstractMainWindow::CopyOptionsWindowTitle() const
+{
+	return VorlaAbstractJob::CopyString(
+		filled("Options for %s", Title()).c_str());
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessShowOptions()
+{
+	if (fOptionsWindow == NULL || fOptionsCheckBox == NULL)
+		return;
+	if (!fOptionsWindow->Lock())
+		return;
+	bool hidden = fOptionsWindow->IsHidden();
+	if (fOptionsCheckBox->Value() == B_CONTROL_ON) {
+		if (hidden)
+			fOptionsWindow->Show();
+	} else if (!hidden)
+		fOptionsWindow->Hide();
+	fOptionsWindow->Unlock();
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessOptionsClosed()
+{
+	if (fOptionsCheckBox != NULL)
+		fOptionsCheckBox->SetValue(B_CONTROL_OFF);
+}
+
+
+void
+VorlaAbstractMainWindow::ProcessShowWindow()
+{
+	if (IsHidden())
+		Show();
+	else
+		Activate();
+}

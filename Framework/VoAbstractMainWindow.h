@@ -1,0 +1,118 @@
+#ifndef VO_ABSTRACT_MAIN_WINDOW_H
+#define VO_ABSTRACT_MAIN_WINDOW_H
+
+#include "VoAbstractWindow.h"
+
+class BCheckBox;
+class BEntry;
+class BFilePanel;
+class BMenu;
+class BMenuBar;
+class BMenuItem;
+class BMessage;
+class BTextControl;
+struct entry_ref;
+class VorlaAbstractJob;
+class VorlaAbstractOptionsWindow;
+
+// Codes an editor main window receives.
+enum {
+	kMsgFilenameModified	= 'mfnm',
+	kMsgSetFilename			= 'sfnm',
+	kMsgNumberModified		= 'mnum',
+	kMsgSetNumber			= 'snum',
+	kMsgSetOption			= 'sopt',
+	kMsgSetOneOfN			= 's1on',
+	kMsgNewJob				= 'jnew',
+	kMsgSaveJob				= 'jsav',
+	kMsgSaveJobAs			= 'jsva',
+	kMsgRevertJob			= 'jrvt',
+	kMsgShowOptions			= 'shop',
+	kMsgOptionsClosed		= 'owcl',
+	kMsgShowWindow			= 'show',
+	// The buttons of the synthesis and analysis windows.
+	kMsgStartJob			= 'strt',
+	kMsgAbortJob			= 'abrt'
+};
+
+// The base of every job editor window: it owns the current and the saved
+// job, applies the controls' edits, and carries the document commands.
+class VorlaAbstractMainWindow : public VorlaAbstractWindow {
+public:
+	VorlaAbstractMainWindow(BPoint position, const char* title,
+		const VorlaAbstractJob& job);
+	virtual ~VorlaAbstractMainWindow();
+
+	virtual void MessageReceived(BMessage* message);
+	virtual bool QuitRequested();
+	virtual void FrameMoved(BPoint position);
+	virtual void MenusBeginning();
+	virtual void UpdateControlValues();
+	virtual void ValidJob(bool valid) = 0;
+	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
+
+	void SetCurrentJob(const VorlaAbstractJob& job);
+	const VorlaAbstractJob& CurrentJob() const { return *fCurrentJob; }
+	const VorlaAbstractJob& SavedJob() const { return *fSavedJob; }
+	bool HasUnsavedChanges() const;
+	bool HasUncommittedEdit() const { return fUncommittedEdit; }
+
+	BTextControl* FindTextControl(BPoint where) const;
+	// Posts `code` to the application with this window and its job's name,
+	// so that the application never reads another window's state.
+	void NotifyApplication(uint32 code);
+
+	BMessage* CreateMessage(const ButtonDescriptor& descriptor) const;
+	BMessage* CreateMessage(const CheckBoxDescriptor& descriptor) const;
+	BMessage* CreateMessage(const RadioButtonDescriptor& descriptor) const;
+	BMessage* CreateMessage(const FilenameDescriptor& descriptor,
+		bool modified) const;
+	BMessage* CreateMessage(const NumberDescriptor& descriptor,
+		bool modified) const;
+
+	void AddOptionsWindow(VorlaAbstractOptionsWindow* window, float margin,
+		BView* alignWith);
+	VorlaAbstractOptionsWindow* OptionsWindow() const
+		{ return fOptionsWindow; }
+	char* CopyOptionsWindowTitle() const;
+
+protected:
+	// Reports ValidJob(no uncommitted edit and the job is valid).
+	void ReportValidity();
+
+	void ProcessFilenameModified(BMessage* message);
+	void ProcessSetFilename(BMessage* message);
+	void ProcessNumberModified(BMessage* message);
+	void ProcessSetNumber(BMessage* message);
+	void ProcessSetOption(BMessage* message);
+	void ProcessSetOneOfN(BMessage* message);
+	void ProcessDroppedData(BMessage* message);
+
+	void ProcessNewJob(BMessage* message);
+	void ProcessSaveJob(BMessage* message);
+	void ProcessSaveAsJob(BMessage* message);
+	void ProcessRevertJob(BMessage* message);
+	void ProcessFilePanelClosed();
+	void ProcessShowOptions();
+	void ProcessOptionsClosed();
+	void ProcessShowWindow();
+
+	BMenuBar* CreateMenuBar(BRect frame);
+	bool SaveCurrentJob(const BEntry* entry);
+	void ShowFilePanel();
+
+	VorlaAbstractJob* fCurrentJob;
+	VorlaAbstractJob* fSavedJob;
+	bool fUncommittedEdit;
+
+private:
+	BMenuBar* fMenuBar;
+	BMenuItem* fRevertItem;
+	BMenu* fWindowMenu;
+	BFilePanel* fSavePanel;
+	bool fFilePanelShowing;
+	VorlaAbstractOptionsWindow* fOptionsWindow;
+	BCheckBox* fOptionsCheckBox;
+};
+
+#endif	// VO_ABSTRACT_MAIN_WINDOW_H

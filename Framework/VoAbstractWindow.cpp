@@ -1,0 +1,279 @@
+#include "VoAbstractWindow.h"
+
+#include <math.h>
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+
+#include <Button.h>
+#include <CheckBox.h>
+#include <Font.h>
+#include <RadioButton.h>
+#include <TextControl.h>
+#include <View.h>
+
+#include "ColoredTextControl.h"
+#include "MenuTextControl.h"
+#include "VoAbstractJob.h"
+#include "VoAbstractMainWindow.h"
+
+
+namespace {
+
+const BRect kNoFrame(0, 0, 0, 0);
+const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
+
+
+// A number formatted whole however long it is: a value such as 1e300 with
+// "%.0f" has hundreds of digits, and cutting them would show another number.
+std::string
+format_number(const char* format, double value)
+{
+	char buffer[100];
+	int length = snprintf(buffer, sizeof(buffer), format, value);
+	if (length < 0)
+		return std::string();
+	if ((size_t)length < sizeof(buffer))
+		return std::string(buffer, length);
+	std::string text(length, '\0');
+	snprintf(&text[0], length + 1, format, value);
+	return text;
+}
+
+
+template<class Control>
+void
+store_dimensions(Control* control,
+	VorlaAbstractWindow::ControlDimensions& dimensions)
+{
+	control->ResizeToPreferred();
+	control->GetPreferredSize(&dimensions.width, &dimensions.height);
+}
+
+}	// namespace
+
+
+const rgb_color VorlaAbstractWindow::kMandatoryFilenameColor
+	= {200, 200, 255, 255};
+
+
+VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
+	window_look look, window_feel feel)
+	:
+	BWindow(BRect(position, position), title, look, feel,
+		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+	fBackgroundView(NULL)
+{
+}
+
+
+VorlaAbstractWindow::~VorlaAbstractWindow()
+{
+}
+
+
+void
+VorlaAbstractWindow::CreateBackgroundView(BRect frame, const char* name,
+	rgb_color color)
+{
+	fBackgroundView = new BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW);
+	fBackgroundView->SetViewColor(color);
+	AddChild(fBackgroundView);
+}
+
+
+float
+VorlaAbstractWindow::LayoutMargin()
+{
+	font_height height;
+	be_bold_font->GetHeight(&height);
+	return ceilf((height.ascent + height.descent + height.leading) / 2);
+}
+
+
+void
+VorlaAbstractWindow::CreateControls(uint32 count,
+	const ButtonDescriptor* descriptors, BButton** controls,
+	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const ButtonDescriptor& row = descriptors[i];
+		BButton* button = new BButton(kNoFrame, row.name, row.label,
+			target.CreateMessage(row), kControlResizing, kControlFlags);
+		controls[i] = button;
+		button->SetTarget(&target);
+		store_dimensions(button, dimensions[i]);
+	}
+}
+
+
+void
+VorlaAbstractWindow::CreateControls(uint32 count,
+	const CheckBoxDescriptor* descriptors, BCheckBox** controls,
+	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const CheckBoxDescriptor& row = descriptors[i];
+		BCheckBox* box = new BCheckBox(kNoFrame, row.name, row.label,
+			target.CreateMessage(row), kControlResizing, kControlFlags);
+		controls[i] = box;
+		box->SetTarget(&target);
+		store_dimensions(box, dimensions[i]);
+	}
+	SetControlValues(count, descriptors, controls, target);
+}
+
+
+void
+VorlaAbstractWindow::CreateControls(uint32 count,
+	const RadioButtonDescriptor* descriptors, BRadioButton** controls,
+	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const RadioButtonDescriptor& row = descriptors[i];
+		BRadioButton* button = new BRadioButton(kNoFrame, row.name, row.label,
+			target.CreateMessage(row), kControlResizing, kControlFlags);
+		controls[i] = button;
+		button->SetTarget(&target);
+		store_dimensions(button, dimensions[i]);
+	}
+	SetControlValues(count, descriptors, controls, target);
+}
+
+
+void
+VorlaAbstractWindow::CreateControls(uint32 count,
+	const FilenameDescriptor* descriptors, BTextControl** controls,
+	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const FilenameDescriptor& row = descriptors[i];
+		BMessage* message = target.CreateMessage(row, false);
+		BTextControl* field;
+		switch (row.kind) {
+			case kMandatoryFilename:
+				field = new ColoredTextControl(kNoFrame, row.name, row.label,
+					"", kMandatoryFilenameColor, message, kControlResizing,
+					kControlFlags);
+				break;
+			case kMenuFilename:
+				field = new MenuTextControl(kNoFrame, row.name, row.label, "",
+					message, kControlResizing, kControlFlags);
+				break;
+			default:
+				field = new BTextControl(kNoFrame, row.name, row.label, "",
+					message, kControlResizing, kControlFlags);
+				break;
+		}
+		controls[i] = field;
+		field->SetTarget(&target);
+		field->SetModificationMessage(target.CreateMessage(row, true));
+		store_dimensions(field, dimensions[i]);
+		dimensions[i].divider = field->Divider();
+	}
+	SetControlValues(count, descriptors, controls, target);
+}
+
+
+void
+VorlaAbstractWindow::CreateControls(uint32 count,
+	const NumberDescriptor* descriptors, BTextControl** controls,
+	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const NumberDescriptor& row = descriptors[i];
+		BTextControl* field = new BTextControl(kNoFrame, row.name, row.label,
+			"", target.CreateMessage(row, false), kControlResizing,
+			kControlFlags);
+		controls[i] = field;
+		field->SetTarget(&target);
+		field->SetModificationMessage(target.CreateMessage(row, true));
+		store_dimensions(field, dimensions[i]);
+		dimensions[i].divider = field->Divider();
+	}
+	SetControlValues(count, descriptors, controls, target);
+}
+
+
+void
+VorlaAbstractWindow::SetControlValues(uint32 count,
+	const CheckBoxDescriptor* descriptors, BCheckBox** controls,
+	const VorlaAbstractMainWindow& target)
+{
+	uint32 options = target.CurrentJob().Options();
+	for (uint32 i = 0; i < count; i++) {
+		int32 mask = descriptors[i].mask;
+		if (mask <= 0)
+			continue;
+		controls[i]->SetValue((options & (uint32)mask) != 0
+			? B_CONTROL_ON : B_CONTROL_OFF);
+	}
+}
+
+
+void
+VorlaAbstractWindow::SetControlValues(uint32 count,
+	const RadioButtonDescriptor* descriptors, BRadioButton** controls,
+	const VorlaAbstractMainWindow& target)
+{
+	uint32 options = target.CurrentJob().Options();
+	for (uint32 i = 0; i < count; i++) {
+		if ((options & descriptors[i].mask) == descriptors[i].value)
+			controls[i]->SetValue(B_CONTROL_ON);
+	}
+}
+
+
+void
+VorlaAbstractWindow::SetControlValues(uint32 count,
+	const FilenameDescriptor* descriptors, BTextControl** controls,
+	const VorlaAbstractMainWindow& target)
+{
+	const VorlaAbstractJob& job = target.CurrentJob();
+	for (uint32 i = 0; i < count; i++) {
+		int32 slot = descriptors[i].slot;
+		const char* text = slot >= 0 ? job.Filename(slot) : NULL;
+		controls[i]->SetText(text != NULL ? text : "");
+	}
+}
+
+
+void
+VorlaAbstractWindow::SetControlValues(uint32 count,
+	const NumberDescriptor* descriptors, BTextControl** controls,
+	const VorlaAbstractMainWindow& target)
+{
+	const VorlaAbstractJob& job = target.CurrentJob();
+	for (uint32 i = 0; i < count; i++) {
+		int32 slot = descriptors[i].slot;
+		double value = slot >= 0 ? job.Number(slot) : 0.0;
+		controls[i]->SetText(NumberToString(descriptors[i].format, value));
+	}
+}
+
+
+double
+VorlaAbstractWindow::StringToNumber(const char* format, const char* text) const
+{
+	if (text == NULL || text[0] == '\0')
+		return NAN;
+	double value = strtod(text, NULL);
+	if (isnan(value))
+		return 0.0;
+	return strtod(format_number(format, value).c_str(), NULL);
+}
+
+
+const char*
+VorlaAbstractWindow::NumberToString(const char* format, double value) const
+{
+	// Windows convert in their own threads at the same time; each thread
+	// keeps its own result.
+	thread_local std::string sText;
+	if (isnan(value))
+		sText.clear();
+	else
+		sText = format_number(format, value);
+	return sText.c_str();
+}

@@ -1,0 +1,56 @@
+#ifndef VO_SYNTH_MAIN_WINDOW_H
+#define VO_SYNTH_MAIN_WINDOW_H
+
+#include "VoAbstractMainWindow.h"
+
+class BButton;
+class BCheckBox;
+class BTextControl;
+class VorlaSynthesisJob;
+
+// The editor of a synthesis job: its file names in an "Inputs" and an
+// "Outputs" group, the real-time MIDI switch, the "Synthesize" and "Abort"
+// buttons and the "Options" box that shows the options window. Files
+// dropped on it land in the field their type or extension names.
+class VorlaSynthesisMainWindow : public VorlaAbstractMainWindow {
+public:
+	VorlaSynthesisMainWindow(BPoint position, const char* title,
+		const VorlaSynthesisJob& job);
+	virtual ~VorlaSynthesisMainWindow();
+
+	virtual void UpdateControlValues();
+	virtual void ValidJob(bool valid);
+	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
+
+	enum {
+		kFilenameRows = 9,
+		kCheckBoxRows = 1,
+		kButtonRows = 2
+	};
+
+	// Rows of the file name table, which differ from the slots in the last
+	// two rows.
+	enum {
+		kOrchestraRow = 0,
+		kScoreRow,
+		kExtractRow,
+		kSoundInputRow,
+		kLineInputRow,
+		kMidiInputRow,
+		kSoundOutputRow,
+		kMidiOutputRow,
+		kTranscriptRow
+	};
+
+	enum {
+		kStartButton = 0,
+		kAbortButton
+	};
+
+private:
+	BTextControl* fFilenameFields[kFilenameRows];
+	BCheckBox* fCheckBoxes[kCheckBoxRows];
+	BButton* fButtons[kButtonRows];
+};
+
+#endif	// VO_SYNTH_MAIN_WINDOW_H

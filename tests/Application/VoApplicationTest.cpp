@@ -1,0 +1,572 @@
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Application.h>
+#include <Entry.h>
+#include <File.h>
+#include <Menu.h>
+#include <MenuItem.h>
+#include <Message.h>
+#include <Window.h>
+
+#include "VoAbstractMainWindow.h"
+#include "VoApplication.h"
+#include "VoEnvJob.h"
+#include "VoJobClasses.h"
+#include "VoJobWindows.h"
+#include "VoSynthJob.h"
+#include "harness/Harness.h"
+#include "harness/TestDesktop.h"
+
+using namespace harness;
+
+namespace {
+
+const char* const kUntitled = "Vorla Synthesis: Untitled 1";
+const char* const kEllipsis = "\xe2\x80\xa6";
+
+
+// Saves `job` at `path`; false when it cannot.
+bool
+save_job(VorlaAbstractJob& job, const std::string& path)
+{
+	BEntry entry(path.c_str());
+	entry_ref ref;
+	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
+}
+
+
+VorlaAbstractJob*
+read_job(const std::string& path)
+{
+	BFile file(path.c_str(), B_READ_ONLY);
+	BMessage archive;
+	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
+		return NULL;
+	return instantiate_job(&archive);
+}
+
+
+std::vector<std::string>
+labels(const std::vector<MenuEntry>& items)
+{
+	std::vector<std::string> result;
+	for (const MenuEntry& item : items)
+		result.push_back(item.separator ? "-" : item.label);
+	return result;
+}
+
+
+std::vector<std::string>
+shortcuts(const std::vector<MenuEntry>& items)
+{
+	std::vector<std::string> result;
+	for (const MenuEntry& item : items)
+		result.push_back(item.shortcut);
+	return result;
+}
+
+
+// The editor window titled so, for a look at its job under its lock.
+VorlaAbstractMainWindow*
+editor_titled(const std::string& title)
+{
+	for (int32 i = 0; i < be_app->CountWindows(); i++) {
+		VorlaAbstractMainWindow* window
+			= dynamic_cast<VorlaAbstractMainWindow*>(be_app->WindowAt(i));
+		if (window != NULL && window->Lock()) {
+			bool match = title == window->Title();
+			window->Unlock();
+			if (match)
+				return window;
+		}
+	}
+	return NULL;
+}
+
+
+class ApplicationTest : public testing::Test {
+protected:
+	ApplicationTest(bool withDisplayServer = true)
+		:
+		fDesktop(withDisplayServer)
+	{
+		setenv("SFDIR", "/process/sf", 1);
+		setenv("SSDIR", "/process/ss", 1);
+		unsetenv("SADIR");
+		register_job_windows();
+	}
+
+	virtual void TearDown() override
+	{
+		for (int32 i = 0; i < 16; i++)
+			AnswerNextAlert(1);
+		Stop();
+	}
+
+	// Starts the program as if launched with `arguments`.
+	void Launch(std::vector<std::string> arguments = {})
+	{
+		Start([arguments] { return new LaunchedApplication(arguments); });
+	}
+
+	// The program's own application, given launch arguments the way the
+	// platform gives them: ArgvReceived before ReadyToRun.
+	class LaunchedApplication : public VorlaApplication {
+	public:
+		LaunchedApplication(const std::vector<std::string>& arguments)
+			:
+			fArguments(arguments)
+		{
+			fArguments.insert(fArguments.begin(), "vorla-shell");
+		}
+
+		virtual void ReadyToRun() override
+		{
+			if (fArguments.size() > 1) {
+				std::vector<char*> argv;
+				for (std::string& word : fArguments)
+					argv.push_back(&word[0]);
+				argv.push_back(NULL);
+				ArgvReceived((int32)fArguments.size(), argv.data());
+			}
+			VorlaApplication::ReadyToRun();
+		}
+
+	private:
+		std::vector<std::string> fArguments;
+	};
+
+	std::string Settings() const
+		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
+
+	TestDesktop fDesktop;
+};
+
+
+class ApplicationWithoutServerTest : public ApplicationTest {
+protected:
+	ApplicationWithoutServerTest() : ApplicationTest(false) {}
+};
+
+
+TEST_F(ApplicationTest, FirstLaunchShowsOneUntitledWindowAndTheProcessEnvironment)
+{
+	Launch();
+	EXPECT_EQ(0, CountAlerts());
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	WindowRef window = FindWindow(kUntitled);
+	EXPECT_EQ(BPoint(100, 100), WindowFrame(window).LeftTop());
+
+	std::vector<MenuEntry> items = MenuItems(window, {"Window"});
+	EXPECT_EQ((std::vector<std::string>{"Environment", "-", "Untitled 1"}),
+		labels(items));
+	EXPECT_EQ((std::vector<std::string>{"Ctrl+E", "", "Ctrl+0"}),
+		shortcuts(items));
+
+	WindowRef environment = FindWindow("Environment Variables", true);
+	ASSERT_TRUE(environment);
+	EXPECT_FALSE(IsShown(environment));
+	EXPECT_EQ("/process/sf", Text(FindView(environment, "sfdir")));
+	EXPECT_EQ("/process/ss", Text(FindView(environment, "ssdir")));
+	EXPECT_EQ("", Text(FindView(environment, "sadir")));
+	EXPECT_FALSE(Exists(Settings()));
+
+	// Where the engine is looked for: beside the running program.
+	char self[4096];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	ASSERT_GT(length, 0);
+	self[length] = '\0';
+	std::string program = self;
+	EXPECT_EQ(program.substr(0, program.rfind('/')),
+		VorlaApplication::GetDirectory().Path());
+}
+
+
+TEST_F(ApplicationWithoutServerTest, AMissingDisplayServerIsReportedOnce)
+{
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+	Launch();
+	EXPECT_TRUE(alert->shown);
+	EXPECT_EQ("Server Failure", alert->title);
+	EXPECT_EQ("Failed to start Vorla Server.\n"
+		"Graphics displays will not be available.", alert->text);
+	EXPECT_EQ(std::vector<std::string>{"Sorry"}, alert->buttons);
+	// The program carries on.
+	EXPECT_TRUE(FindWindow(kUntitled));
+	EXPECT_EQ(0, CountAlerts());
+}
+
+
+TEST_F(ApplicationTest, TheUserSettingsComeBeforeTheCommonOnes)
+{
+	VorlaEnvironmentJob user(false, VorlaEnvironmentJob::kVariableCount);
+	user.SetFilename(0, "/user/sf");
+	VorlaEnvironmentJob common(false, VorlaEnvironmentJob::kVariableCount);
+	common.SetFilename(0, "/common/sf");
+	ASSERT_TRUE(save_job(user, Settings()));
+	ASSERT_TRUE(save_job(common,
+		fDesktop.CommonSettings() + "/VorlaEnvironment"));
+	Launch();
+	WindowRef environment = FindWindow("Environment Variables", true);
+	EXPECT_EQ("/user/sf", Text(FindView(environment, "sfdir")));
+}
+
+
+TEST_F(ApplicationTest, AnUnreadableUserSettingsFileGivesWayToTheCommonOne)
+{
+	FILE* file = fopen(Settings().c_str(), "w");
+	ASSERT_NE(nullptr, file);
+	fputs("not a message", file);
+	fclose(file);
+	VorlaEnvironmentJob common(false, VorlaEnvironmentJob::kVariableCount);
+	common.SetFilename(0, "");
+	common.SetFilename(1, "");
+	common.SetFilename(2, "/common/sa");
+	ASSERT_TRUE(save_job(common,
+		fDesktop.CommonSettings() + "/VorlaEnvironment"));
+	Launch();
+	WindowRef environment = FindWindow("Environment Variables", true);
+	EXPECT_EQ("/common/sa", Text(FindView(environment, "sadir")));
+	EXPECT_EQ("", Text(FindView(environment, "sfdir")));
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+}
+
+
+TEST_F(ApplicationTest, LaunchingWithAJobFileShowsOnlyThatFile)
+{
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "a.orc");
+	std::string path = fDesktop.Document("launch.job");
+	ASSERT_TRUE(save_job(job, path));
+	job.NoteWindowPosition(BPoint(250, 150));
+	std::string orchestra = fDesktop.Document("tune.orc");
+	FILE* file = fopen(orchestra.c_str(), "w");
+	ASSERT_NE(nullptr, file);
+	fputs("instr 1\nendin\n", file);
+	fclose(file);
+
+	Launch({orchestra, path, fDesktop.Document("missing.job")});
+	EXPECT_EQ(std::vector<std::string>{"Vorla Synthesis: launch.job"},
+		WindowTitles());
+	WindowRef window = FindWindow("Vorla Synthesis: launch.job");
+	EXPECT_EQ(BPoint(250, 150), WindowFrame(window).LeftTop());
+}
+
+
+TEST_F(ApplicationTest, LaunchingWithOnlyAnOrchestraShowsTheUntitledWindow)
+{
+	std::string orchestra = fDesktop.Document("tune.orc");
+	FILE* file = fopen(orchestra.c_str(), "w");
+	ASSERT_NE(nullptr, file);
+	fputs("instr 1\nendin\n", file);
+	fclose(file);
+	Launch({orchestra});
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+}
+
+
+TEST_F(ApplicationTest, RefsOpenFromTheLastToTheFirst)
+{
+	Launch();
+	BMessage refs(B_REFS_RECEIVED);
+	for (const char* name : {"a.job", "b.job", "c.job"}) {
+		VorlaSynthesisJob job(false);
+		std::string path = fDesktop.Document(name);
+		ASSERT_TRUE(save_job(job, path));
+		BEntry entry(path.c_str());
+		entry_ref ref;
+		ASSERT_EQ(B_OK, entry.GetRef(&ref));
+		refs.AddRef("refs", &ref);
+	}
+	be_app->PostMessage(&refs);
+	WaitUntilIdle();
+	std::vector<MenuEntry> items = MenuItems(FindWindow(kUntitled),
+		{"Window"});
+	EXPECT_EQ((std::vector<std::string>{"Environment", "-", "Untitled 1",
+		"c.job", "b.job", "a.job"}), labels(items));
+}
+
+
+TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndRevert)
+{
+	Launch();
+	for (size_t c = 0; c < kJobClassCount; c++) {
+		const JobClassDescriptor& jobClass = kJobClasses[c];
+		if (std::string(jobClass.className) == VorlaEnvironmentJob::kClassName)
+			continue;
+		SCOPED_TRACE(jobClass.className);
+		std::unique_ptr<VorlaAbstractJob> job(jobClass.newJob(false));
+		for (unsigned long i = 0; i < job->CountFilenames(); i++)
+			job->SetFilename(i, ("/slots/file" + std::to_string(i)).c_str());
+		for (unsigned long i = 0; i < job->CountNumbers(); i++)
+			job->SetNumber(i, 3 + (double)i);
+		job->SetOptions(0xA5C3F00F);
+		std::string name = std::string(jobClass.typeName) + ".job";
+		std::string path = fDesktop.Document(name);
+		ASSERT_TRUE(save_job(*job, path));
+
+		BMessage refs(B_REFS_RECEIVED);
+		BEntry entry(path.c_str());
+		entry_ref ref;
+		ASSERT_EQ(B_OK, entry.GetRef(&ref));
+		refs.AddRef("refs", &ref);
+		be_app->PostMessage(&refs);
+		WaitUntilIdle();
+		std::string title = "Vorla " + std::string(jobClass.jobClass) + ": "
+			+ name;
+		WindowRef window = FindWindow(title);
+		ASSERT_TRUE(window);
+
+		// Save As writes a copy that holds all of it, and retitles.
+		std::string copyName = std::string(jobClass.typeName) + "-copy.job";
+		std::string copy = fDesktop.Document(copyName);
+		AnswerNextFilePanel(copy);
+		ASSERT_TRUE(ChooseMenuItem(window,
+			{"File", std::string("Save As") + kEllipsis}));
+		WaitUntilIdle();
+		std::string copyTitle = "Vorla " + std::string(jobClass.jobClass)
+			+ ": " + copyName;
+		ASSERT_TRUE(FindWindow(copyTitle));
+		std::unique_ptr<VorlaAbstractJob> copied(read_job(copy));
+		ASSERT_NE(nullptr, copied);
+		EXPECT_TRUE(*copied == *job);
+		EXPECT_EQ(0xA5C3F00Fu, copied->Options());
+
+		// A change, reverted, gives back every slot.
+		VorlaAbstractMainWindow* editor = editor_titled(copyTitle);
+		ASSERT_NE(nullptr, editor);
+		std::unique_ptr<VorlaAbstractJob> changed(job->Clone());
+		changed->SetFilename(0, "/changed");
+		changed->SetNumber(0, NAN);
+		changed->SetOptions(0);
+		ASSERT_TRUE(editor->Lock());
+		editor->SetCurrentJob(*changed);
+		editor->Unlock();
+		std::shared_ptr<AlertInfo> revert = AnswerNextAlert(1);
+		ASSERT_TRUE(ChooseMenuItem(window,
+			{"File", std::string("Revert") + kEllipsis}));
+		WaitUntilIdle();
+		EXPECT_TRUE(revert->shown);
+		ASSERT_TRUE(editor->Lock());
+		EXPECT_TRUE(editor->CurrentJob() == *job);
+		EXPECT_FALSE(editor->HasUnsavedChanges());
+		editor->Unlock();
+
+		// Closed without a question, reopened whole.
+		int32 alerts = CountAlerts();
+		PressShortcut(window, 'W');
+		WaitUntilIdle();
+		EXPECT_EQ(alerts, CountAlerts());
+		BMessage again(B_REFS_RECEIVED);
+		BEntry copyEntry(copy.c_str());
+		ASSERT_EQ(B_OK, copyEntry.GetRef(&ref));
+		again.AddRef("refs", &ref);
+		be_app->PostMessage(&again);
+		WaitUntilIdle();
+		editor = editor_titled(copyTitle);
+		ASSERT_NE(nullptr, editor);
+		ASSERT_TRUE(editor->Lock());
+		EXPECT_TRUE(editor->CurrentJob() == *job);
+		editor->Unlock();
+		PressShortcut(FindWindow(copyTitle), 'W');
+		WaitUntilIdle();
+	}
+}
+
+
+TEST_F(ApplicationTest, TenWindowsGetTheDigitsAndAFreedDigitGoesToTheNextOne)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	for (int32 i = 2; i <= 11; i++)
+		PressShortcut(first, 'N');
+	WaitUntilIdle();
+	ASSERT_EQ(11u, WindowTitles().size());
+
+	std::vector<MenuEntry> items = MenuItems(first, {"Window"});
+	ASSERT_EQ(13u, items.size());
+	for (int32 i = 0; i < 11; i++) {
+		EXPECT_EQ("Untitled " + std::to_string(i + 1), items[i + 2].label);
+		EXPECT_EQ(i < 10 ? "Ctrl+" + std::to_string(i) : "",
+			items[i + 2].shortcut);
+	}
+
+	// Ctrl+3 brings Untitled 4 forward; closed, its digit goes to the next
+	// window that opens, not to Untitled 11.
+	PressShortcut(first, '3');
+	WaitUntilIdle();
+	WindowRef fourth = FindWindow("Vorla Synthesis: Untitled 4");
+	EXPECT_TRUE(IsActive(fourth));
+	CloseWindowAsUser(fourth);
+	WaitUntilIdle();
+	PressShortcut(first, 'N');
+	WaitUntilIdle();
+	items = MenuItems(first, {"Window"});
+	ASSERT_EQ(13u, items.size());
+	EXPECT_EQ("Untitled 11", items[11].label);
+	EXPECT_EQ("", items[11].shortcut);
+	EXPECT_EQ("Untitled 12", items[12].label);
+	EXPECT_EQ("Ctrl+3", items[12].shortcut);
+}
+
+
+TEST_F(ApplicationTest, ClosingTheLastWindowQuitsAndSavesTheEnvironment)
+{
+	Launch();
+	CloseWindowAsUser(FindWindow(kUntitled));
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
+	EXPECT_STREQ("/process/sf", saved->Filename(0));
+	EXPECT_STREQ("", saved->Filename(2));
+}
+
+
+TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	PressShortcut(first, 'N');
+	WaitUntilIdle();
+	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	ASSERT_TRUE(second);
+	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
+	ASSERT_NE(nullptr, editor);
+	VorlaSynthesisJob changed(false);
+	changed.SetFilename(0, "kept.orc");
+	ASSERT_TRUE(editor->Lock());
+	editor->SetCurrentJob(changed);
+	editor->Unlock();
+
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+	ASSERT_TRUE(ChooseMenuItem(second, {"File", "Quit"}));
+	WaitUntilIdle();
+	EXPECT_TRUE(alert->shown);
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_NE(nullptr, be_app);
+	EXPECT_FALSE(Exists(Settings()));
+}
+
+
+TEST_F(ApplicationTest, AWindowMenuOpensWhileTheQuitQuestionWaits)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	PressShortcut(first, 'N');
+	WaitUntilIdle();
+	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	ASSERT_TRUE(second);
+	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
+	ASSERT_NE(nullptr, editor);
+	VorlaSynthesisJob changed(false);
+	changed.SetFilename(0, "pending.orc");
+	ASSERT_TRUE(editor->Lock());
+	editor->SetCurrentJob(changed);
+	editor->Unlock();
+
+	// The quit sequence holds the application and asks the first window,
+	// whose question waits for an answer nobody has given yet.
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	AlertInfo question = WaitForAlert();
+	ASSERT_TRUE(question.shown);
+	EXPECT_EQ("Changes to 'Vorla Synthesis: Untitled 1' have not been saved "
+		"yet.", question.text);
+
+	std::vector<MenuEntry> items = MenuItems(second, {"Window"});
+	EXPECT_EQ((std::vector<std::string>{"Environment", "-", "Untitled 1",
+		"Untitled 2"}), labels(items));
+	EXPECT_EQ((std::vector<std::string>{"Ctrl+E", "", "Ctrl+0", "Ctrl+1"}),
+		shortcuts(items));
+
+	EXPECT_TRUE(PressAlertButton(0));
+	WaitUntilIdle();
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+}
+
+
+TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	VorlaSynthesisJob job(false);
+	std::string path = fDesktop.Document("panel.job");
+	ASSERT_TRUE(save_job(job, path));
+
+	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(path);
+	PressShortcut(first, 'O');
+	WaitUntilIdle();
+	EXPECT_TRUE(panel->shown);
+	EXPECT_FALSE(panel->save);
+	EXPECT_TRUE(FindWindow("Vorla Synthesis: panel.job"));
+
+	// The file is now a recent one, in the Open submenu.
+	std::vector<MenuEntry> recent = MenuItems(first,
+		{"File", std::string("Open") + kEllipsis});
+	EXPECT_EQ(std::vector<std::string>{"panel.job"}, labels(recent));
+
+	// With the panel up, a quit is refused and brings the panel back.
+	ASSERT_TRUE(ChooseMenuItem(first, {"File", std::string("Open")
+		+ kEllipsis}));
+	WaitUntilIdle();
+	ASSERT_EQ(1, CountShownPanels());
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	WaitUntilIdle();
+	EXPECT_EQ(2u, WindowTitles().size());
+	EXPECT_EQ(1, CountShownPanels());
+
+	AnswerNextFilePanel("");
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	WaitUntilIdle();
+	EXPECT_EQ(0, CountShownPanels());
+}
+
+
+TEST_F(ApplicationTest, AWindowMenuItemOfAWindowThatHasGoneReachesNothing)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	PressShortcut(first, 'N');
+	WaitUntilIdle();
+	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	ASSERT_TRUE(second);
+
+	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);
+	ASSERT_NE(nullptr, application);
+	BMenu menu("Window");
+	application->ConstructWindowMenu(menu);
+	BMenuItem* item = menu.FindItem("Untitled 2");
+	ASSERT_NE(nullptr, item);
+	EXPECT_EQ(B_OK, item->Invoke());
+	WaitUntilIdle();
+
+	CloseWindowAsUser(second);
+	WaitUntilIdle();
+	EXPECT_NE(B_OK, item->Invoke());
+	application->ConstructWindowMenu(menu);
+	EXPECT_EQ(nullptr, menu.FindItem("Untitled 2"));
+	EXPECT_NE(nullptr, menu.FindItem("Untitled 1"));
+}
+
+
+TEST_F(ApplicationTest, AboutNamesTheProgram)
+{
+	Launch();
+	std::shared_ptr<AlertInfo> about = AnswerNextAlert(0);
+	ASSERT_TRUE(ChooseMenuItem(FindWindow(kUntitled),
+		{"File", std::string("About Vorla") + kEllipsis}));
+	WaitUntilIdle();
+	EXPECT_TRUE(about->shown);
+	EXPECT_EQ("About", about->title);
+	EXPECT_EQ(0u, about->text.find("Vorla shell for BeOS\n"));
+	EXPECT_EQ(std::vector<std::string>{"OK"}, about->buttons);
+}
+
+}	// namespace

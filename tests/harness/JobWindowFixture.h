@@ -1,0 +1,206 @@
+#ifndef VORLA_TEST_JOB_WINDOW_FIXTURE_H
+#define VORLA_TEST_JOB_WINDOW_FIXTURE_H
+
+// A job's editor window on the real display, opened as the application
+// opens it (the job's CreateWindow), and what a test reads back from it: the
+// current job, and the geometry of its views relative to the window's
+// background view.
+
+#include <gtest/gtest.h>
+
+#include <math.h>
+
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <Entry.h>
+#include <File.h>
+#include <Font.h>
+#include <Message.h>
+#include <Window.h>
+
+#include <harness/Harness.h>
+
+#include "VoAbstractJob.h"
+#include "VoAbstractMainWindow.h"
+#include "VoJobClasses.h"
+#include "VoJobWindows.h"
+
+namespace harness {
+
+// The job windows' margin, from the bold font as the display measures it.
+inline float
+JobWindowMargin()
+{
+	font_height height;
+	be_bold_font->GetHeight(&height);
+	return ceilf((height.ascent + height.descent + height.leading) / 2);
+}
+
+
+class JobWindowTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		register_job_windows();
+		Start();
+	}
+
+	void TearDown() override
+	{
+		Close();
+		EXPECT_TRUE(WaitUntilIdle());
+		if (!fDirectory.empty()) {
+			std::error_code error;
+			std::filesystem::remove_all(fDirectory, error);
+		}
+	}
+
+	// A directory of the test's own, removed after the test.
+	const std::string& Directory()
+	{
+		if (fDirectory.empty()) {
+			std::string pattern
+				= std::filesystem::temp_directory_path().string()
+					+ "/vorla-window-XXXXXX";
+			if (mkdtemp(pattern.data()) != NULL)
+				fDirectory = pattern;
+			EXPECT_FALSE(fDirectory.empty());
+		}
+		return fDirectory;
+	}
+
+	// Opens the editor window of a copy of `job` and waits until it shows.
+	void Open(const VorlaAbstractJob& job, BPoint where = BPoint(100, 100))
+	{
+		char* title = job.CopyWindowTitle();
+		fTitle = title;
+		delete[] title;
+		fWindow = dynamic_cast<VorlaAbstractMainWindow*>(
+			job.CreateWindow(where));
+		ASSERT_NE(fWindow, nullptr);
+		fWindow->Show();
+		ASSERT_TRUE(WaitUntilIdle());
+		fRef = FindWindow(fTitle);
+		ASSERT_TRUE(fRef) << fTitle;
+	}
+
+	// Opens a job file as the application does: the job it holds, with the
+	// file as its entry, in its own editor window.
+	void OpenFile(const std::string& path)
+	{
+		BEntry entry(path.c_str());
+		entry_ref ref;
+		ASSERT_EQ(entry.GetRef(&ref), B_OK) << path;
+		BFile file(&entry, B_READ_ONLY);
+		BMessage archive;
+		ASSERT_EQ(archive.Unflatten(&file), B_OK) << path;
+		std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
+		ASSERT_TRUE(job) << path;
+		job->SetEntry(ref);
+		Open(*job);
+	}
+
+	// Saves the job through Save As and the save panel.
+	void SaveAs(const std::string& path)
+	{
+		AnswerNextFilePanel(path);
+		ASSERT_TRUE(ChooseMenuItem(fRef, { "File", "Save As\xe2\x80\xa6" }));
+		ASSERT_TRUE(WaitUntilIdle());
+		ASSERT_TRUE(fWindow->Lock());
+		fTitle = fWindow->Title();
+		fWindow->Unlock();
+	}
+
+	// Close in the File menu; the window must close without a question.
+	void CloseAsUser()
+	{
+		int32 alerts = CountAlerts();
+		ASSERT_TRUE(ChooseMenuItem(fRef, { "File", "Close" }));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(CountAlerts(), alerts);
+		std::vector<std::string> titles = WindowTitles(true);
+		EXPECT_EQ(std::find(titles.begin(), titles.end(), fTitle),
+			titles.end());
+		fWindow = NULL;
+	}
+
+	// Revert in the File menu, answered with "Revert".
+	std::shared_ptr<AlertInfo> RevertAsUser()
+	{
+		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(1);
+		EXPECT_TRUE(ChooseMenuItem(fRef, { "File", "Revert\xe2\x80\xa6" }));
+		EXPECT_TRUE(WaitUntilIdle());
+		return alert;
+	}
+
+	void Close()
+	{
+		if (fWindow != NULL && fWindow->Lock())
+			fWindow->Quit();
+		fWindow = NULL;
+	}
+
+	ViewRef View(const std::string& name) const
+	{
+		ViewRef view = FindView(fRef, name);
+		EXPECT_TRUE(view) << name;
+		return view;
+	}
+
+	// The window's background view is named after its title.
+	ViewRef Background() const { return View(fTitle); }
+
+	// A view's frame in the coordinates of the background view.
+	BRect Frame(const std::string& name) const
+	{
+		return GeometryIn(View(name), Background());
+	}
+
+	BRect EntryFrame(const std::string& name) const
+	{
+		return GeometryIn(EntryOf(View(name)), Background());
+	}
+
+	// A copy of the window's current job, taken under its lock.
+	std::unique_ptr<VorlaAbstractJob> CurrentJob() const
+	{
+		if (!fWindow->Lock())
+			return NULL;
+		std::unique_ptr<VorlaAbstractJob> job(fWindow->CurrentJob().Clone());
+		fWindow->Unlock();
+		return job;
+	}
+
+	// Replaces the field's text and commits it with Enter.
+	void Commit(const std::string& name, const std::string& text)
+	{
+		SelectAllAndType(View(name), text);
+		PressEnter();
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+
+	// Opens the options window through the "Options" box.
+	WindowRef ShowOptions()
+	{
+		Click(View("shop"));
+		EXPECT_TRUE(WaitUntilIdle());
+		WindowRef options = FindWindow("Options for " + fTitle);
+		EXPECT_TRUE(options);
+		return options;
+	}
+
+	VorlaAbstractMainWindow* fWindow = NULL;
+	WindowRef fRef;
+	std::string fTitle;
+	std::string fDirectory;
+};
+
+}	// namespace harness
+
+#endif	// VORLA_TEST_JOB_WINDOW_FIXTURE_H
