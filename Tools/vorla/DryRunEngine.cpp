@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <dirent.h>
 #include <time.h>
@@ -56,8 +57,9 @@ const char kHelp[] =
 	"  ;dry-run exit STATUS       end now with exit status STATUS (0-255)\n"
 	"\n"
 	"Directives run in the order they appear. An unknown or malformed\n"
-	"directive is reported on standard error and skipped. Without directives,\n"
-	"or when FILE1 cannot be read, the run ends after the report with status 0.\n"
+	"directive is reported on standard error and skipped. Only a regular file\n"
+	"is read, and only its first 64 MiB. Without directives, or when FILE1\n"
+	"cannot be read, the run ends after the report with status 0.\n"
 	"\n"
 	"  vorla --help               show this text\n";
 
@@ -395,42 +397,103 @@ run_directive(const std::string& body, int& status)
 	return true;
 }
 
+// The directives file's text, at most kMaxDirectiveFileBytes of it. Only a
+// regular file is read: a FIFO would block the open or the read, and a
+// device such as /dev/zero never ends.
+bool
+read_directive_file(const char* path, std::string& text, bool& truncated,
+	std::string& reason)
+{
+	struct stat status;
+	if (stat(path, &status) != 0) {
+		reason = strerror(errno);
+		return false;
+	}
+	if (S_ISDIR(status.st_mode)) {
+		reason = "a directory";
+		return false;
+	}
+	if (!S_ISREG(status.st_mode)) {
+		reason = "not a regular file";
+		return false;
+	}
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0) {
+		reason = strerror(errno);
+		return false;
+	}
+	// The name may have been given to something else since the stat.
+	if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+		close(fd);
+		reason = "not a regular file";
+		return false;
+	}
+
+	text.clear();
+	truncated = false;
+	char buffer[65536];
+	for (;;) {
+		size_t room = kMaxDirectiveFileBytes + 1 - text.size();
+		ssize_t count = read(fd, buffer, std::min(room, sizeof(buffer)));
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count < 0) {
+			reason = strerror(errno);
+			close(fd);
+			return false;
+		}
+		if (count == 0)
+			break;
+		text.append(buffer, (size_t)count);
+		if (text.size() > kMaxDirectiveFileBytes) {
+			// A line cut at the limit could be a different directive
+			// ("exit 42" read as "exit 4"): it goes with the rest.
+			text.resize(kMaxDirectiveFileBytes);
+			size_t lastNewline = text.rfind('\n');
+			text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+			truncated = true;
+			break;
+		}
+	}
+	close(fd);
+	return true;
+}
+
 int
 run_directives(const char* path)
 {
-	FILE* file = fopen(path, "re");
-	if (file == nullptr) {
-		emit(stdout, std::string("directives: none, ") + visible(path) + " cannot be read ("
-			+ strerror(errno) + ")");
+	std::string text;
+	bool truncated = false;
+	std::string reason;
+	if (!read_directive_file(path, text, truncated, reason)) {
+		emit(stdout, std::string("directives: none, ") + visible(path)
+			+ " cannot be read (" + reason + ")");
 		return 0;
 	}
+	if (truncated) {
+		complain("only the first " + std::to_string(kMaxDirectiveFileBytes)
+			+ " bytes of " + visible(path) + " are read");
+	}
+
 	std::vector<std::string> directives;
-	char* line = nullptr;
-	size_t capacity = 0;
-	size_t total = 0;
-	ssize_t length;
-	while ((length = getline(&line, &capacity, file)) >= 0) {
-		total += (size_t)length;
-		if (total > kMaxDirectiveFileBytes) {
-			complain("only the first " + std::to_string(kMaxDirectiveFileBytes)
-				+ " bytes of " + visible(path) + " are read");
-			break;
-		}
-		std::string text(line, (size_t)length);
-		if (!text.empty() && text.back() == '\n')
-			text.pop_back();
-		if (!text.empty() && text.back() == '\r')
-			text.pop_back();
-		if (text.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0)
+	size_t at = 0;
+	while (at < text.size()) {
+		size_t end = text.find('\n', at);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string line = text.substr(at, end - at);
+		at = end + 1;
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		if (line.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0)
 			continue;
 		if (directives.size() == kMaxDirectives) {
-			complain("only the first " + std::to_string(kMaxDirectives) + " directives are followed");
+			complain("only the first " + std::to_string(kMaxDirectives)
+				+ " directives are followed");
 			break;
 		}
-		directives.push_back(text.substr(sizeof(kPrefix) - 1));
+		directives.push_back(line.substr(sizeof(kPrefix) - 1));
 	}
-	free(line);
-	fclose(file);
 
 	emit(stdout, "directives: " + std::to_string(directives.size()) + " in " + visible(path));
 	int status = 0;
