@@ -254,7 +254,8 @@ VorlaAbstractJob::operator=(const VorlaAbstractJob& other)
 		fFilenames[i] = copy;
 	}
 	for (uint32 i = 0; i < fNumberCount; i++)
-		fNumbers[i] = i < other.fNumberCount ? other.fNumbers[i] : unset_number();
+		fNumbers[i] = i < other.fNumberCount
+			? other.fNumbers[i] : unset_number();
 	fOptions = other.fOptions;
 	return *this;
 }

@@ -384,11 +384,12 @@ new_job_file(const char* type, const char* file)
 
 	// Saved first in a private directory beside the file, then renamed to
 	// its name only while that is free.
-	std::string scratch = std::string(ref.directory_path()) + "/.vorla-job-XXXXXX";
+	const std::string directory = ref.directory_path();
+	std::string scratch = directory + "/.vorla-job-XXXXXX";
 	if (mkdtemp(scratch.data()) == NULL)
 		fail(file, errno_reason(errno));
 	const std::string saved = scratch + "/" + ref.name;
-	const std::string target = std::string(ref.directory_path()) + "/" + ref.name;
+	const std::string target = directory + "/" + ref.name;
 	entry_ref savedRef;
 	status = get_ref_for_path(saved.c_str(), &savedRef);
 	if (status == B_OK)

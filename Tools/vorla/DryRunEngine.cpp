@@ -168,9 +168,12 @@ report(int argc, char** argv)
 	}
 	std::vector<char> directory(PATH_MAX + 1);
 	if (getcwd(directory.data(), directory.size()) != nullptr)
-		emit(stdout, std::string("working directory: ") + visible(directory.data()));
+		emit(stdout,
+			std::string("working directory: ") + visible(directory.data()));
 	else
-		emit(stdout, std::string("working directory: (unknown: ") + strerror(errno) + ")");
+		emit(stdout,
+			std::string("working directory: (unknown: ") + strerror(errno)
+				+ ")");
 	emit(stdout, "standard input: " + describe_stdin());
 	emit(stdout, std::string("standard output: ")
 		+ (isatty(STDOUT_FILENO) ? "a terminal" : "not a terminal"));
@@ -198,7 +201,8 @@ parse_seconds(const std::string& text, double& seconds)
 	errno = 0;
 	seconds = strtod(text.c_str(), &end);
 	return errno == 0 && *end == '\0' && isfinite(seconds) && seconds >= 0
-		&& seconds <= kMaxSeconds && text.find_first_of("xXpP") == std::string::npos;
+		&& seconds <= kMaxSeconds
+		&& text.find_first_of("xXpP") == std::string::npos;
 }
 
 void
@@ -252,7 +256,8 @@ print_long(long long length)
 		chunk += kDigits;
 	long long left = length;
 	while (left > 0) {
-		size_t piece = left < (long long)chunk.size() ? (size_t)left : chunk.size();
+		size_t piece = left < (long long)chunk.size()
+			? (size_t)left : chunk.size();
 		fwrite(chunk.data(), 1, piece, stdout);
 		left -= (long long)piece;
 	}
@@ -273,7 +278,8 @@ read_stdin()
 			if (count < 0 && errno == EINTR)
 				continue;
 			if (count < 0) {
-				complain(std::string("stdin: cannot read standard input: ") + strerror(errno));
+				complain(std::string("stdin: cannot read standard input: ")
+					+ strerror(errno));
 				break;
 			}
 			if (count == 0)
@@ -289,8 +295,8 @@ read_stdin()
 		emit(stdout, "stdin: at end of file, 0 bytes");
 		return;
 	}
-	std::string line = "stdin: " + std::to_string(got.size()) + (truncated ? "+" : "")
-		+ (got.size() == 1 ? " byte" : " bytes");
+	std::string line = "stdin: " + std::to_string(got.size())
+		+ (truncated ? "+" : "") + (got.size() == 1 ? " byte" : " bytes");
 	std::string first = got.substr(0, got.find('\n'));
 	if (first.size() > 60)
 		first = first.substr(0, 60) + "...";
@@ -302,7 +308,8 @@ list_descriptors()
 {
 	DIR* directory = opendir("/proc/self/fd");
 	if (directory == nullptr) {
-		complain(std::string("fds: cannot list descriptors: ") + strerror(errno));
+		complain(
+			std::string("fds: cannot list descriptors: ") + strerror(errno));
 		return;
 	}
 	int own = dirfd(directory);
@@ -329,7 +336,8 @@ start_child(double seconds)
 	fflush(stderr);
 	pid_t pid = fork();
 	if (pid < 0) {
-		complain(std::string("child: cannot start a child: ") + strerror(errno));
+		complain(
+			std::string("child: cannot start a child: ") + strerror(errno));
 		return;
 	}
 	if (pid == 0) {
@@ -337,7 +345,8 @@ start_child(double seconds)
 		_exit(0);
 	}
 	char text[128];
-	snprintf(text, sizeof(text), "child: process %d sleeps %g seconds", (int)pid, seconds);
+	snprintf(text, sizeof(text), "child: process %d sleeps %g seconds",
+		(int)pid, seconds);
 	emit(stdout, text);
 }
 
@@ -356,16 +365,19 @@ run_directive(const std::string& body, int& status)
 		emit(stderr, rest);
 	} else if (name == "lines") {
 		long long count, width = 0;
-		if (words.empty() || words.size() > 2 || !parse_count(words[0], kMaxLines, count)
+		if (words.empty() || words.size() > 2
+			|| !parse_count(words[0], kMaxLines, count)
 			|| (words.size() == 2 && !parse_count(words[1], kMaxWidth, width)))
 			complain("lines needs a count up to " + std::to_string(kMaxLines)
-				+ " and an optional width up to " + std::to_string(kMaxWidth) + ": " + visible(rest));
+				+ " and an optional width up to " + std::to_string(kMaxWidth)
+				+ ": " + visible(rest));
 		else
 			print_lines(count, width);
 	} else if (name == "long") {
 		long long length;
 		if (words.size() != 1 || !parse_count(words[0], kMaxLong, length))
-			complain("long needs a length up to " + std::to_string(kMaxLong) + ": " + visible(rest));
+			complain("long needs a length up to " + std::to_string(kMaxLong)
+				+ ": " + visible(rest));
 		else
 			print_long(length);
 	} else if (name == "nul") {
@@ -495,7 +507,8 @@ run_directives(const char* path)
 		directives.push_back(line.substr(sizeof(kPrefix) - 1));
 	}
 
-	emit(stdout, "directives: " + std::to_string(directives.size()) + " in " + visible(path));
+	emit(stdout, "directives: " + std::to_string(directives.size()) + " in "
+		+ visible(path));
 	int status = 0;
 	for (const std::string& directive : directives) {
 		if (!run_directive(directive, status))
