@@ -37,6 +37,8 @@ unset_number()
 char*
 copy_formatted(const char* format, double value)
 {
+	if (format == NULL)
+		format = "";
 	int length = snprintf(NULL, 0, format, value);
 	if (length < 0)
 		length = 0;
@@ -51,6 +53,8 @@ copy_formatted(const char* format, double value)
 char*
 copy_formatted(const char* format, const char* text)
 {
+	if (format == NULL)
+		format = "";
 	int length = snprintf(NULL, 0, format, text);
 	if (length < 0)
 		length = 0;
