@@ -51,8 +51,8 @@ VorlaAbstractAnalysisJob::CopyCommandArguments(const char* program,
 	arguments.AddSwitches(*this, switches, switchCount);
 	AddOptionSwitches(arguments);
 	// The two files come last even when empty.
-	arguments.Add(Filename(kSoundInputFile));
-	arguments.Add(Filename(kAnalysisOutputFile));
+	arguments.AddFilename(Filename(kSoundInputFile));
+	arguments.AddFilename(Filename(kAnalysisOutputFile));
 	return arguments.Detach(count);
 }
 

@@ -22,7 +22,7 @@ const Switch kSwitches[] = {
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kDuration, "-d", "%.3f" },
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kNumberOfPoles, "-p", "%.0f" },
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kHopSize, "-h", "%.0f" },
-	{ Switch::kFilenameSlot, VorlaLPAnalysisJob::kFileComment, "-C", NULL },
+	{ Switch::kTextSlot, VorlaLPAnalysisJob::kFileComment, "-C", NULL },
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kMinimumFrequency, "-P", "%.0f" },
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kMaximumFrequency, "-Q", "%.0f" }
 };

@@ -20,12 +20,11 @@
 namespace {
 
 const char* const kJobFileType = "application/x-kel-vorla";
-const char* const kWindowPositionAttribute = "VoWindowPosition";
 const char* const kUntitledFormat = "Untitled %ld";
 
 // The quiet NaN with every exponent and mantissa bit set, sign clear.
 double
-UnsetNumber()
+unset_number()
 {
 	const uint64 bits = 0x7FFFFFFFFFFFFFFFULL;
 	double value;
@@ -36,7 +35,7 @@ UnsetNumber()
 // snprintf into a new array of exactly the right size: the formatted text
 // of a number has no length limit ("%.0f" of 1e300 has 301 digits).
 char*
-CopyFormatted(const char* format, double value)
+copy_formatted(const char* format, double value)
 {
 	int length = snprintf(NULL, 0, format, value);
 	if (length < 0)
@@ -50,7 +49,7 @@ CopyFormatted(const char* format, double value)
 }
 
 char*
-CopyFormatted(const char* format, const char* text)
+copy_formatted(const char* format, const char* text)
 {
 	int length = snprintf(NULL, 0, format, text);
 	if (length < 0)
@@ -144,6 +143,8 @@ const char* const VorlaAbstractJob::kClassNameLabel = "class";
 const char* const VorlaAbstractJob::kFilenameLabel = "VoFilename";
 const char* const VorlaAbstractJob::kNumberLabel = "VoNumber";
 const char* const VorlaAbstractJob::kOptionsLabel = "VoOptions";
+const char* const VorlaAbstractJob::kWindowPositionAttribute
+	= "VoWindowPosition";
 
 
 VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
@@ -158,7 +159,7 @@ VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
 	for (uint32 i = 0; i < fFilenameCount; i++)
 		fFilenames[i] = CopyString("");
 	for (uint32 i = 0; i < fNumberCount; i++)
-		fNumbers[i] = UnsetNumber();
+		fNumbers[i] = unset_number();
 
 	if (untitled) {
 		long number = (long)atomic_add(&smJobCount, 1) + 1;
@@ -219,7 +220,7 @@ VorlaAbstractJob::VorlaAbstractJob(BMessage* archive)
 	for (uint32 i = 0; i < fNumberCount; i++) {
 		double value;
 		if (archive->FindDouble(kNumberLabel, (int32)i, &value) != B_OK)
-			value = UnsetNumber();
+			value = unset_number();
 		fNumbers[i] = value;
 	}
 
@@ -253,7 +254,8 @@ VorlaAbstractJob::operator=(const VorlaAbstractJob& other)
 		fFilenames[i] = copy;
 	}
 	for (uint32 i = 0; i < fNumberCount; i++)
-		fNumbers[i] = i < other.fNumberCount ? other.fNumbers[i] : UnsetNumber();
+		fNumbers[i] = i < other.fNumberCount
+			? other.fNumbers[i] : unset_number();
 	fOptions = other.fOptions;
 	return *this;
 }
@@ -513,7 +515,7 @@ unsigned long
 VorlaAbstractJob::AppendNumber(char*& buffer, const char* format,
 	double value, char separator, unsigned long length)
 {
-	char* text = CopyFormatted(format, value);
+	char* text = copy_formatted(format, value);
 	unsigned long result = AppendString(buffer, text, separator, length);
 	delete[] text;
 	return result;
@@ -545,9 +547,9 @@ VorlaAbstractJob::EqualSlots(const VorlaAbstractJob& other) const
 	}
 	uint32 numbers = max_c(fNumberCount, other.fNumberCount);
 	for (uint32 i = 0; i < numbers; i++) {
-		double mine = i < fNumberCount ? fNumbers[i] : UnsetNumber();
+		double mine = i < fNumberCount ? fNumbers[i] : unset_number();
 		double theirs = i < other.fNumberCount
-			? other.fNumbers[i] : UnsetNumber();
+			? other.fNumbers[i] : unset_number();
 		if (isnan(mine) || isnan(theirs)) {
 			if (isnan(mine) != isnan(theirs))
 				return false;
@@ -603,6 +605,18 @@ VorlaAbstractJob::ArgumentList::Add(const char* text)
 
 
 void
+VorlaAbstractJob::ArgumentList::AddFilename(const char* text)
+{
+	if (text == NULL || text[0] != '-') {
+		Add(text);
+		return;
+	}
+	std::string relative = std::string("./") + text;
+	Add(relative.c_str());
+}
+
+
+void
 VorlaAbstractJob::ArgumentList::AddNumber(const char* format, double value)
 {
 	fLength = AppendNumber(fBuffer, format, value, '\0', fLength);
@@ -616,12 +630,15 @@ VorlaAbstractJob::ArgumentList::AddSwitches(const VorlaAbstractJob& job,
 {
 	for (size_t i = 0; i < count; i++) {
 		const SlotSwitch& entry = switches[i];
-		if (entry.kind == SlotSwitch::kFilenameSlot) {
+		if (entry.kind != SlotSwitch::kNumberSlot) {
 			const char* text = job.Filename(entry.slot);
 			if (!IsSet(text))
 				continue;
 			Add(entry.option);
-			Add(text);
+			if (entry.kind == SlotSwitch::kFilenameSlot)
+				AddFilename(text);
+			else
+				Add(text);
 		} else {
 			double value = job.Number(entry.slot);
 			if (isnan(value))
@@ -665,7 +682,7 @@ VorlaAbstractJob::FirstFileDirectory() const
 char*
 VorlaAbstractJob::CopyTitle(const char* format) const
 {
-	return CopyFormatted(format, fEntry.name != NULL ? fEntry.name : "");
+	return copy_formatted(format, fEntry.name != NULL ? fEntry.name : "");
 }
 
 

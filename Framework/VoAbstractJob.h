@@ -69,13 +69,16 @@ public:
 	static const char* const kFilenameLabel;
 	static const char* const kNumberLabel;
 	static const char* const kOptionsLabel;
+	// The job file's attribute that records its window's position.
+	static const char* const kWindowPositionAttribute;
 
 	// Building blocks of the concrete jobs' command lines.
 	// A switch followed by its slot's value, added to a command line only when
 	// the slot is set. A null option means the format carries the switch and
-	// the value is one argument (-b512).
+	// the value is one argument (-b512). A filename slot's text is a file
+	// name (see ArgumentList::AddFilename); a text slot's goes as it is.
 	struct SlotSwitch {
-		enum Kind { kFilenameSlot, kNumberSlot };
+		enum Kind { kFilenameSlot, kTextSlot, kNumberSlot };
 
 		Kind		kind;
 		int32		slot;
@@ -91,6 +94,9 @@ public:
 		~ArgumentList();
 
 		void Add(const char* text);
+		// A file name that begins with '-' gets "./" in front, so that the
+		// engine cannot take it for a switch; the job keeps the name as typed.
+		void AddFilename(const char* text);
 		void AddNumber(const char* format, double value);
 		void AddSwitches(const VorlaAbstractJob& job,
 			const SlotSwitch* switches, size_t count);

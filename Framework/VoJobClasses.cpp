@@ -101,7 +101,8 @@ const char* const kPVNumbers[] = {
 	"Hop Size"
 };
 
-static_assert(std::size(kSynthesisFilenames) == VorlaSynthesisJob::kFilenameCount);
+static_assert(std::size(kSynthesisFilenames)
+	== VorlaSynthesisJob::kFilenameCount);
 static_assert(std::size(kSynthesisNumbers) == VorlaSynthesisJob::kNumberCount);
 static_assert(std::size(kCVFilenames) == VorlaCVAnalysisJob::kFilenameCount);
 static_assert(std::size(kCVNumbers) == VorlaCVAnalysisJob::kNumberCount);
@@ -162,8 +163,8 @@ const JobClassDescriptor kJobClasses[] = {
 	{ VorlaEnvironmentJob::kClassName, "environment",
 		VorlaEnvironmentJob::kJobClass,
 		VorlaEnvironmentJob::Instantiate, new_environment_job,
-		VorlaEnvironmentJob::kVariableNames, VorlaEnvironmentJob::kVariableCount,
-		NULL, 0 }
+		VorlaEnvironmentJob::kVariableNames,
+		VorlaEnvironmentJob::kVariableCount, NULL, 0 }
 };
 
 const size_t kJobClassCount = std::size(kJobClasses);

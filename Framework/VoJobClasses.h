@@ -11,9 +11,9 @@ class VorlaAbstractJob;
 // What is known of one job class without an instance: its names, how to make
 // one, and what its slots mean in the editor windows' words.
 struct JobClassDescriptor {
-	const char*			className;		// the archive's "class", "VorlaSynthesisJob"
-	const char*			typeName;		// vorla-job's word for it, "synthesis"
-	const char*			jobClass;		// JobClass() of its jobs, "Synthesis"
+	const char*			className;	// the archive's "class"
+	const char*			typeName;	// vorla-job's word for it, "synthesis"
+	const char*			jobClass;	// JobClass() of its jobs, "Synthesis"
 	instantiation_func	instantiate;
 	// A default job of the class, with its full slot counts; an untitled
 	// one takes the next "Untitled N" name.

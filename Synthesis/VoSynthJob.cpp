@@ -52,7 +52,7 @@ const FlagSwitch kTrailingFlags[] = {
 };
 
 const char*
-FileFormatSwitch(uint32 options)
+file_format_switch(uint32 options)
 {
 	switch (options & VorlaSynthesisJob::kFileFormatMask) {
 		case VorlaSynthesisJob::kRawData:
@@ -67,7 +67,7 @@ FileFormatSwitch(uint32 options)
 }
 
 const char*
-SampleFormatSwitch(uint32 options)
+sample_format_switch(uint32 options)
 {
 	switch (options & VorlaSynthesisJob::kSampleFormatMask) {
 		case VorlaSynthesisJob::kSigned8:
@@ -90,7 +90,7 @@ SampleFormatSwitch(uint32 options)
 }
 
 const char*
-DisplaySwitch(uint32 options)
+display_switch(uint32 options)
 {
 	switch (options & VorlaSynthesisJob::kDisplayMask) {
 		case VorlaSynthesisJob::kNoDisplays:
@@ -224,11 +224,19 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 		const char* text = Filename(file.slot);
 		if (!IsSet(text))
 			continue;
+		// A real-time MIDI source and a MIDI destination are port names,
+		// not files.
 		const char* option = file.option;
-		if (file.slot == kMidiInput)
-			option = (options & kRealtimeMidiInput) != 0 ? "-M" : "-F";
+		bool isFile = file.slot != kMidiOutput;
+		if (file.slot == kMidiInput) {
+			isFile = (options & kRealtimeMidiInput) == 0;
+			option = isFile ? "-F" : "-M";
+		}
 		arguments.Add(option);
-		arguments.Add(text);
+		if (isFile)
+			arguments.AddFilename(text);
+		else
+			arguments.Add(text);
 	}
 
 	arguments.AddSwitches(*this, kNumberSwitches, std::size(kNumberSwitches));
@@ -237,8 +245,8 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 		arguments.Add("-I");
 	if ((options & kInhibitSoundOutput) != 0)
 		arguments.Add("-n");
-	arguments.Add(FileFormatSwitch(options));
-	if (const char* sampleFormat = SampleFormatSwitch(options))
+	arguments.Add(file_format_switch(options));
+	if (const char* sampleFormat = sample_format_switch(options))
 		arguments.Add(sampleFormat);
 	if ((options & kVerboseTranslation) != 0)
 		arguments.Add("-v");
@@ -253,15 +261,15 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	arguments.Add("-m");
 	arguments.Add(level);
 
-	if (const char* display = DisplaySwitch(options))
+	if (const char* display = display_switch(options))
 		arguments.Add(display);
 	for (const FlagSwitch& flag : kTrailingFlags) {
 		if ((options & flag.mask) != 0)
 			arguments.Add(flag.option);
 	}
 
-	arguments.Add(Filename(kOrchestraFile));
-	arguments.Add(Filename(kScoreFile));
+	arguments.AddFilename(Filename(kOrchestraFile));
+	arguments.AddFilename(Filename(kScoreFile));
 
 	return arguments.Detach(count);
 }

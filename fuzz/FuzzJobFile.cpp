@@ -15,7 +15,7 @@
 namespace {
 
 void
-Exercise(BMessage& archive)
+exercise(BMessage& archive)
 {
 	std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
 	if (!job)
@@ -73,11 +73,11 @@ LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
 	BMessage archive;
 	if (archive.Unflatten((const char*)data, (ssize_t)size) == B_OK)
-		Exercise(archive);
+		exercise(archive);
 
 	BMemoryIO stream(data, size);
 	BMessage streamed;
 	if (streamed.Unflatten(&stream) == B_OK)
-		Exercise(streamed);
+		exercise(streamed);
 	return 0;
 }

@@ -2,7 +2,10 @@
 // with the same job classes as the shell.
 
 #include <charconv>
+#include <ctype.h>
+#include <errno.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -41,16 +44,118 @@ struct Failure {
 	std::string	message;
 };
 
+// The length of the UTF-8 sequence at `text`, or 0 when it is none (a stray
+// continuation byte, an overlong or surrogate form, a cut sequence).
+size_t
+utf8_sequence_length(const unsigned char* text)
+{
+	unsigned char lead = text[0];
+	size_t length;
+	unsigned char low = 0x80, high = 0xBF;
+	if (lead >= 0xC2 && lead <= 0xDF)
+		length = 2;
+	else if (lead >= 0xE0 && lead <= 0xEF) {
+		length = 3;
+		if (lead == 0xE0)
+			low = 0xA0;
+		else if (lead == 0xED)
+			high = 0x9F;
+	} else if (lead >= 0xF0 && lead <= 0xF4) {
+		length = 4;
+		if (lead == 0xF0)
+			low = 0x90;
+		else if (lead == 0xF4)
+			high = 0x8F;
+	} else
+		return 0;
+	if (text[1] < low || text[1] > high)
+		return 0;
+	for (size_t i = 2; i < length; i++) {
+		if (text[i] < 0x80 || text[i] > 0xBF)
+			return 0;
+	}
+	return length;
+}
+
+// Text from a job file or the command line as one line that does nothing to
+// a terminal: a hostile job must not forge lines or send the terminal
+// commands (a title, a colour, a cursor move). Backslashes, control
+// characters (also C1 ones, which some terminals obey) and bytes that are no
+// UTF-8 are written as escapes; everything else is shown as it is.
+std::string
+escaped(const char* text)
+{
+	std::string out;
+	const unsigned char* at = (const unsigned char*)text;
+	while (*at != '\0') {
+		const unsigned char c = *at;
+		char escape[8];
+		if (c == '\\') {
+			out += "\\\\";
+			at++;
+		} else if (c == '\n') {
+			out += "\\n";
+			at++;
+		} else if (c == '\r') {
+			out += "\\r";
+			at++;
+		} else if (c == '\t') {
+			out += "\\t";
+			at++;
+		} else if (c < 0x20 || c == 0x7F) {
+			snprintf(escape, sizeof(escape), "\\x%02x", c);
+			out += escape;
+			at++;
+		} else if (c < 0x80) {
+			out += (char)c;
+			at++;
+		} else {
+			size_t length = utf8_sequence_length(at);
+			if (length == 0) {
+				snprintf(escape, sizeof(escape), "\\x%02x", c);
+				out += escape;
+				at++;
+			} else if (length == 2 && c == 0xC2 && at[1] < 0xA0) {
+				snprintf(escape, sizeof(escape), "\\u%04x", at[1]);
+				out += escape;
+				at += 2;
+			} else {
+				out.append((const char*)at, length);
+				at += length;
+			}
+		}
+	}
+	return out;
+}
+
 [[noreturn]] void
-Fail(const char* file, const std::string& reason)
+fail(const char* file, const std::string& reason)
 {
 	if (file != NULL)
-		throw Failure{ std::string(file) + ": " + reason };
+		throw Failure{ escaped(file) + ": " + reason };
 	throw Failure{ reason };
 }
 
+// Named files must have a name: an empty one would otherwise come back as a
+// bare status from the first call that sees it.
+void
+check_file_name(const char* file)
+{
+	if (file[0] == '\0')
+		fail(NULL, "the file name is empty");
+}
+
 std::string
-Reason(status_t status)
+errno_reason(int error)
+{
+	std::string reason = strerror(error);
+	if (!reason.empty())
+		reason[0] = (char)tolower((unsigned char)reason[0]);
+	return reason;
+}
+
+std::string
+status_reason(status_t status)
 {
 	switch (status) {
 		case B_ENTRY_NOT_FOUND:
@@ -75,6 +180,10 @@ Reason(status_t status)
 			return "file exists";
 		case B_NO_MEMORY:
 			return "out of memory";
+		case B_BUSY:
+			return "busy";
+		case B_IO_ERROR:
+			return "input/output error";
 		default:
 		{
 			char text[48];
@@ -85,7 +194,7 @@ Reason(status_t status)
 }
 
 std::string
-FormatNumber(double value)
+format_number(double value)
 {
 	char text[64];
 	std::to_chars_result result = std::to_chars(text, text + sizeof(text),
@@ -94,30 +203,31 @@ FormatNumber(double value)
 }
 
 std::unique_ptr<VorlaAbstractJob>
-ReadJob(const char* file)
+read_job(const char* file)
 {
+	check_file_name(file);
 	BEntry entry(file, true);
 	status_t status = entry.InitCheck();
 	if (status != B_OK)
-		Fail(file, Reason(status));
+		fail(file, status_reason(status));
 	if (!entry.Exists())
-		Fail(file, Reason(B_ENTRY_NOT_FOUND));
+		fail(file, status_reason(B_ENTRY_NOT_FOUND));
 	if (entry.IsDirectory())
-		Fail(file, Reason(B_IS_A_DIRECTORY));
+		fail(file, status_reason(B_IS_A_DIRECTORY));
 	// Not opened otherwise: a FIFO would block the open.
 	if (!entry.IsFile())
-		Fail(file, "not a regular file");
+		fail(file, "not a regular file");
 
 	BFile input(&entry, B_READ_ONLY);
 	status = input.InitCheck();
 	if (status != B_OK)
-		Fail(file, Reason(status));
+		fail(file, status_reason(status));
 	BMessage archive;
 	if (archive.Unflatten(&input) != B_OK)
-		Fail(file, "not a job file");
+		fail(file, "not a job file");
 	VorlaAbstractJob* job = instantiate_job(&archive);
 	if (job == NULL)
-		Fail(file, "not a job file");
+		fail(file, "not a job file");
 
 	entry_ref ref;
 	if (entry.GetRef(&ref) == B_OK)
@@ -126,7 +236,7 @@ ReadJob(const char* file)
 }
 
 std::string
-ClassName(const VorlaAbstractJob& job)
+class_name(const VorlaAbstractJob& job)
 {
 	BMessage archive;
 	const char* name = NULL;
@@ -163,22 +273,22 @@ slot_heading(const char* kind, unsigned long index, const char* label)
 
 
 int
-Show(const char* file)
+show_job(const char* file)
 {
-	std::unique_ptr<VorlaAbstractJob> job = ReadJob(file);
+	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
 
-	const std::string className = ClassName(*job);
+	const std::string className = class_name(*job);
 	const JobClassDescriptor* jobClass = find_job_class(className.c_str());
 
 	std::string out;
-	out += "class: " + className + '\n';
+	out += "class: " + escaped(className.c_str()) + '\n';
 	for (unsigned long i = 0; i < job->CountFilenames(); i++) {
 		const char* text = job->Filename(i);
 		out += slot_heading("filename", i, jobClass != NULL
 			? job_filename_slot_name(*jobClass, i) : NULL);
 		if (text[0] != '\0') {
 			out += ' ';
-			out += text;
+			out += escaped(text);
 		}
 		out += '\n';
 	}
@@ -186,7 +296,7 @@ Show(const char* file)
 		double value = job->Number(i);
 		out += slot_heading("number", i, jobClass != NULL
 			? job_number_slot_name(*jobClass, i) : NULL) + " "
-			+ (value != value ? std::string("unset") : FormatNumber(value))
+			+ (value != value ? std::string("unset") : format_number(value))
 			+ '\n';
 	}
 	char options[32];
@@ -198,10 +308,11 @@ Show(const char* file)
 	BNode node(file);
 	float position[2];
 	if (node.InitCheck() == B_OK
-		&& node.ReadAttr("VoWindowPosition", B_POINT_TYPE, 0, position,
-			sizeof(position)) == (ssize_t)sizeof(position)) {
-		out += "window position: " + FormatNumber(position[0]) + " "
-			+ FormatNumber(position[1]) + '\n';
+		&& node.ReadAttr(VorlaAbstractJob::kWindowPositionAttribute,
+			B_POINT_TYPE, 0, position, sizeof(position))
+				== (ssize_t)sizeof(position)) {
+		out += "window position: " + format_number(position[0]) + " "
+			+ format_number(position[1]) + '\n';
 	}
 
 	fwrite(out.data(), 1, out.size(), stdout);
@@ -209,7 +320,7 @@ Show(const char* file)
 }
 
 std::string
-DefaultProgram()
+default_program()
 {
 	char path[4096];
 	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
@@ -224,12 +335,12 @@ DefaultProgram()
 }
 
 int
-Args(const char* file, const char* program)
+list_arguments(const char* file, const char* program)
 {
-	std::unique_ptr<VorlaAbstractJob> job = ReadJob(file);
+	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
 	std::string defaultProgram;
 	if (program == NULL) {
-		defaultProgram = DefaultProgram();
+		defaultProgram = default_program();
 		program = defaultProgram.c_str();
 	}
 
@@ -237,7 +348,7 @@ Args(const char* file, const char* program)
 	char** vector = job->CopyCommandArguments(program, count);
 	std::string out;
 	for (long i = 0; vector[i] != NULL; i++) {
-		out += vector[i];
+		out += escaped(vector[i]);
 		out += '\n';
 	}
 	if (vector[0] != NULL)
@@ -249,34 +360,58 @@ Args(const char* file, const char* program)
 }
 
 int
-New(const char* type, const char* file)
+new_job_file(const char* type, const char* file)
 {
 	const JobClassDescriptor* jobClass = find_job_type(type);
 	if (jobClass == NULL)
-		Fail(file, std::string("unknown job type '") + type + "' ("
+		fail(file, "unknown job type '" + escaped(type) + "' ("
 			+ job_type_list() + ")");
 	std::unique_ptr<VorlaAbstractJob> job(jobClass->newJob(false));
 
+	check_file_name(file);
+
 	// A new job never replaces a file: that would lose whatever it held.
+	// This check gives the plain answer; the rename below keeps a file that
+	// appears in the meantime.
 	BEntry existing(file, false);
 	if (existing.InitCheck() == B_OK && existing.Exists())
-		Fail(file, Reason(B_FILE_EXISTS));
+		fail(file, status_reason(B_FILE_EXISTS));
 
 	entry_ref ref;
 	status_t status = get_ref_for_path(file, &ref);
 	if (status != B_OK)
-		Fail(file, Reason(status));
-	status = job->Save(&ref);
+		fail(file, status_reason(status));
+
+	// Saved first in a private directory beside the file, then renamed to
+	// its name only while that is free.
+	const std::string directory = ref.directory_path();
+	std::string scratch = directory + "/.vorla-job-XXXXXX";
+	if (mkdtemp(scratch.data()) == NULL)
+		fail(file, errno_reason(errno));
+	const std::string saved = scratch + "/" + ref.name;
+	const std::string target = directory + "/" + ref.name;
+	entry_ref savedRef;
+	status = get_ref_for_path(saved.c_str(), &savedRef);
+	if (status == B_OK)
+		status = job->Save(&savedRef);
+	if (status == B_OK) {
+		BEntry entry(saved.c_str(), false);
+		status = entry.InitCheck();
+		if (status == B_OK)
+			status = entry.Rename(target.c_str(), false);
+	}
+	unlink(saved.c_str());
+	rmdir(scratch.c_str());
 	if (status != B_OK)
-		Fail(file, Reason(status));
+		fail(file, status_reason(status));
 	return 0;
 }
 
 int
-Run(int argc, char** argv)
+run(int argc, char** argv)
 {
 	if (argc < 2)
-		Fail(NULL, "missing command (try vorla-job --help)");
+		fail(NULL, "missing command (try vorla-job --help)");
 	const char* command = argv[1];
 
 	if (strcmp(command, "--help") == 0 || strcmp(command, "-h") == 0) {
@@ -286,8 +421,8 @@ Run(int argc, char** argv)
 
 	if (strcmp(command, "show") == 0) {
 		if (argc != 3)
-			Fail(NULL, "usage: vorla-job show FILE");
-		return Show(argv[2]);
+			fail(NULL, "usage: vorla-job show FILE");
+		return show_job(argv[2]);
 	}
 
 	if (strcmp(command, "args") == 0) {
@@ -300,29 +435,29 @@ Run(int argc, char** argv)
 				options = false;
 			} else if (options && strcmp(argument, "--program") == 0) {
 				if (i + 1 >= argc)
-					Fail(file, "--program needs a PATH");
+					fail(file, "--program needs a PATH");
 				program = argv[++i];
 			} else if (options && strncmp(argument, "--program=", 10) == 0) {
 				program = argument + 10;
 			} else if (options && argument[0] == '-' && argument[1] != '\0') {
-				Fail(file, std::string("unknown option '") + argument + "'");
+				fail(file, "unknown option '" + escaped(argument) + "'");
 			} else if (file == NULL) {
 				file = argument;
 			} else
-				Fail(file, std::string("unexpected argument '") + argument + "'");
+				fail(file, "unexpected argument '" + escaped(argument) + "'");
 		}
 		if (file == NULL)
-			Fail(NULL, "usage: vorla-job args FILE [--program PATH]");
-		return Args(file, program);
+			fail(NULL, "usage: vorla-job args FILE [--program PATH]");
+		return list_arguments(file, program);
 	}
 
 	if (strcmp(command, "new") == 0) {
 		if (argc != 4)
-			Fail(argc > 3 ? argv[3] : NULL, "usage: vorla-job new TYPE FILE");
-		return New(argv[2], argv[3]);
+			fail(argc > 3 ? argv[3] : NULL, "usage: vorla-job new TYPE FILE");
+		return new_job_file(argv[2], argv[3]);
 	}
 
-	Fail(NULL, std::string("unknown command '") + command
+	fail(NULL, "unknown command '" + escaped(command)
 		+ "' (try vorla-job --help)");
 }
 
@@ -334,7 +469,7 @@ main(int argc, char** argv)
 {
 	register_job_classes();
 	try {
-		return Run(argc, argv);
+		return run(argc, argv);
 	} catch (const Failure& failure) {
 		fprintf(stderr, "vorla-job: %s\n", failure.message.c_str());
 		return kFailure;

@@ -10,6 +10,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <dirent.h>
 #include <time.h>
@@ -56,8 +57,9 @@ const char kHelp[] =
 	"  ;dry-run exit STATUS       end now with exit status STATUS (0-255)\n"
 	"\n"
 	"Directives run in the order they appear. An unknown or malformed\n"
-	"directive is reported on standard error and skipped. Without directives,\n"
-	"or when FILE1 cannot be read, the run ends after the report with status 0.\n"
+	"directive is reported on standard error and skipped. Only a regular file\n"
+	"is read, and only its first 64 MiB. Without directives, or when FILE1\n"
+	"cannot be read, the run ends after the report with status 0.\n"
 	"\n"
 	"  vorla --help               show this text\n";
 
@@ -166,9 +168,12 @@ report(int argc, char** argv)
 	}
 	std::vector<char> directory(PATH_MAX + 1);
 	if (getcwd(directory.data(), directory.size()) != nullptr)
-		emit(stdout, std::string("working directory: ") + visible(directory.data()));
+		emit(stdout,
+			std::string("working directory: ") + visible(directory.data()));
 	else
-		emit(stdout, std::string("working directory: (unknown: ") + strerror(errno) + ")");
+		emit(stdout,
+			std::string("working directory: (unknown: ") + strerror(errno)
+				+ ")");
 	emit(stdout, "standard input: " + describe_stdin());
 	emit(stdout, std::string("standard output: ")
 		+ (isatty(STDOUT_FILENO) ? "a terminal" : "not a terminal"));
@@ -196,7 +201,8 @@ parse_seconds(const std::string& text, double& seconds)
 	errno = 0;
 	seconds = strtod(text.c_str(), &end);
 	return errno == 0 && *end == '\0' && isfinite(seconds) && seconds >= 0
-		&& seconds <= kMaxSeconds && text.find_first_of("xXpP") == std::string::npos;
+		&& seconds <= kMaxSeconds
+		&& text.find_first_of("xXpP") == std::string::npos;
 }
 
 void
@@ -250,7 +256,8 @@ print_long(long long length)
 		chunk += kDigits;
 	long long left = length;
 	while (left > 0) {
-		size_t piece = left < (long long)chunk.size() ? (size_t)left : chunk.size();
+		size_t piece = left < (long long)chunk.size()
+			? (size_t)left : chunk.size();
 		fwrite(chunk.data(), 1, piece, stdout);
 		left -= (long long)piece;
 	}
@@ -271,7 +278,8 @@ read_stdin()
 			if (count < 0 && errno == EINTR)
 				continue;
 			if (count < 0) {
-				complain(std::string("stdin: cannot read standard input: ") + strerror(errno));
+				complain(std::string("stdin: cannot read standard input: ")
+					+ strerror(errno));
 				break;
 			}
 			if (count == 0)
@@ -287,8 +295,8 @@ read_stdin()
 		emit(stdout, "stdin: at end of file, 0 bytes");
 		return;
 	}
-	std::string line = "stdin: " + std::to_string(got.size()) + (truncated ? "+" : "")
-		+ (got.size() == 1 ? " byte" : " bytes");
+	std::string line = "stdin: " + std::to_string(got.size())
+		+ (truncated ? "+" : "") + (got.size() == 1 ? " byte" : " bytes");
 	std::string first = got.substr(0, got.find('\n'));
 	if (first.size() > 60)
 		first = first.substr(0, 60) + "...";
@@ -300,7 +308,8 @@ list_descriptors()
 {
 	DIR* directory = opendir("/proc/self/fd");
 	if (directory == nullptr) {
-		complain(std::string("fds: cannot list descriptors: ") + strerror(errno));
+		complain(
+			std::string("fds: cannot list descriptors: ") + strerror(errno));
 		return;
 	}
 	int own = dirfd(directory);
@@ -327,7 +336,8 @@ start_child(double seconds)
 	fflush(stderr);
 	pid_t pid = fork();
 	if (pid < 0) {
-		complain(std::string("child: cannot start a child: ") + strerror(errno));
+		complain(
+			std::string("child: cannot start a child: ") + strerror(errno));
 		return;
 	}
 	if (pid == 0) {
@@ -335,7 +345,8 @@ start_child(double seconds)
 		_exit(0);
 	}
 	char text[128];
-	snprintf(text, sizeof(text), "child: process %d sleeps %g seconds", (int)pid, seconds);
+	snprintf(text, sizeof(text), "child: process %d sleeps %g seconds",
+		(int)pid, seconds);
 	emit(stdout, text);
 }
 
@@ -354,16 +365,19 @@ run_directive(const std::string& body, int& status)
 		emit(stderr, rest);
 	} else if (name == "lines") {
 		long long count, width = 0;
-		if (words.empty() || words.size() > 2 || !parse_count(words[0], kMaxLines, count)
+		if (words.empty() || words.size() > 2
+			|| !parse_count(words[0], kMaxLines, count)
 			|| (words.size() == 2 && !parse_count(words[1], kMaxWidth, width)))
 			complain("lines needs a count up to " + std::to_string(kMaxLines)
-				+ " and an optional width up to " + std::to_string(kMaxWidth) + ": " + visible(rest));
+				+ " and an optional width up to " + std::to_string(kMaxWidth)
+				+ ": " + visible(rest));
 		else
 			print_lines(count, width);
 	} else if (name == "long") {
 		long long length;
 		if (words.size() != 1 || !parse_count(words[0], kMaxLong, length))
-			complain("long needs a length up to " + std::to_string(kMaxLong) + ": " + visible(rest));
+			complain("long needs a length up to " + std::to_string(kMaxLong)
+				+ ": " + visible(rest));
 		else
 			print_long(length);
 	} else if (name == "nul") {
@@ -395,44 +409,106 @@ run_directive(const std::string& body, int& status)
 	return true;
 }
 
+// The directives file's text, at most kMaxDirectiveFileBytes of it. Only a
+// regular file is read: a FIFO would block the open or the read, and a
+// device such as /dev/zero never ends.
+bool
+read_directive_file(const char* path, std::string& text, bool& truncated,
+	std::string& reason)
+{
+	struct stat status;
+	if (stat(path, &status) != 0) {
+		reason = strerror(errno);
+		return false;
+	}
+	if (S_ISDIR(status.st_mode)) {
+		reason = "a directory";
+		return false;
+	}
+	if (!S_ISREG(status.st_mode)) {
+		reason = "not a regular file";
+		return false;
+	}
+	int fd = open(path, O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0) {
+		reason = strerror(errno);
+		return false;
+	}
+	// The name may have been given to something else since the stat.
+	if (fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+		close(fd);
+		reason = "not a regular file";
+		return false;
+	}
+
+	text.clear();
+	truncated = false;
+	char buffer[65536];
+	for (;;) {
+		size_t room = kMaxDirectiveFileBytes + 1 - text.size();
+		ssize_t count = read(fd, buffer, std::min(room, sizeof(buffer)));
+		if (count < 0 && errno == EINTR)
+			continue;
+		if (count < 0) {
+			reason = strerror(errno);
+			close(fd);
+			return false;
+		}
+		if (count == 0)
+			break;
+		text.append(buffer, (size_t)count);
+		if (text.size() > kMaxDirectiveFileBytes) {
+			// A line cut at the limit could be a different directive
+			// ("exit 42" read as "exit 4"): it goes with the rest.
+			text.resize(kMaxDirectiveFileBytes);
+			size_t lastNewline = text.rfind('\n');
+			text.resize(lastNewline == std::string::npos ? 0 : lastNewline + 1);
+			truncated = true;
+			break;
+		}
+	}
+	close(fd);
+	return true;
+}
+
 int
 run_directives(const char* path)
 {
-	FILE* file = fopen(path, "re");
-	if (file == nullptr) {
-		emit(stdout, std::string("directives: none, ") + visible(path) + " cannot be read ("
-			+ strerror(errno) + ")");
+	std::string text;
+	bool truncated = false;
+	std::string reason;
+	if (!read_directive_file(path, text, truncated, reason)) {
+		emit(stdout, std::string("directives: none, ") + visible(path)
+			+ " cannot be read (" + reason + ")");
 		return 0;
 	}
+	if (truncated) {
+		complain("only the first " + std::to_string(kMaxDirectiveFileBytes)
+			+ " bytes of " + visible(path) + " are read");
+	}
+
 	std::vector<std::string> directives;
-	char* line = nullptr;
-	size_t capacity = 0;
-	size_t total = 0;
-	ssize_t length;
-	while ((length = getline(&line, &capacity, file)) >= 0) {
-		total += (size_t)length;
-		if (total > kMaxDirectiveFileBytes) {
-			complain("only the first " + std::to_string(kMaxDirectiveFileBytes)
-				+ " bytes of " + visible(path) + " are read");
-			break;
-		}
-		std::string text(line, (size_t)length);
-		if (!text.empty() && text.back() == '\n')
-			text.pop_back();
-		if (!text.empty() && text.back() == '\r')
-			text.pop_back();
-		if (text.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0)
+	size_t at = 0;
+	while (at < text.size()) {
+		size_t end = text.find('\n', at);
+		if (end == std::string::npos)
+			end = text.size();
+		std::string line = text.substr(at, end - at);
+		at = end + 1;
+		if (!line.empty() && line.back() == '\r')
+			line.pop_back();
+		if (line.compare(0, sizeof(kPrefix) - 1, kPrefix) != 0)
 			continue;
 		if (directives.size() == kMaxDirectives) {
-			complain("only the first " + std::to_string(kMaxDirectives) + " directives are followed");
+			complain("only the first " + std::to_string(kMaxDirectives)
+				+ " directives are followed");
 			break;
 		}
-		directives.push_back(text.substr(sizeof(kPrefix) - 1));
+		directives.push_back(line.substr(sizeof(kPrefix) - 1));
 	}
-	free(line);
-	fclose(file);
 
-	emit(stdout, "directives: " + std::to_string(directives.size()) + " in " + visible(path));
+	emit(stdout, "directives: " + std::to_string(directives.size()) + " in "
+		+ visible(path));
 	int status = 0;
 	for (const std::string& directive : directives) {
 		if (!run_directive(directive, status))

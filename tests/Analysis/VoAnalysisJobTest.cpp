@@ -168,6 +168,29 @@ const VectorCase kVectorCases[] = {
 			job.SetOptions(0xFFFFFFFF);
 		},
 		{ "P", "-U", "wenfa", "-v", "-g", "in", "out" } },
+	// File names that look like switches are made relative; the comment is
+	// no file name.
+	{ "CVFilesStartingWithADash", NewCV, [](VorlaAbstractJob& job) {
+			InOut(job, "-o/etc/passwd", "-");
+		},
+		{ "P", "-U", "ruvex", "./-o/etc/passwd", "./-" } },
+	{ "HFTranscriptStartingWithADash", NewHF, [](VorlaAbstractJob& job) {
+			InOut(job, "/abs/-in", "-out");
+			job.SetFilename(HF::kTranscriptFile, "-t");
+		},
+		{ "P", "-U", "strida", "--", "./-t", "/abs/-in", "./-out" } },
+	{ "LPCommentStartingWithADashStays", NewLP, [](VorlaAbstractJob& job) {
+			InOut(job, "-in", "out");
+			job.SetFilename(LP::kTranscriptFile, "-t");
+			job.SetFilename(LP::kFileComment, "-- a comment");
+		},
+		{ "P", "-U", "dorvek", "--", "./-t", "-C", "-- a comment", "-v", "0",
+			"./-in", "out" } },
+	{ "PVVerboseOutputStartingWithADash", NewPV, [](VorlaAbstractJob& job) {
+			InOut(job, "in", "-out");
+			job.SetFilename(PV::kVerboseOutputFile, "-V");
+		},
+		{ "P", "-U", "wenfa", "-V", "./-V", "in", "./-out" } },
 	{ "PVVerboseOutputAlone", NewPV, [](VorlaAbstractJob& job) {
 			InOut(job);
 			job.SetFilename(PV::kVerboseOutputFile, "v");

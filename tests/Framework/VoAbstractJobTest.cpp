@@ -143,6 +143,40 @@ TEST(ArgumentBuilderTest, AppendNumberHasNoLengthLimit)
 	delete[] buffer;
 }
 
+TEST(ArgumentBuilderTest, FileNamesThatLookLikeSwitchesAreMadeRelative)
+{
+	const struct {
+		const char*	name;
+		const char*	argument;
+	} kCases[] = {
+		{ "-o/etc/passwd", "./-o/etc/passwd" },
+		{ "-", "./-" },
+		{ "--", "./--" },
+		{ "", "" },
+		{ NULL, "" },
+		{ "a-b", "a-b" },
+		{ "/tmp/-x", "/tmp/-x" },
+		{ " -x", " -x" },
+		{ "./-x", "./-x" },
+	};
+	VorlaAbstractJob::ArgumentList arguments("P");
+	for (const auto& test : kCases)
+		arguments.AddFilename(test.name);
+	arguments.Add("-x");
+	long count = 0;
+	char** vector = arguments.Detach(count);
+	ASSERT_EQ(count, (long)std::size(kCases) + 2);
+	for (size_t i = 0; i < std::size(kCases); i++) {
+		EXPECT_STREQ(vector[i + 1], kCases[i].argument)
+			<< (kCases[i].name != NULL ? kCases[i].name : "NULL");
+	}
+	// Only file names: a plain argument goes as it is.
+	EXPECT_STREQ(vector[count - 1], "-x");
+	EXPECT_EQ(vector[count], nullptr);
+	delete[] vector[0];
+	delete[] vector;
+}
+
 
 // smJobCount is process-wide and only grows, so these tests look at the
 // numbers a run hands out relative to one another.

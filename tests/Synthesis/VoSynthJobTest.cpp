@@ -128,9 +128,29 @@ const VectorCase kVectorCases[] = {
 		},
 		{ "P", "-A", "-s", "-m", "7", "", "" } },
 	{ "TextsUnchanged", [](Job& job) {
-			Files(job, "my orch.orc", "-weird=score");
+			Files(job, "my orch.orc", "a-b=score");
 		},
-		{ "P", "-A", "-s", "-m", "7", "my orch.orc", "-weird=score" } },
+		{ "P", "-A", "-s", "-m", "7", "my orch.orc", "a-b=score" } },
+	// A file name that looks like a switch would be read as one.
+	{ "FileNamesStartingWithADashAreMadeRelative", [](Job& job) {
+			Files(job, "-o/etc/passwd", "-");
+			job.SetFilename(Job::kExtractFile, "-x");
+			job.SetFilename(Job::kSoundInputFile, "--");
+			job.SetFilename(Job::kLineInput, "-L");
+			job.SetFilename(Job::kMidiInput, "-F.mid");
+			job.SetFilename(Job::kSoundOutputFile, "/abs/-o");
+			job.SetFilename(Job::kTranscriptFile, "-t");
+		},
+		{ "P", "-x", "./-x", "-i", "./--", "-L", "./-L", "-F", "./-F.mid",
+			"-o", "/abs/-o", "--", "./-t", "-A", "-s", "-m", "7",
+			"./-o/etc/passwd", "./-" } },
+	{ "MidiPortNamesStartingWithADashStayAsTheyAre", [](Job& job) {
+			job.SetFilename(Job::kMidiInput, "-Keyboard");
+			job.SetFilename(Job::kMidiOutput, "-Synth");
+			job.SetOptions(Job::kInitialOptions | Job::kRealtimeMidiInput);
+		},
+		{ "P", "-M", "-Keyboard", "-Q", "-Synth", "-A", "-s", "-m", "7", "",
+			"" } },
 };
 
 class SynthesisVectorTest : public testing::TestWithParam<VectorCase> {
@@ -246,6 +266,17 @@ TEST(SynthesisSwitchTest, TrailingFlagsKeepTheirOrder)
 		expected.insert(expected.end(), { "", "" });
 		EXPECT_EQ(arguments, expected) << Joined(arguments);
 	}
+}
+
+TEST(SynthesisVectorTest, JobKeepsTheFileNamesAsTyped)
+{
+	Job job(false);
+	Files(job, "-o/etc/passwd", "-s.sco");
+	Strings arguments = Arguments(job);
+	ASSERT_GE(arguments.size(), 2u);
+	EXPECT_EQ(arguments[arguments.size() - 2], "./-o/etc/passwd");
+	EXPECT_STREQ(job.Filename(Job::kOrchestraFile), "-o/etc/passwd");
+	EXPECT_STREQ(job.Filename(Job::kScoreFile), "-s.sco");
 }
 
 TEST(SynthesisVectorTest, HugeNumberKeepsAllItsDigits)

@@ -20,6 +20,7 @@
 #include <Message.h>
 
 #include "VoJobClasses.h"
+#include "VoCVJob.h"
 #include "VoLPJob.h"
 #include "VoSynthJob.h"
 
@@ -340,6 +341,87 @@ TEST_F(VorlaJobToolTest, ArgsGivesTheVectorExactlyAsBuilt)
 	}
 }
 
+TEST_F(VorlaJobToolTest, ShowAndArgsEscapeWhatATerminalWouldObey)
+{
+	// Each text with what it must look like: one line, nothing a terminal
+	// acts on, and readable text kept.
+	const struct {
+		const char*	text;
+		const char*	shown;
+	} kCases[] = {
+		{ "\x1b]0;owned\x07title", "\\x1b]0;owned\\x07title" },
+		{ "a.orc\nfilename 1 (Score File): forged", "a.orc\\nfilename 1 (Score File): forged" },
+		{ "over\rwrite", "over\\rwrite" },
+		{ "tab\there", "tab\\there" },
+		{ "back\\slash", "back\\\\slash" },
+		{ "\x1b[2J\x7f", "\\x1b[2J\\x7f" },
+		{ "csi\xc2\x9b" "31m", "csi\\u009b31m" },
+		{ "bad\xff\xfe\xc3", "bad\\xff\\xfe\\xc3" },
+		{ "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x8e\xb5", "caf\xc3\xa9 \xe6\x97\xa5 \xf0\x9f\x8e\xb5" },
+	};
+	for (const auto& test : kCases) {
+		SCOPED_TRACE(test.shown);
+		VorlaCVAnalysisJob job(false, 2, 4);
+		job.SetFilename(0, test.text);
+		job.SetFilename(1, "out");
+		Save(job, "a.job");
+
+		Result shown = RunTool({ "show", Path("a.job") });
+		EXPECT_EQ(shown.status, 0) << shown.err;
+		EXPECT_EQ(shown.out,
+			std::string("class: VorlaCVAnalysisJob\n"
+				"filename 0 (Sound Input File): ") + test.shown + "\n"
+			"filename 1 (Analysis Output File): out\n"
+			"number 0 (Sample Rate): unset\n"
+			"number 1 (Channel Number): unset\n"
+			"number 2 (Begin Time): unset\n"
+			"number 3 (Duration): unset\n"
+			"options: 0x00000000\n");
+
+		Result listed = RunTool({ "args", Path("a.job"), "--program", "P" });
+		EXPECT_EQ(listed.status, 0) << listed.err;
+		EXPECT_EQ(listed.out, std::string("P\n-U\nruvex\n") + test.shown
+			+ "\nout\n");
+	}
+
+	// The program path is the user's, but goes through the same door.
+	VorlaCVAnalysisJob job(false, 2, 4);
+	Save(job, "b.job");
+	Result listed = RunTool({ "args", Path("b.job"), "--program",
+		"/opt/\x1b[31mvorla" });
+	EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')),
+		"/opt/\\x1b[31mvorla");
+}
+
+TEST_F(VorlaJobToolTest, NewNeverReplacesAFileThatAppearsBeforeItsRename)
+{
+	std::string shim = ToolDirectory() + "/vorla_rename_intruder.so";
+	ASSERT_EQ(access(shim.c_str(), R_OK), 0) << shim;
+	const char* sanitizerOptions = getenv("ASAN_OPTIONS");
+	std::string asan = std::string("ASAN_OPTIONS=")
+		+ (sanitizerOptions != NULL ? sanitizerOptions : "")
+		+ ":verify_asan_link_order=0";
+
+	Result result = RunTool({ "new", "synthesis", Path("new.job") },
+		{ "LD_PRELOAD=" + shim, "VORLA_TEST_INTRUDER_PATH=" + Path("new.job"),
+			asan });
+	EXPECT_EQ(result.status, 2);
+	EXPECT_EQ(result.err, "vorla-job: " + Path("new.job") + ": file exists\n");
+	EXPECT_EQ(Contents(Path("new.job")), "intruder\n");
+	// Nothing of the attempt is left behind.
+	EXPECT_EQ(Entries(), std::set<std::string>{ "new.job" });
+
+	// Without the intruder the same path through the shim saves the job.
+	Result saved = RunTool({ "new", "synthesis", Path("other.job") },
+		{ "LD_PRELOAD=" + shim, "VORLA_TEST_INTRUDER_PATH=" + Path("elsewhere"),
+			asan });
+	EXPECT_EQ(saved.status, 0) << saved.err;
+	Result shown = RunTool({ "show", Path("other.job") });
+	EXPECT_EQ(shown.out.substr(0, shown.out.find('\n')),
+		"class: VorlaSynthesisJob");
+	EXPECT_EQ(Entries(), (std::set<std::string>{ "new.job", "other.job" }));
+}
+
 TEST_F(VorlaJobToolTest, FailuresAreOneLineExitTwoAndWriteNothing)
 {
 	WriteFile("text.job", "just some text\n");
@@ -395,6 +477,9 @@ TEST_F(VorlaJobToolTest, FailuresAreOneLineExitTwoAndWriteNothing)
 		{ { "new", "synthesis", Path("folder") }, Path("folder"),
 			"file exists" },
 		{ { "new", "cv", Path("nowhere/x.job") }, Path("nowhere/x.job"), "" },
+		{ { "show", "" }, "", "the file name is empty" },
+		{ { "args", "", "--program", "P" }, "", "the file name is empty" },
+		{ { "new", "synthesis", "" }, "", "the file name is empty" },
 		{ { "new", "synthesis" }, "", "usage: vorla-job new TYPE FILE" },
 		{ { "show" }, "", "usage: vorla-job show FILE" },
 		{ { "args" }, "", "usage: vorla-job args FILE" },

@@ -1,13 +1,17 @@
 #include <OS.h>
 
-#include "ChildProcesses.h"
+#include "Kits/kernel/ChildProcesses.h"
 
 #include <gtest/gtest.h>
 
+#include <errno.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace ChildProcesses;
@@ -120,6 +124,70 @@ TEST_F(DryRunEngineTest, DirectiveFileIsTheSecondToLastArgument)
 		EXPECT_EQ(entry.expectedLast, result.lines.back());
 		EXPECT_EQ(0, result.exitValue);
 	}
+}
+
+TEST_F(DryRunEngineTest, OnlyARegularFileIsRead)
+{
+	const std::string fifo = fDirectory.Path() + "/job.fifo";
+	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+	// Should the engine open the FIFO after all, a writer that comes and goes
+	// lets it go on, so that the test fails instead of hanging.
+	std::atomic<bool> done(false);
+	std::thread releaser([&] {
+		for (int i = 0; i < 400 && !done; i++)
+			usleep(50000);
+		while (!done) {
+			int fd = open(fifo.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+			if (fd >= 0)
+				close(fd);
+			usleep(50000);
+		}
+	});
+
+	const struct {
+		std::string path;
+		std::string reason;
+	} cases[] = {
+		{fDirectory.Path(), "a directory"},
+		{fifo, "not a regular file"},
+		{"/dev/zero", "not a regular file"},
+		{"/dev/null", "not a regular file"},
+		{fDirectory.Path() + "/missing", "No such file or directory"},
+	};
+	for (const auto& entry : cases) {
+		SCOPED_TRACE(entry.path);
+		Result result = Run({entry.path, "job.sco"});
+		ASSERT_FALSE(result.lines.empty());
+		EXPECT_EQ("directives: none, " + entry.path + " cannot be read ("
+			+ entry.reason + ")", result.lines.back());
+		EXPECT_EQ(0, result.exitValue);
+	}
+	done = true;
+	releaser.join();
+	unlink(fifo.c_str());
+}
+
+TEST_F(DryRunEngineTest, ReadsNoMoreThanItsLimit)
+{
+	// 64 MiB: a first directive, a hole of NULs, and a directive that the
+	// limit cuts after ";dry-run exit 4", which must not run as that.
+	const off_t kLimit = 64 * 1024 * 1024;
+	const std::string kCut = ";dry-run exit 4";
+	std::string path = fDirectory.Write("big.orc", ";dry-run print first\n");
+	int fd = open(path.c_str(), O_WRONLY | O_CLOEXEC);
+	ASSERT_GE(fd, 0);
+	const std::string tail = "\n" + kCut + "2\n;dry-run print beyond\n";
+	off_t at = kLimit - (off_t)kCut.size() - 1;
+	ASSERT_EQ((ssize_t)tail.size(), pwrite(fd, tail.data(), tail.size(), at));
+	close(fd);
+
+	Result result = Run({path, "job.sco"});
+	EXPECT_EQ(0, result.exitValue);
+	ASSERT_EQ(2u, result.after.size());
+	EXPECT_EQ("directives: 1 in " + path, result.after[0]);
+	EXPECT_EQ("first", result.after[1]);
+	EXPECT_EQ("vorla dry run: only the first 67108864 bytes of " + path
+		+ " are read\n", result.errors);
 }
 
 TEST_F(DryRunEngineTest, FileWithoutDirectivesEndsTheRun)
