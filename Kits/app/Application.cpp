@@ -44,6 +44,21 @@ same_signature(const char* a, const char* b)
 }
 
 
+// The windows as they are now, by token: each is locked by its token later,
+// so that one that has gone meanwhile is skipped.
+std::vector<int32>
+window_tokens()
+{
+	std::vector<int32> tokens;
+	for (int32 i = 0; i < count_windows(); i++) {
+		int32 token;
+		if (window_at(i, &token) != NULL)
+			tokens.push_back(token);
+	}
+	return tokens;
+}
+
+
 // A launch argument or ref that names a regular file becomes a recent
 // document of the application.
 void
@@ -91,7 +106,6 @@ BApplication::_Init(const char* signature, status_t* error)
 	fFlags = B_MULTIPLE_LAUNCH;
 	fInitStatus = B_OK;
 	fLaunching = true;
-	fQuitLoop = false;
 	fLaunchServer = NULL;
 
 	const BAppResources* resources = BAppResources::Current();
@@ -107,12 +121,12 @@ BApplication::_Init(const char* signature, status_t* error)
 	be_app = this;
 	be_app_messenger = BMessenger(this);
 
+	std::vector<std::string> arguments = launch_arguments();
+	std::string cwd = current_directory();
 	uint32 launch = fFlags & B_LAUNCH_MASK;
 	if (launch == B_SINGLE_LAUNCH || launch == B_EXCLUSIVE_LAUNCH) {
-		std::vector<std::string> arguments = launch_arguments();
-		std::string cwd = current_directory();
 		BMessage argv;
-		make_argv_message(arguments, cwd.c_str(), &argv);
+		make_argv_message(arguments, cwd.c_str(), &argv, true);
 		std::vector<const BMessage*> handover;
 		if (arguments.size() > 1)
 			handover.push_back(&argv);
@@ -131,7 +145,9 @@ BApplication::_Init(const char* signature, status_t* error)
 		}
 	}
 
-	_QueueLaunchMessages();
+	BMessage argv;
+	make_argv_message(arguments, cwd.c_str(), &argv, false);
+	_QueueLaunchMessages(arguments.size() > 1 ? &argv : NULL);
 	if (fLaunchServer != NULL)
 		static_cast<LaunchServer*>(fLaunchServer)->Start(be_app_messenger);
 
@@ -143,13 +159,7 @@ BApplication::_Init(const char* signature, status_t* error)
 BApplication::~BApplication()
 {
 	// Windows left open must not outlive the application they talk to.
-	std::vector<int32> tokens;
-	for (int32 i = 0; i < count_windows(); i++) {
-		int32 token;
-		if (window_at(i, &token) != NULL)
-			tokens.push_back(token);
-	}
-	for (int32 token : tokens) {
+	for (int32 token : window_tokens()) {
 		if (BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT))
 			window->Quit();
 	}
@@ -164,19 +174,12 @@ BApplication::~BApplication()
 }
 
 
+// `argv` is NULL when there were no arguments beyond the program's name.
 void
-BApplication::_QueueLaunchMessages()
+BApplication::_QueueLaunchMessages(BMessage* argv)
 {
-	std::vector<std::string> arguments = launch_arguments();
-	if (arguments.size() > 1) {
-		std::string cwd = current_directory();
-		BMessage argv(B_ARGV_RECEIVED);
-		argv.AddInt32("argc", (int32)arguments.size());
-		for (const std::string& argument : arguments)
-			argv.AddString("argv", argument.c_str());
-		argv.AddString("cwd", cwd.c_str());
-		PostMessage(&argv);
-	}
+	if (argv != NULL)
+		PostMessage(argv);
 	PostMessage(B_READY_TO_RUN);
 }
 
@@ -269,16 +272,8 @@ BApplication::Quit()
 bool
 BApplication::QuitRequested()
 {
-	// Each window is locked by its token: one that has gone meanwhile is
-	// skipped.
-	std::vector<int32> tokens;
-	for (int32 i = 0; i < count_windows(); i++) {
-		int32 token;
-		if (window_at(i, &token) != NULL)
-			tokens.push_back(token);
-	}
 	bool allClosed = true;
-	for (int32 token : tokens) {
+	for (int32 token : window_tokens()) {
 		BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT);
 		if (window == NULL)
 			continue;

@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <dirent.h>
 #include <poll.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -12,8 +13,10 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <mutex>
 #include <optional>
+#include <set>
 
 #include <AppDefs.h>
 #include <Message.h>
@@ -25,8 +28,19 @@ namespace BPrivate {
 namespace {
 
 const int kMaxFramesPerConnection = 64;
-const int kIoTimeoutSeconds = 5;
+// What one connection may make the instance hold: a busy or hostile client
+// costs a thread and a bounded buffer, never the others' turn.
+const size_t kMaxBytesPerConnection = 16 * 1024 * 1024;
+// A whole connection, not each read: a client that trickles bytes is cut off.
+const std::chrono::seconds kConnectionDeadline(10);
+// A later launch's whole hand-over, and how often it tries before it runs on
+// its own: longer than a connection's deadline, so that a launch waiting for
+// a free connection still gets its turn.
+const std::chrono::seconds kHandOverDeadline(15);
+const int kHandOverAttempts = 3;
 const char kAck = 'k';
+
+typedef std::chrono::steady_clock::time_point deadline_t;
 
 std::mutex sArgumentsMutex;
 std::optional<std::vector<std::string>> sArguments;
@@ -94,13 +108,45 @@ socket_name(const char* signature)
 }
 
 
+deadline_t
+deadline_after(std::chrono::seconds seconds)
+{
+	return std::chrono::steady_clock::now() + seconds;
+}
+
+
+// Waits until `fd` is ready for `events`; false at the deadline, on an error,
+// or when `wakeFd` (if any) becomes readable.
 bool
-write_all(int fd, const void* data, size_t size)
+wait_ready(int fd, short events, deadline_t deadline, int wakeFd)
+{
+	while (true) {
+		auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+			deadline - std::chrono::steady_clock::now()).count();
+		if (left <= 0)
+			return false;
+		struct pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+		int ready = poll(fds, wakeFd >= 0 ? 2 : 1, (int)left);
+		if (ready < 0 && errno == EINTR)
+			continue;
+		if (ready < 0 || (wakeFd >= 0 && fds[1].revents != 0))
+			return false;
+		if (fds[0].revents != 0)
+			return true;
+	}
+}
+
+
+bool
+write_all(int fd, const void* data, size_t size, deadline_t deadline,
+	int wakeFd = -1)
 {
 	const char* bytes = static_cast<const char*>(data);
 	while (size > 0) {
-		ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL);
-		if (written < 0 && errno == EINTR)
+		if (!wait_ready(fd, POLLOUT, deadline, wakeFd))
+			return false;
+		ssize_t written = send(fd, bytes, size, MSG_NOSIGNAL | MSG_DONTWAIT);
+		if (written < 0 && (errno == EINTR || errno == EAGAIN))
 			continue;
 		if (written <= 0)
 			return false;
@@ -112,12 +158,15 @@ write_all(int fd, const void* data, size_t size)
 
 
 bool
-read_all(int fd, void* data, size_t size)
+read_all(int fd, void* data, size_t size, deadline_t deadline,
+	int wakeFd = -1)
 {
 	char* bytes = static_cast<char*>(data);
 	while (size > 0) {
-		ssize_t got = recv(fd, bytes, size, 0);
-		if (got < 0 && errno == EINTR)
+		if (!wait_ready(fd, POLLIN, deadline, wakeFd))
+			return false;
+		ssize_t got = recv(fd, bytes, size, MSG_DONTWAIT);
+		if (got < 0 && (errno == EINTR || errno == EAGAIN))
 			continue;
 		if (got <= 0)
 			return false;
@@ -125,15 +174,6 @@ read_all(int fd, void* data, size_t size)
 		size -= got;
 	}
 	return true;
-}
-
-
-void
-set_timeouts(int fd)
-{
-	struct timeval timeout = {kIoTimeoutSeconds, 0};
-	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
-	setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
 }
 
 
@@ -161,28 +201,55 @@ fill_address(const std::string& path, struct sockaddr_un* address)
 }
 
 
-// A connected, checked socket to the channel at `path`, or -1.
-int
-connect_channel(const std::string& path)
+enum connect_result {
+	kConnected,
+	kNoSocket,		// nothing there
+	kRefused,		// a socket nobody listens on: its instance is dead
+	kNoAnswer		// busy, untrusted or failing: not ours to replace
+};
+
+
+// Connects to the channel at `path` and checks the peer; *fd is the socket
+// when kConnected.
+connect_result
+connect_channel(const std::string& path, deadline_t deadline, int* fd)
 {
+	*fd = -1;
 	struct sockaddr_un address;
 	if (!fill_address(path, &address))
-		return -1;
-	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	if (fd < 0)
-		return -1;
-	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0
-		|| !peer_trusted(fd)) {
-		close(fd);
-		return -1;
+		return kNoAnswer;
+	int socketFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	if (socketFd < 0)
+		return kNoAnswer;
+	// A full backlog makes connect wait; the send timeout bounds the wait.
+	auto left = std::chrono::duration_cast<std::chrono::microseconds>(
+		deadline - std::chrono::steady_clock::now()).count();
+	struct timeval timeout = {(time_t)(std::max<long long>(left, 1000)
+		/ 1000000), (suseconds_t)(std::max<long long>(left, 1000) % 1000000)};
+	setsockopt(socketFd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+	int result;
+	while ((result = connect(socketFd, (struct sockaddr*)&address,
+			sizeof(address))) != 0 && errno == EINTR)
+		;
+	if (result != 0) {
+		int error = errno;
+		close(socketFd);
+		if (error == ECONNREFUSED)
+			return kRefused;
+		return error == ENOENT ? kNoSocket : kNoAnswer;
 	}
-	set_timeouts(fd);
-	return fd;
+	if (!peer_trusted(socketFd)) {
+		close(socketFd);
+		return kNoAnswer;
+	}
+	*fd = socketFd;
+	return kConnected;
 }
 
 
 status_t
-send_messages(int fd, const std::vector<const BMessage*>& messages)
+send_messages(int fd, const std::vector<const BMessage*>& messages,
+	deadline_t deadline)
 {
 	for (const BMessage* message : messages) {
 		ssize_t size = message->FlattenedSize();
@@ -193,14 +260,95 @@ send_messages(int fd, const std::vector<const BMessage*>& messages)
 			return B_ERROR;
 		uint8 header[4] = {(uint8)size, (uint8)(size >> 8),
 			(uint8)(size >> 16), (uint8)(size >> 24)};
-		if (!write_all(fd, header, 4) || !write_all(fd, buffer.data(), size))
+		if (!write_all(fd, header, 4, deadline)
+			|| !write_all(fd, buffer.data(), size, deadline))
 			return B_BAD_PORT_ID;
 	}
 	uint8 end[4] = {0, 0, 0, 0};
 	char ack = 0;
-	if (!write_all(fd, end, 4) || !read_all(fd, &ack, 1) || ack != kAck)
+	if (!write_all(fd, end, 4, deadline) || !read_all(fd, &ack, 1, deadline)
+		|| ack != kAck)
 		return B_BAD_PORT_ID;
 	return B_OK;
+}
+
+
+// The fresh directories of `uid` under `base` (made by mkdtemp, so no one
+// can take their names beforehand) that are still private to it; the first
+// by name, or an empty string.
+std::string
+first_fresh_directory(const std::string& base, uid_t uid)
+{
+	std::string prefix = "vorla-" + std::to_string(uid) + "-";
+	DIR* dir = opendir(base.c_str());
+	if (dir == NULL)
+		return std::string();
+	std::string first;
+	while (struct dirent* item = readdir(dir)) {
+		std::string name = item->d_name;
+		if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(),
+				prefix) != 0 || (!first.empty() && name >= first))
+			continue;
+		if (private_directory(base + "/" + name, uid))
+			first = name;
+	}
+	closedir(dir);
+	return first.empty() ? first : base + "/" + first;
+}
+
+
+// Our own directory under the temporary directory `base`: "vorla-UID", or,
+// when that is someone else's or not private, the first fresh directory of
+// ours ("vorla-UID-XXXXXX"), made when there is none. Launches making one at
+// the same moment take turns on a lock of the temporary directory itself, so
+// that they all settle on the same one; when the lock cannot be had, each
+// makes its own and the first by name wins.
+std::string
+temporary_directory(const std::string& base, uid_t uid)
+{
+	std::string canonical = base + "/vorla-" + std::to_string(uid);
+	if ((mkdir(canonical.c_str(), 0700) == 0 || errno == EEXIST)
+		&& private_directory(canonical, uid))
+		return canonical;
+
+	std::string chosen = first_fresh_directory(base, uid);
+	if (chosen.empty()) {
+		int lockFd = open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+		bool locked = false;
+		for (int i = 0; lockFd >= 0 && i < 200 && !locked; i++) {
+			locked = flock(lockFd, LOCK_EX | LOCK_NB) == 0;
+			if (!locked)
+				usleep(10000);
+		}
+		chosen = first_fresh_directory(base, uid);
+		if (chosen.empty()) {
+			std::string pattern = canonical + "-XXXXXX";
+			if (mkdtemp(pattern.data()) != NULL) {
+				chosen = pattern;
+				if (!locked) {
+					std::string first = first_fresh_directory(base, uid);
+					if (!first.empty() && first != chosen) {
+						rmdir(chosen.c_str());
+						chosen = first;
+					}
+				}
+			}
+		}
+		if (lockFd >= 0)
+			close(lockFd);
+		if (chosen.empty())
+			return chosen;
+	}
+
+	static std::mutex sToldMutex;
+	static std::set<std::string> sTold;
+	std::lock_guard<std::mutex> lock(sToldMutex);
+	if (sTold.insert(canonical).second) {
+		fprintf(stderr, "%s is not a private directory of this user's; "
+			"single launch uses %s instead\n", canonical.c_str(),
+			chosen.c_str());
+	}
+	return chosen;
 }
 
 }	// namespace
@@ -247,11 +395,9 @@ single_launch_socket_path(const char* signature, std::string* path)
 		directory = runtime;
 	} else {
 		const char* temp = getenv("TMPDIR");
-		std::string base = temp != NULL && temp[0] == '/' ? temp : "/tmp";
-		directory = base + "/vorla-" + std::to_string(uid);
-		if (mkdir(directory.c_str(), 0700) != 0 && errno != EEXIST)
-			return false;
-		if (!private_directory(directory, uid))
+		directory = temporary_directory(
+			temp != NULL && temp[0] == '/' ? temp : "/tmp", uid);
+		if (directory.empty())
 			return false;
 	}
 	std::string result = directory + "/" + socket_name(signature);
@@ -276,10 +422,11 @@ send_to_running_instance(const char* signature,
 	std::string path;
 	if (!single_launch_socket_path(signature, &path))
 		return B_BAD_PORT_ID;
-	int fd = connect_channel(path);
-	if (fd < 0)
+	deadline_t deadline = deadline_after(kHandOverDeadline);
+	int fd;
+	if (connect_channel(path, deadline, &fd) != kConnected)
 		return B_BAD_PORT_ID;
-	status_t status = send_messages(fd, messages);
+	status_t status = send_messages(fd, messages, deadline);
 	close(fd);
 	return status;
 }
@@ -287,14 +434,14 @@ send_to_running_instance(const char* signature,
 
 void
 make_argv_message(const std::vector<std::string>& arguments, const char* cwd,
-	BMessage* message)
+	BMessage* message, bool makeAbsolute)
 {
 	message->MakeEmpty();
 	message->what = B_ARGV_RECEIVED;
 	message->AddInt32("argc", (int32)arguments.size());
 	for (size_t i = 0; i < arguments.size(); i++) {
 		const std::string& argument = arguments[i];
-		if (i == 0 || argument.empty() || argument[0] == '/'
+		if (!makeAbsolute || i == 0 || argument.empty() || argument[0] == '/'
 			|| argument[0] == '-' || cwd == NULL || cwd[0] != '/') {
 			message->AddString("argv", argument.c_str());
 			continue;
@@ -318,7 +465,9 @@ LaunchServer::LaunchServer()
 	fListenFd(-1),
 	fWakeFds{-1, -1},
 	fSocketInode(0),
-	fSocketDevice(0)
+	fSocketDevice(0),
+	fConnections(0),
+	fStopping(false)
 {
 }
 
@@ -326,10 +475,18 @@ LaunchServer::LaunchServer()
 LaunchServer::~LaunchServer()
 {
 	if (fThread.joinable()) {
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			fStopping = true;
+		}
+		fConnectionEnded.notify_all();
+		// The pipe stays readable: the server and every connection see it.
 		char wake = 1;
 		ssize_t ignored = write(fWakeFds[1], &wake, 1);
 		(void)ignored;
 		fThread.join();
+		std::unique_lock<std::mutex> lock(fMutex);
+		fConnectionEnded.wait(lock, [this] { return fConnections == 0; });
 	}
 	if (fListenFd >= 0) {
 		close(fListenFd);
@@ -363,28 +520,44 @@ LaunchServer::Claim(const char* signature,
 	while (flock(lockFd, LOCK_EX) != 0 && errno == EINTR)
 		;
 
-	result outcome = kUnavailable;
-	int fd = connect_channel(fPath);
-	if (fd >= 0) {
-		if (send_messages(fd, handover) == B_OK)
-			outcome = kHandedOver;
-		close(fd);
-		if (outcome == kHandedOver) {
-			close(lockFd);
-			return outcome;
+	// Only a refused connection means the instance is dead; one that is slow
+	// or fails to answer keeps its socket, and we run on our own.
+	connect_result connection = kNoAnswer;
+	for (int attempt = 0; attempt < kHandOverAttempts; attempt++) {
+		if (attempt > 0)
+			usleep(100000);
+		deadline_t deadline = deadline_after(kHandOverDeadline);
+		int fd;
+		connection = connect_channel(fPath, deadline, &fd);
+		if (connection == kConnected) {
+			status_t status = send_messages(fd, handover, deadline);
+			close(fd);
+			if (status == B_OK) {
+				close(lockFd);
+				return kHandedOver;
+			}
+			connection = kNoAnswer;
 		}
+		if (connection != kNoAnswer)
+			break;
+	}
+	if (connection == kNoAnswer) {
+		fprintf(stderr, "The running instance of %s does not answer on %s; "
+			"running on our own\n", signature, fPath.c_str());
+		close(lockFd);
+		return kUnavailable;
 	}
 
-	// Nobody answers: whatever socket is there was left by a dead instance.
 	struct stat st;
-	if (lstat(fPath.c_str(), &st) == 0) {
-		if (!S_ISSOCK(st.st_mode)) {
+	if (connection == kRefused) {
+		if (lstat(fPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
 			close(lockFd);
 			return kUnavailable;
 		}
 		unlink(fPath.c_str());
 	}
 
+	result outcome = kUnavailable;
 	struct sockaddr_un address;
 	fill_address(fPath, &address);
 	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
@@ -392,7 +565,7 @@ LaunchServer::Claim(const char* signature,
 	bool bound = fListenFd >= 0
 		&& bind(fListenFd, (struct sockaddr*)&address, sizeof(address)) == 0;
 	umask(oldMask);
-	if (bound && listen(fListenFd, 16) == 0
+	if (bound && listen(fListenFd, 64) == 0
 		&& lstat(fPath.c_str(), &st) == 0
 		&& pipe2(fWakeFds, O_CLOEXEC) == 0) {
 		fSocketInode = st.st_ino;
@@ -424,6 +597,16 @@ void
 LaunchServer::_Serve()
 {
 	while (true) {
+		{
+			// At the limit, later clients wait in the backlog until a
+			// connection ends (each has a deadline).
+			std::unique_lock<std::mutex> lock(fMutex);
+			fConnectionEnded.wait(lock, [this] {
+				return fConnections < kMaxConnections || fStopping;
+			});
+			if (fStopping)
+				return;
+		}
 		struct pollfd fds[2] = {
 			{fListenFd, POLLIN, 0},
 			{fWakeFds[0], POLLIN, 0}
@@ -440,36 +623,67 @@ LaunchServer::_Serve()
 		int fd = accept4(fListenFd, NULL, NULL, SOCK_CLOEXEC);
 		if (fd < 0)
 			continue;
-		if (peer_trusted(fd)) {
-			set_timeouts(fd);
-			_HandleConnection(fd);
+		if (!peer_trusted(fd)) {
+			close(fd);
+			continue;
 		}
-		close(fd);
+		{
+			std::lock_guard<std::mutex> lock(fMutex);
+			fConnections++;
+		}
+		try {
+			std::thread(&LaunchServer::_ServeConnection, this, fd).detach();
+		} catch (const std::system_error&) {
+			close(fd);
+			std::lock_guard<std::mutex> lock(fMutex);
+			fConnections--;
+		}
 	}
 }
 
 
 void
-LaunchServer::_HandleConnection(int fd)
+LaunchServer::_ServeConnection(int fd)
+{
+	_HandleConnection(fd, deadline_after(kConnectionDeadline));
+	close(fd);
+	// Nothing of ours is touched after this: the destructor may be waiting.
+	std::lock_guard<std::mutex> lock(fMutex);
+	fConnections--;
+	fConnectionEnded.notify_all();
+}
+
+
+void
+LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 {
 	// Nothing is delivered unless the whole connection is well-formed.
 	std::vector<BMessage> received;
+	size_t total = 0;
+	int wakeFd = fWakeFds[0];
 	for (int frame = 0; frame <= kMaxFramesPerConnection; frame++) {
 		uint8 header[4];
-		if (!read_all(fd, header, 4))
+		if (!read_all(fd, header, 4, deadline, wakeFd))
 			return;
 		uint32 size = header[0] | (header[1] << 8) | (header[2] << 16)
 			| ((uint32)header[3] << 24);
 		if (size == 0) {
+			// A client that gave up waiting tries again on a new connection:
+			// what it left here must not be delivered twice.
+			char next;
+			if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+				return;
 			for (BMessage& message : received)
 				fTarget.SendMessage(&message);
-			write_all(fd, &kAck, 1);
+			write_all(fd, &kAck, 1, deadline, wakeFd);
 			return;
 		}
-		if (size > kMaxLaunchMessageSize || frame == kMaxFramesPerConnection)
+		total += size;
+		if (size > kMaxLaunchMessageSize || total > kMaxBytesPerConnection
+			|| frame == kMaxFramesPerConnection)
 			return;
 		std::string buffer(size, '\0');
-		if (!read_all(fd, buffer.data(), size))
+		if (!read_all(fd, buffer.data(), size, deadline, wakeFd))
 			return;
 		BMessage message;
 		if (message.Unflatten(buffer.data(), (ssize_t)size) != B_OK)

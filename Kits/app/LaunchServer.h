@@ -6,6 +6,9 @@
 
 #include <sys/types.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
@@ -17,10 +20,13 @@ class BMessage;
 
 namespace BPrivate {
 
-
-
+// The listening side serves each connection in a thread of its own, under a
+// deadline for the whole connection, so that no client holds another.
 class LaunchServer {
 public:
+	// Connections served at once; later ones wait to be accepted.
+	static const int kMaxConnections = 8;
+
 	enum result {
 		kListening,			// we are the first instance
 		kHandedOver,		// another instance took our messages
@@ -41,7 +47,10 @@ public:
 
 private:
 			void				_Serve();
-			void				_HandleConnection(int fd);
+			void				_ServeConnection(int fd);
+			void				_HandleConnection(int fd,
+									std::chrono::steady_clock::time_point
+										deadline);
 
 			std::string			fPath;
 			int					fListenFd;
@@ -50,6 +59,10 @@ private:
 			dev_t				fSocketDevice;
 			BMessenger			fTarget;
 			std::thread			fThread;
+			std::mutex			fMutex;
+			std::condition_variable	fConnectionEnded;
+			int					fConnections;
+			bool				fStopping;
 };
 
 }	// namespace BPrivate

@@ -7,12 +7,13 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/time.h>
 #include <sys/xattr.h>
-#include <time.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,363 +32,163 @@ const size_t kMaxListSize = 16 * 1024 * 1024;
 
 std::mutex sListMutex;
 
-const char* const kHeader =
-	"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-	"<xbel version=\"1.0\"\n"
-	"      xmlns:bookmark=\"http://www.freedesktop.org/standards/"
-		"desktop-bookmarks\"\n"
-	"      xmlns:mime=\"http://www.freedesktop.org/standards/"
-		"shared-mime-info\"\n"
-	">\n";
-const char* const kFooter = "</xbel>\n";
 
-
-struct Bookmark {
-	std::string		text;		// the element as found, or as we made it
-	std::string		href;
-	std::string		mimeType;
-	std::vector<std::string> applications;
-	double			stamp = 0;
+struct bookmark_file_deleter {
+	void operator()(GBookmarkFile* file) const { g_bookmark_file_free(file); }
 };
+typedef std::unique_ptr<GBookmarkFile, bookmark_file_deleter> bookmark_file;
 
 
-std::string
-xml_unescape(const std::string& text)
+// The list at `path` (an empty one when there is none yet), or NULL when it
+// is not a list we can rewrite without losing anything.
+bookmark_file
+load_list(const std::string& path)
 {
-	static const struct { const char* entity; char c; } kEntities[] = {
-		{"&amp;", '&'}, {"&lt;", '<'}, {"&gt;", '>'}, {"&quot;", '"'},
-		{"&apos;", '\''}
-	};
-	std::string result;
-	for (size_t i = 0; i < text.size(); i++) {
-		bool replaced = false;
-		if (text[i] == '&') {
-			for (const auto& e : kEntities) {
-				size_t length = strlen(e.entity);
-				if (text.compare(i, length, e.entity) == 0) {
-					result += e.c;
-					i += length - 1;
-					replaced = true;
-					break;
-				}
-			}
-		}
-		if (!replaced)
-			result += text[i];
-	}
-	return result;
-}
-
-
-// The value of attribute `name` in the tag that starts at `tagStart`.
-std::string
-attribute(const std::string& text, size_t tagStart, const char* name)
-{
-	size_t tagEnd = text.find('>', tagStart);
-	if (tagEnd == std::string::npos)
-		return std::string();
-	std::string key = std::string(" ") + name + "=";
-	for (size_t at = text.find(key, tagStart);
-			at != std::string::npos && at < tagEnd;
-			at = text.find(key, at + 1)) {
-		size_t quote = at + key.size();
-		if (quote >= tagEnd || (text[quote] != '"' && text[quote] != '\''))
-			continue;
-		size_t close = text.find(text[quote], quote + 1);
-		if (close == std::string::npos || close > tagEnd)
-			return std::string();
-		return xml_unescape(text.substr(quote + 1, close - quote - 1));
-	}
-	return std::string();
-}
-
-
-double
-parse_stamp(const std::string& value)
-{
-	struct tm tm = {};
-	int fractionStart = 0;
-	if (sscanf(value.c_str(), "%d-%d-%dT%d:%d:%d%n", &tm.tm_year, &tm.tm_mon,
-			&tm.tm_mday, &tm.tm_hour, &tm.tm_min, &tm.tm_sec,
-			&fractionStart) < 6)
-		return 0;
-	tm.tm_year -= 1900;
-	tm.tm_mon -= 1;
-	double stamp = (double)timegm(&tm);
-	if (value[fractionStart] == '.')
-		stamp += atof(("0" + value.substr(fractionStart)).c_str());
-	return stamp;
-}
-
-
-std::string
-format_stamp(const struct timeval& now)
-{
-	struct tm tm;
-	gmtime_r(&now.tv_sec, &tm);
-	char buffer[64];
-	snprintf(buffer, sizeof(buffer), "%04d-%02d-%02dT%02d:%02d:%02d.%06ldZ",
-		tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min,
-		tm.tm_sec, (long)now.tv_usec);
-	return buffer;
-}
-
-
-Bookmark
-parse_bookmark(const std::string& text)
-{
-	Bookmark bookmark;
-	bookmark.text = text;
-	bookmark.href = attribute(text, 0, "href");
-	bookmark.stamp = std::max({parse_stamp(attribute(text, 0, "added")),
-		parse_stamp(attribute(text, 0, "modified")),
-		parse_stamp(attribute(text, 0, "visited"))});
-	size_t mime = text.find("<mime:mime-type");
-	if (mime != std::string::npos)
-		bookmark.mimeType = attribute(text, mime, "type");
-	for (size_t at = text.find("<bookmark:application ");
-			at != std::string::npos;
-			at = text.find("<bookmark:application ", at + 1)) {
-		bookmark.applications.push_back(attribute(text, at, "name"));
-		double modified = parse_stamp(attribute(text, at, "modified"));
-		bookmark.stamp = std::max(bookmark.stamp, modified);
-	}
-	return bookmark;
-}
-
-
-// Splits the list into its bookmarks; false when it is not one we can
-// rewrite without losing anything.
-bool
-parse_list(const std::string& text, std::string* head,
-	std::vector<Bookmark>* bookmarks, std::string* tail)
-{
-	bookmarks->clear();
-	if (text.empty()) {
-		*head = kHeader;
-		*tail = kFooter;
-		return true;
-	}
-	size_t root = text.find("<xbel");
-	size_t rootEnd = root == std::string::npos ? root : text.find('>', root);
-	size_t close = text.rfind("</xbel>");
-	if (rootEnd == std::string::npos || close == std::string::npos
-		|| close < rootEnd)
-		return false;
-
-	size_t position = rootEnd + 1;
-	*head = text.substr(0, position);
-	std::string between;
-	while (true) {
-		size_t start = text.find("<bookmark ", position);
-		if (start == std::string::npos || start > close)
+	bookmark_file list(g_bookmark_file_new());
+	std::string text;
+	switch (read_regular_file(path, kMaxListSize, &text)) {
+		case kFileMissing:
+			return list;
+		case kFileUnreadable:
+			return NULL;
+		case kFileRead:
 			break;
-		size_t openEnd = text.find('>', start);
-		if (openEnd == std::string::npos)
-			return false;
-		size_t end;
-		if (text[openEnd - 1] == '/')
-			end = openEnd + 1;
-		else {
-			end = text.find("</bookmark>", openEnd);
-			if (end == std::string::npos)
-				return false;
-			end += strlen("</bookmark>");
-		}
-		between = text.substr(position, start - position);
-		// Keep whatever else stands between bookmarks with the one after it.
-		Bookmark bookmark = parse_bookmark(text.substr(start, end - start));
-		bookmark.text = between + bookmark.text;
-		bookmarks->push_back(bookmark);
-		position = end;
 	}
-	*tail = text.substr(position);
-	return true;
+	if (!text.empty() && !g_bookmark_file_load_from_data(list.get(),
+			text.data(), text.size(), NULL))
+		return NULL;
+	return list;
+}
+
+
+// The file that holds the list: the target of a symbolic link in its place
+// (which need not exist yet), followed link by link.
+bool
+list_target(const std::string& path, std::string* target)
+{
+	std::string current = path;
+	for (int depth = 0; depth < 40; depth++) {
+		struct stat st;
+		if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
+			*target = current;
+			return true;
+		}
+		char link[PATH_MAX];
+		ssize_t length = readlink(current.c_str(), link, sizeof(link) - 1);
+		if (length <= 0)
+			return false;
+		std::string next(link, length);
+		if (next[0] != '/')
+			next = current.substr(0, current.rfind('/') + 1) + next;
+		current = next;
+	}
+	return false;
+}
+
+
+// Replaces the list's file whole (a synced temporary file renamed over it),
+// readable by the user only like the desktop's own.
+bool
+save_list(const std::string& path, GBookmarkFile* list)
+{
+	std::string target;
+	if (!list_target(path, &target))
+		return false;
+	std::string directory = target.substr(0, target.rfind('/'));
+	if (!directory.empty() && g_mkdir_with_parents(directory.c_str(), 0700)
+			!= 0)
+		return false;
+	gsize length = 0;
+	gchar* data = g_bookmark_file_to_data(list, &length, NULL);
+	if (data == NULL)
+		return false;
+	bool saved = g_file_set_contents_full(target.c_str(), data, length,
+		(GFileSetContentsFlags)(G_FILE_SET_CONTENTS_CONSISTENT
+			| G_FILE_SET_CONTENTS_DURABLE), 0600, NULL);
+	g_free(data);
+	return saved;
+}
+
+
+// The URI under which the list names `path`: other writers escape fewer
+// characters than we do, or in lower case.
+std::string
+listed_uri(GBookmarkFile* list, const std::string& path)
+{
+	gsize count = 0;
+	gchar** uris = g_bookmark_file_get_uris(list, &count);
+	std::string found;
+	for (gsize i = 0; i < count && found.empty(); i++) {
+		if (path_from_file_uri(uris[i]) == path)
+			found = uris[i];
+	}
+	g_strfreev(uris);
+	return found;
+}
+
+
+std::vector<std::string>
+applications_of(GBookmarkFile* list, const char* uri)
+{
+	std::vector<std::string> names;
+	gsize count = 0;
+	gchar** applications = g_bookmark_file_get_applications(list, uri, &count,
+		NULL);
+	for (gsize i = 0; i < count; i++)
+		names.push_back(applications[i]);
+	g_strfreev(applications);
+	return names;
+}
+
+
+// When the document was last added, changed or opened by anyone, in
+// microseconds.
+gint64
+last_used(GBookmarkFile* list, const char* uri)
+{
+	gint64 latest = 0;
+	auto consider = [&latest](GDateTime* time) {
+		if (time != NULL)
+			latest = std::max(latest, g_date_time_to_unix(time) * 1000000
+				+ g_date_time_get_microsecond(time));
+	};
+	consider(g_bookmark_file_get_added_date_time(list, uri, NULL));
+	consider(g_bookmark_file_get_modified_date_time(list, uri, NULL));
+	consider(g_bookmark_file_get_visited_date_time(list, uri, NULL));
+	for (const std::string& name : applications_of(list, uri)) {
+		GDateTime* stamp = NULL;
+		if (g_bookmark_file_get_application_info(list, uri, name.c_str(), NULL,
+				NULL, &stamp, NULL))
+			consider(stamp);
+	}
+	return latest;
 }
 
 
 std::string
-application_element(const char* signature, const std::string& stamp,
-	int count)
+mime_type_of(GBookmarkFile* list, const char* uri)
+{
+	std::string type;
+	if (gchar* found = g_bookmark_file_get_mime_type(list, uri, NULL)) {
+		type = found;
+		g_free(found);
+	}
+	return type;
+}
+
+
+std::string
+own_exec()
 {
 	char exe[PATH_MAX];
 	ssize_t length = readlink("/proc/self/exe", exe, sizeof(exe) - 1);
-	std::string exec = length > 0 ? std::string(exe, length) : "";
-	exec = "'" + exec + " %u'";
-	return "          <bookmark:application name=\"" + xml_escape(signature)
-		+ "\" exec=\"" + xml_escape(exec) + "\" modified=\"" + stamp
-		+ "\" count=\"" + std::to_string(count) + "\"/>\n";
-}
-
-
-std::string
-make_bookmark(const std::string& href, const std::string& mimeType,
-	const char* signature, const std::string& stamp)
-{
-	return "  <bookmark href=\"" + xml_escape(href) + "\" added=\"" + stamp
-		+ "\" modified=\"" + stamp + "\" visited=\"" + stamp + "\">\n"
-		"    <info>\n"
-		"      <metadata owner=\"http://freedesktop.org\">\n"
-		"        <mime:mime-type type=\"" + xml_escape(mimeType) + "\"/>\n"
-		"        <bookmark:applications>\n"
-		+ application_element(signature, stamp, 1)
-		+ "        </bookmark:applications>\n"
-		"      </metadata>\n"
-		"    </info>\n"
-		"  </bookmark>\n";
-}
-
-
-void
-set_attribute(std::string* text, size_t tagStart, const char* name,
-	const std::string& value)
-{
-	size_t tagEnd = text->find('>', tagStart);
-	// Either quote: a second attribute of the same name would leave the
-	// list unreadable to the desktop.
-	std::string key = std::string(" ") + name + "=";
-	for (size_t at = text->find(key, tagStart);
-			at != std::string::npos && at < tagEnd;
-			at = text->find(key, at + 1)) {
-		size_t quote = at + key.size();
-		if ((*text)[quote] != '"' && (*text)[quote] != '\'')
-			continue;
-		size_t close = text->find((*text)[quote], quote + 1);
-		if (close != std::string::npos && close < tagEnd) {
-			text->replace(quote + 1, close - quote - 1, value);
-			return;
-		}
-	}
-	size_t insert = tagEnd;
-	if (insert > 0 && (*text)[insert - 1] == '/')
-		insert--;
-	text->insert(insert, " " + std::string(name) + "=\"" + value + "\"");
-}
-
-
-// Marks an existing bookmark as used again now, by `signature`.
-void
-touch_bookmark(Bookmark* bookmark, const char* signature,
-	const std::string& mimeType, const std::string& stamp)
-{
-	std::string& text = bookmark->text;
-	size_t open = text.find("<bookmark ");
-	if (text[text.find('>', open) - 1] == '/') {
-		// Nothing of the desktop's own to keep but the href.
-		std::string prefix = text.substr(0, open);
-		text = prefix + make_bookmark(bookmark->href, mimeType, signature,
-			stamp);
-		return;
-	}
-	if (text.find("</bookmark:applications>") == std::string::npos) {
-		// Whatever else the bookmark holds (a title, others' metadata) stays.
-		std::string block = "<bookmark:applications>\n"
-			"        </bookmark:applications>";
-		size_t owner = text.find("owner=\"http://freedesktop.org\"");
-		if (owner == std::string::npos)
-			owner = text.find("owner='http://freedesktop.org'");
-		size_t metadataEnd = owner == std::string::npos ? owner
-			: text.find("</metadata>", owner);
-		size_t infoEnd = text.find("</info>");
-		if (metadataEnd != std::string::npos)
-			text.insert(metadataEnd, block);
-		else {
-			block = "<metadata owner=\"http://freedesktop.org\">"
-				"<mime:mime-type type=\"" + xml_escape(mimeType) + "\"/>"
-				+ block + "</metadata>";
-			if (infoEnd != std::string::npos)
-				text.insert(infoEnd, block);
-			else
-				text.insert(text.rfind("</bookmark>"), "<info>" + block
-					+ "</info>");
-		}
-	}
-	set_attribute(&text, open, "modified", stamp);
-	set_attribute(&text, open, "visited", stamp);
-
-	for (size_t at = text.find("<bookmark:application ");
-			at != std::string::npos;
-			at = text.find("<bookmark:application ", at + 1)) {
-		if (strcasecmp(attribute(text, at, "name").c_str(), signature) != 0)
-			continue;
-		int count = atoi(attribute(text, at, "count").c_str());
-		set_attribute(&text, at, "modified", stamp);
-		set_attribute(&text, at, "count", std::to_string(count + 1));
-		return;
-	}
-	size_t applications = text.find("</bookmark:applications>");
-	size_t lineStart = text.rfind('\n', applications);
-	lineStart = lineStart == std::string::npos ? applications : lineStart + 1;
-	text.insert(lineStart, application_element(signature, stamp, 1));
-}
-
-
-bool
-read_list(const std::string& path, std::string* text)
-{
-	text->clear();
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return errno == ENOENT;
-	char buffer[65536];
-	ssize_t bytes;
-	while ((bytes = read(fd, buffer, sizeof(buffer))) > 0) {
-		text->append(buffer, bytes);
-		if (text->size() > kMaxListSize) {
-			close(fd);
-			return false;
-		}
-	}
-	close(fd);
-	return bytes == 0;
-}
-
-
-bool
-make_directories(const std::string& directory)
-{
-	struct stat st;
-	if (stat(directory.c_str(), &st) == 0)
-		return S_ISDIR(st.st_mode);
-	size_t slash = directory.rfind('/');
-	if (slash != std::string::npos && slash > 0
-		&& !make_directories(directory.substr(0, slash)))
-		return false;
-	return mkdir(directory.c_str(), 0700) == 0 || errno == EEXIST;
-}
-
-
-bool
-write_list_atomically(const std::string& path, const std::string& text)
-{
-	std::string directory = path.substr(0, path.rfind('/'));
-	if (!make_directories(directory))
-		return false;
-	std::string temp = path + ".XXXXXX";
-	int fd = mkostemp(temp.data(), O_CLOEXEC);
-	if (fd < 0)
-		return false;
-	const char* data = text.data();
-	size_t left = text.size();
-	bool ok = true;
-	while (left > 0) {
-		ssize_t written = write(fd, data, left);
-		if (written < 0 && errno == EINTR)
-			continue;
-		if (written <= 0) {
-			ok = false;
-			break;
-		}
-		data += written;
-		left -= written;
-	}
-	ok = ok && fchmod(fd, 0600) == 0 && fsync(fd) == 0;
-	ok = close(fd) == 0 && ok;
-	if (!ok || rename(temp.c_str(), path.c_str()) != 0) {
-		unlink(temp.c_str());
-		return false;
-	}
-	return true;
+	if (length <= 0)
+		return std::string();
+	// The desktop splits the command line as a shell would.
+	gchar* quoted = g_shell_quote(std::string(exe, length).c_str());
+	std::string exec = std::string(quoted) + " %u";
+	g_free(quoted);
+	return exec;
 }
 
 
@@ -485,23 +286,6 @@ path_from_file_uri(const std::string& uri)
 }
 
 
-std::string
-xml_escape(const std::string& text)
-{
-	std::string result;
-	for (char c : text) {
-		switch (c) {
-			case '&': result += "&amp;"; break;
-			case '<': result += "&lt;"; break;
-			case '>': result += "&gt;"; break;
-			case '"': result += "&quot;"; break;
-			case '\'': result += "&apos;"; break;
-			default: result += c; break;
-		}
-	}
-	return result;
-}
-
 }	// namespace BPrivate
 
 
@@ -527,39 +311,31 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	char resolved[PATH_MAX];
 	if (realpath(path.c_str(), resolved) != NULL)
 		path = resolved;
-	std::string href = file_uri(path.c_str());
-	std::string mimeType = document_type(path.c_str());
-	struct timeval now;
-	gettimeofday(&now, NULL);
-	std::string stamp = format_stamp(now);
 
 	std::lock_guard<std::mutex> lock(sListMutex);
-	std::string text, head, tail;
-	std::vector<Bookmark> bookmarks;
-	if (!read_list(listPath, &text) || !parse_list(text, &head, &bookmarks,
-			&tail))
+	bookmark_file list = load_list(listPath);
+	if (!list)
 		return;
-
-	// By path: other writers escape fewer characters than we do, or in
-	// lower case.
-	bool found = false;
-	for (Bookmark& bookmark : bookmarks) {
-		if (path_from_file_uri(bookmark.href) == path) {
-			touch_bookmark(&bookmark, appSig, mimeType, stamp);
-			found = true;
-			break;
-		}
+	std::string uri = listed_uri(list.get(), path);
+	if (uri.empty())
+		uri = file_uri(path.c_str());
+	if (mime_type_of(list.get(), uri.c_str()).empty())
+		g_bookmark_file_set_mime_type(list.get(), uri.c_str(),
+			document_type(path.c_str()).c_str());
+	// Signatures do not tell case apart: an entry of ours in other case is
+	// the one counted up.
+	std::string name = appSig;
+	for (const std::string& listed : applications_of(list.get(), uri.c_str())) {
+		if (strcasecmp(listed.c_str(), appSig) == 0)
+			name = listed;
 	}
-	std::string result = head;
-	for (const Bookmark& bookmark : bookmarks)
-		result += bookmark.text;
-	if (!found) {
-		if (result.back() != '\n')
-			result += '\n';
-		result += make_bookmark(href, mimeType, appSig, stamp);
-	}
-	result += tail;
-	write_list_atomically(listPath, result);
+	std::string exec = own_exec();
+	g_bookmark_file_add_application(list.get(), uri.c_str(), name.c_str(),
+		exec.empty() ? NULL : exec.c_str());
+	GDateTime* now = g_date_time_new_now_utc();
+	g_bookmark_file_set_visited_date_time(list.get(), uri.c_str(), now);
+	g_date_time_unref(now);
+	save_list(listPath, list.get());
 }
 
 
@@ -581,42 +357,60 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 	if (refList == NULL || maxCount <= 0)
 		return;
 	std::string listPath = recent_documents_path();
-	std::string text, head, tail;
-	std::vector<Bookmark> bookmarks;
+	if (listPath.empty())
+		return;
+
+	struct recent {
+		std::string		path;
+		gint64			stamp;
+	};
+	std::vector<recent> documents;
 	{
 		std::lock_guard<std::mutex> lock(sListMutex);
-		if (listPath.empty() || !read_list(listPath, &text)
-			|| !parse_list(text, &head, &bookmarks, &tail))
+		bookmark_file list = load_list(listPath);
+		if (!list)
 			return;
+		gsize count = 0;
+		gchar** uris = g_bookmark_file_get_uris(list.get(), &count);
+		for (gsize i = 0; i < count; i++) {
+			const char* uri = uris[i];
+			std::string path = path_from_file_uri(uri);
+			if (path.empty())
+				continue;
+			if (fileTypes != NULL && fileTypesCount > 0) {
+				std::string type = mime_type_of(list.get(), uri);
+				bool matches = false;
+				for (int32 t = 0; t < fileTypesCount && !matches; t++)
+					matches = type_matches(type, fileTypes[t]);
+				if (!matches)
+					continue;
+			}
+			if (openedByAppSig != NULL) {
+				bool opened = false;
+				for (const std::string& app : applications_of(list.get(), uri))
+					opened = opened
+						|| strcasecmp(app.c_str(), openedByAppSig) == 0;
+				if (!opened)
+					continue;
+			}
+			documents.push_back({path, last_used(list.get(), uri)});
+		}
+		g_strfreev(uris);
 	}
-	std::stable_sort(bookmarks.begin(), bookmarks.end(),
-		[](const Bookmark& a, const Bookmark& b) { return a.stamp > b.stamp; });
+	// Of two used at the same moment, the one listed later came later.
+	std::reverse(documents.begin(), documents.end());
+	std::stable_sort(documents.begin(), documents.end(),
+		[](const recent& a, const recent& b) { return a.stamp > b.stamp; });
 
 	int32 added = 0;
-	for (const Bookmark& bookmark : bookmarks) {
+	for (const recent& document : documents) {
 		if (added >= maxCount)
 			break;
-		if (fileTypes != NULL && fileTypesCount > 0) {
-			bool matches = false;
-			for (int32 i = 0; i < fileTypesCount && !matches; i++)
-				matches = type_matches(bookmark.mimeType, fileTypes[i]);
-			if (!matches)
-				continue;
-		}
-		if (openedByAppSig != NULL) {
-			bool opened = false;
-			for (const std::string& app : bookmark.applications)
-				opened = opened || strcasecmp(app.c_str(), openedByAppSig) == 0;
-			if (!opened)
-				continue;
-		}
-		std::string path = path_from_file_uri(bookmark.href);
 		struct stat st;
-		if (path.empty() || stat(path.c_str(), &st) != 0
-			|| !S_ISREG(st.st_mode))
+		if (stat(document.path.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
 			continue;
 		entry_ref ref;
-		if (get_ref_for_path(path.c_str(), &ref) != B_OK)
+		if (get_ref_for_path(document.path.c_str(), &ref) != B_OK)
 			continue;
 		refList->AddRef("refs", &ref);
 		added++;

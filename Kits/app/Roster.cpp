@@ -11,8 +11,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <glib.h>
+
 #include <algorithm>
-#include <fstream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,44 +74,108 @@ application_directories()
 }
 
 
+read_result
+read_regular_file(const std::string& path, size_t limit, std::string* text)
+{
+	text->clear();
+	// Non-blocking, so that a FIFO put in the file's place is never waited
+	// on; only a regular file is read.
+	int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+	if (fd < 0)
+		return errno == ENOENT ? kFileMissing : kFileUnreadable;
+	struct stat st;
+	if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)
+		|| (size_t)st.st_size > limit) {
+		close(fd);
+		return kFileUnreadable;
+	}
+	char buffer[65536];
+	ssize_t bytes;
+	while ((bytes = read(fd, buffer, sizeof(buffer))) != 0) {
+		if (bytes < 0 && errno == EINTR)
+			continue;
+		if (bytes < 0 || text->size() + bytes > limit) {
+			close(fd);
+			return kFileUnreadable;
+		}
+		text->append(buffer, bytes);
+	}
+	close(fd);
+	return kFileRead;
+}
+
+
 bool
 parse_desktop_entry(const std::string& text, desktop_entry* entry)
 {
 	*entry = desktop_entry();
-	std::stringstream stream(text);
-	std::string line;
-	bool inMainGroup = false;
-	while (std::getline(stream, line)) {
-		if (!line.empty() && line.back() == '\r')
-			line.pop_back();
-		if (line.empty() || line[0] == '#')
-			continue;
-		if (line[0] == '[') {
-			inMainGroup = line == "[Desktop Entry]";
-			continue;
+	static const char* const kGroup = "Desktop Entry";
+	GKeyFile* file = g_key_file_new();
+	bool loaded = g_key_file_load_from_data(file, text.data(), text.size(),
+		G_KEY_FILE_NONE, NULL);
+	auto string = [file](const char* key) {
+		std::string value;
+		if (gchar* found = g_key_file_get_string(file, kGroup, key, NULL)) {
+			value = found;
+			g_free(found);
 		}
-		if (!inMainGroup)
-			continue;
-		size_t equals = line.find('=');
-		if (equals == std::string::npos)
-			continue;
-		std::string key = line.substr(0, equals);
-		std::string value = line.substr(equals + 1);
-		while (!key.empty() && (key.back() == ' ' || key.back() == '\t'))
-			key.pop_back();
-		size_t start = value.find_first_not_of(" \t");
-		value = start == std::string::npos ? "" : value.substr(start);
-		if (key == "X-Vorla-Signature")
-			entry->signature = value;
-		else if (key == "Exec")
-			entry->exec = value;
-		else if (key == "Hidden")
-			entry->hidden = value == "true";
-		else if (key == "Type")
-			entry->type = value;
+		return value;
+	};
+	if (loaded && g_key_file_has_group(file, kGroup)) {
+		entry->signature = string("X-Vorla-Signature");
+		entry->exec = string("Exec");
+		entry->type = string("Type");
+		entry->hidden = g_key_file_get_boolean(file, kGroup, "Hidden", NULL);
 	}
+	g_key_file_free(file);
 	return !entry->signature.empty();
 }
+
+
+namespace {
+
+// The desktop entry's field codes in one word: a file code (%f %F %u %U)
+// gives the word once for each file (none without files); %% is a percent
+// sign; the other codes (icon, name, location, deprecated ones) are dropped.
+// False when the word holds no file code.
+bool
+expand_word(const std::string& word, const std::vector<std::string>& files,
+	std::vector<std::string>* arguments)
+{
+	bool hasFile = false;
+	for (size_t i = 0; i + 1 < word.size(); i++) {
+		if (word[i] == '%') {
+			hasFile = hasFile || strchr("fFuU", word[i + 1]) != NULL;
+			i++;
+		}
+	}
+	auto expand = [&word](const std::string* file) {
+		std::string result;
+		for (size_t i = 0; i < word.size(); i++) {
+			if (word[i] != '%' || i + 1 == word.size()) {
+				result += word[i];
+				continue;
+			}
+			char code = word[++i];
+			if (code == '%')
+				result += '%';
+			else if (strchr("fFuU", code) != NULL && file != NULL)
+				result += *file;
+		}
+		return result;
+	};
+	if (!hasFile) {
+		std::string result = expand(NULL);
+		if (!result.empty() || word.empty())
+			arguments->push_back(result);
+		return false;
+	}
+	for (const std::string& file : files)
+		arguments->push_back(expand(&file));
+	return true;
+}
+
+}	// namespace
 
 
 bool
@@ -118,63 +183,37 @@ split_exec(const std::string& exec, const std::vector<std::string>& files,
 	std::vector<std::string>* arguments)
 {
 	arguments->clear();
-	std::vector<std::string> words;
-	std::string word;
-	bool inWord = false;
-	bool quoted = false;
-	for (size_t i = 0; i < exec.size(); i++) {
-		char c = exec[i];
-		if (quoted) {
-			if (c == '\\' && i + 1 < exec.size()
-				&& strchr("\"`$\\", exec[i + 1]) != NULL)
-				word += exec[++i];
-			else if (c == '"')
-				quoted = false;
-			else
-				word += c;
-		} else if (c == '"') {
-			quoted = true;
-			inWord = true;
-		} else if (c == ' ' || c == '\t') {
-			if (inWord)
-				words.push_back(word);
-			word.clear();
-			inWord = false;
-		} else {
-			word += c;
-			inWord = true;
-		}
-	}
-	if (quoted)
+	gint count = 0;
+	gchar** words = NULL;
+	if (!g_shell_parse_argv(exec.c_str(), &count, &words, NULL))
 		return false;
-	if (inWord)
-		words.push_back(word);
+	std::vector<std::string> parsed(words, words + count);
+	g_strfreev(words);
+
+	// The program is the first word as written: a file code there would
+	// make the document the program.
+	std::vector<std::string> program;
+	if (expand_word(parsed[0], {}, &program) || program.size() != 1
+		|| program[0].empty())
+		return false;
+	*arguments = program;
 
 	bool filesPlaced = false;
-	for (const std::string& w : words) {
-		if (w == "%f" || w == "%F" || w == "%u" || w == "%U") {
+	for (size_t i = 1; i < parsed.size(); i++) {
+		const std::string& word = parsed[i];
+		// A list code alone gives every file once, however often it stands.
+		if (word == "%F" || word == "%U" || word == "%f" || word == "%u") {
 			if (!filesPlaced)
 				arguments->insert(arguments->end(), files.begin(), files.end());
 			filesPlaced = true;
 			continue;
 		}
-		// Other field codes inside a word are dropped; %% is a percent sign.
-		std::string result;
-		for (size_t i = 0; i < w.size(); i++) {
-			if (w[i] == '%' && i + 1 < w.size()) {
-				if (w[i + 1] == '%')
-					result += '%';
-				i++;
-				continue;
-			}
-			result += w[i];
-		}
-		if (!result.empty() || w.empty())
-			arguments->push_back(result);
+		if (expand_word(word, files, arguments))
+			filesPlaced = true;
 	}
 	if (!filesPlaced)
 		arguments->insert(arguments->end(), files.begin(), files.end());
-	return !arguments->empty();
+	return true;
 }
 
 
@@ -200,16 +239,12 @@ find_desktop_entry(const char* signature, desktop_entry* found)
 		for (const std::string& name : names) {
 			if (!seen.insert(name).second)
 				continue;
-			std::string path = directory + "/" + name;
-			struct stat st;
-			if (stat(path.c_str(), &st) != 0 || !S_ISREG(st.st_mode)
-				|| st.st_size > 256 * 1024)
+			std::string text;
+			if (read_regular_file(directory + "/" + name, 256 * 1024, &text)
+					!= kFileRead)
 				continue;
-			std::ifstream file(path);
-			std::stringstream text;
-			text << file.rdbuf();
 			desktop_entry entry;
-			if (parse_desktop_entry(text.str(), &entry) && !entry.hidden
+			if (parse_desktop_entry(text, &entry) && !entry.hidden
 				&& strcasecmp(entry.signature.c_str(), signature) == 0
 				&& !entry.exec.empty()) {
 				*found = entry;
@@ -229,7 +264,9 @@ resolve_program(const std::string& name, std::string* path)
 		return stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)
 			&& access(candidate.c_str(), X_OK) == 0;
 	};
-	if (name.find('/') != std::string::npos) {
+	if (name.empty())
+		return false;
+	if (name[0] == '/') {
 		*path = name;
 		return executable(name);
 	}

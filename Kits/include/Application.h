@@ -19,7 +19,9 @@ class BWindow;
 // AppResources.h), the first instance listens on a channel of the user's
 // own; a later launch makes its file arguments absolute against its working
 // directory, hands them to the first instance as B_ARGV_RECEIVED and exits
-// with status 0 inside the constructor.
+// with status 0 inside the constructor. A first instance that takes the
+// connection but does not answer keeps its channel: the later launch then
+// runs on its own, after saying so on standard error.
 class BApplication : public BLooper {
 public:
 								BApplication(const char* signature);
@@ -62,7 +64,7 @@ public:
 
 private:
 			void				_Init(const char* signature, status_t* error);
-			void				_QueueLaunchMessages();
+			void				_QueueLaunchMessages(BMessage* argv);
 			status_t			_RunLoop();
 	static	int32				_RunLoopStub(void* application);
 
@@ -70,7 +72,6 @@ private:
 			uint32				fFlags;
 			status_t			fInitStatus;
 			bool				fLaunching;
-			bool				fQuitLoop;
 			void*				fLaunchServer;
 };
 

@@ -23,8 +23,10 @@ std::vector<std::string> launch_arguments();
 // The single-launch channel of a signature: a Unix socket in
 // $XDG_RUNTIME_DIR when that is a directory of the user's own that no one
 // else may write, else in a private directory (mode 0700, owned by the user)
-// under the temporary directory. The signature is reduced to a safe file
-// name. Returns false when no safe place exists.
+// under the temporary directory: "vorla-UID", or, when someone else holds
+// that name, the first fresh "vorla-UID-XXXXXX" of the user's (made, and
+// said once on standard error, when there is none). The signature is
+// reduced to a safe file name. Returns false when no safe place exists.
 bool single_launch_socket_path(const char* signature, std::string* path);
 
 // Whether a peer with these credentials may talk to us: only our own user.
@@ -39,11 +41,12 @@ const size_t kMaxLaunchMessageSize = 1024 * 1024;
 status_t send_to_running_instance(const char* signature,
 	const std::vector<const BMessage*>& messages);
 
-// The argument message of a later launch: argv[0] stays, and every other
-// argument that is neither absolute nor an option (a leading '-') is taken
-// as a file name and made absolute against `cwd`.
+// The B_ARGV_RECEIVED message of a launch ("argc", "argv", "cwd"). For a
+// later launch (`makeAbsolute`) argv[0] stays, and every other argument that
+// is neither absolute nor an option (a leading '-') is taken as a file name
+// and made absolute against `cwd`.
 void make_argv_message(const std::vector<std::string>& arguments,
-	const char* cwd, BMessage* message);
+	const char* cwd, BMessage* message, bool makeAbsolute = true);
 
 }	// namespace BPrivate
 

@@ -1,6 +1,8 @@
 // A single-launch application for the launch tests: its signature comes
 // from VORLA_PROBE_SIGNATURE; each start appends a line to the file named by
-// VORLA_PROBE_MARKER. It runs until asked to quit, or for a minute at most.
+// VORLA_PROBE_MARKER. It runs until asked to quit, or for a minute at most;
+// with VORLA_PROBE_EXIT_IF_STARTED set, a start of its own (no hand-over)
+// ends at once with status 5.
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -39,6 +41,8 @@ main()
 			fclose(file);
 		}
 	}
+	if (getenv("VORLA_PROBE_EXIT_IF_STARTED") != NULL)
+		return 5;
 	resume_thread(spawn_thread(deadline, "probe deadline", B_LOW_PRIORITY,
 		NULL));
 	app.Run();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <dirent.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -218,8 +221,19 @@ TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
 		{"prog $(rm -rf /) ; `x` | y", {}, true,
 			{"prog", "$(rm", "-rf", "/)", ";", "`x`", "|", "y"}},
 		{"prog", {"/appended"}, true, {"prog", "/appended"}},
+		// A field code inside a word keeps the word around each file.
+		{"prog --file=%f", {"/x y"}, true, {"prog", "--file=/x y"}},
+		{"prog --file=%f", {"/a", "/b"}, true,
+			{"prog", "--file=/a", "--file=/b"}},
+		{"prog --file=%f -v", {}, true, {"prog", "-v"}},
+		{"prog \"a\\\\b\" c\\$d", {}, true, {"prog", "a\\b", "c$d"}},
+		// The document never becomes the program.
+		{"%f", {"/doc"}, false, {}},
+		{"%F -x", {"/doc"}, false, {}},
+		{"x%u", {"/doc"}, false, {}},
 		{"prog \"unterminated", {}, false, {}},
-		{"", {}, false, {}}
+		{"", {}, false, {}},
+		{"   ", {}, false, {}}
 	};
 	for (const Case& c : cases) {
 		std::vector<std::string> arguments;
@@ -228,6 +242,95 @@ TEST(DesktopEntryTest, ExecIsSplitWithoutAShell)
 		if (c.ok) {
 			EXPECT_EQ(c.arguments, arguments) << c.exec;
 		}
+	}
+}
+
+
+// Exec is a string of the key file, unescaped (\\s, \\\\) before its words
+// are split.
+TEST(DesktopEntryTest, ExecIsUnescapedAsAKeyFileStringThenSplit)
+{
+	struct Case {
+		const char* line;		// as written in the file
+		std::vector<std::string> arguments;
+	};
+	const Case cases[] = {
+		{"Exec=prog \"a\\\\\\\\b\"", {"prog", "a\\b"}},
+		{"Exec=prog\\sarg", {"prog", "arg"}},
+		{"Exec=prog \"x\\sy\"", {"prog", "x y"}},
+		{"Exec=prog \"100\\$\"", {"prog", "100$"}}
+	};
+	for (const Case& c : cases) {
+		std::string text = std::string("[Desktop Entry]\n") + c.line
+			+ "\nX-Vorla-Signature=app/x\n";
+		BPrivate::desktop_entry entry;
+		ASSERT_TRUE(BPrivate::parse_desktop_entry(text, &entry)) << c.line;
+		std::vector<std::string> arguments;
+		EXPECT_TRUE(BPrivate::split_exec(entry.exec, {}, &arguments))
+			<< c.line;
+		EXPECT_EQ(c.arguments, arguments) << c.line;
+	}
+}
+
+
+// A program named without an absolute path is looked up on PATH, never
+// against the current directory.
+TEST_F(RosterTest, ARelativeProgramIsLookedUpOnThePathOnly)
+{
+	std::string cwd = fDirectory + "/cwd";
+	std::string onPath = fDirectory + "/bin";
+	for (const std::string& dir : {cwd, cwd + "/sub", onPath, onPath + "/sub"})
+		ASSERT_EQ(0, mkdir(dir.c_str(), 0700));
+	for (const std::string& program : {cwd + "/here", cwd + "/sub/here",
+			onPath + "/sub/there"}) {
+		WriteFile(program, "#!/bin/sh\n");
+		ASSERT_EQ(0, chmod(program.c_str(), 0700));
+	}
+	char oldCwd[PATH_MAX];
+	ASSERT_NE(nullptr, getcwd(oldCwd, sizeof(oldCwd)));
+	std::string oldPath = getenv("PATH") != NULL ? getenv("PATH") : "";
+	ASSERT_EQ(0, chdir(cwd.c_str()));
+	setenv("PATH", (onPath + "::.").c_str(), 1);
+
+	struct Case {
+		std::string name;
+		bool found;
+		std::string path;
+	};
+	const Case cases[] = {
+		{"here", false, ""},
+		{"./here", false, ""},
+		{"sub/here", false, ""},
+		{"sub/there", true, onPath + "/sub/there"},
+		{cwd + "/here", true, cwd + "/here"}
+	};
+	for (const Case& c : cases) {
+		std::string path;
+		EXPECT_EQ(c.found, BPrivate::resolve_program(c.name, &path)) << c.name;
+		if (c.found) {
+			EXPECT_EQ(c.path, path) << c.name;
+		}
+	}
+	setenv("PATH", oldPath.c_str(), 1);
+	ASSERT_EQ(0, chdir(oldCwd));
+}
+
+
+TEST_F(RosterTest, ADocumentIsNeverRunAsTheProgram)
+{
+	// An executable document: run as the program, it would start.
+	std::string document = fDirectory + "/doc.job";
+	WriteFile(document, "#!/bin/sh\n");
+	ASSERT_EQ(0, chmod(document.c_str(), 0700));
+	entry_ref ref;
+	ASSERT_EQ(B_OK, get_ref_for_path(document.c_str(), &ref));
+
+	for (const char* exec : {"%f", "%U"}) {
+		DeclareApplication(exec);
+		BMessage refs(B_REFS_RECEIVED);
+		refs.AddRef("refs", &ref);
+		EXPECT_EQ(B_LAUNCH_FAILED_EXECUTABLE,
+			be_roster->Launch(fSignature.c_str(), &refs)) << exec;
 	}
 }
 
@@ -275,16 +378,31 @@ TEST_F(RosterTest, RecentDocumentsComeMostRecentFirstAndCanBeFiltered)
 TEST_F(RosterTest, RecentDocumentsKeepOtherEntriesAndEscapeNames)
 {
 	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	// Another program's bookmarks, with everything a bookmark may hold.
 	const std::string foreign =
 		"  <bookmark href=\"https://example.org/page\" "
 			"added=\"2001-01-01T00:00:00Z\" modified=\"2001-01-01T00:00:00Z\" "
 			"visited=\"2001-01-01T00:00:00Z\">\n"
+		"    <title>A page</title><desc>Read later</desc>\n"
 		"    <info><metadata owner=\"http://freedesktop.org\">"
-			"<mime:mime-type type=\"text/html\"/><bookmark:applications>"
+			"<mime:mime-type type=\"text/html\"/>"
+			"<bookmark:groups><bookmark:group>Reading</bookmark:group>"
+			"</bookmark:groups>"
+			"<bookmark:applications>"
 			"<bookmark:application name=\"Browser\" exec=\"b %u\" "
 			"modified=\"2001-01-01T00:00:00Z\" count=\"3\"/>"
-			"</bookmark:applications></metadata></info>\n"
-		"  </bookmark>\n";
+			"<bookmark:application name=\"Reader\" exec=\"r %u\" "
+			"modified=\"2002-02-02T00:00:00Z\" count=\"1\"/>"
+			"</bookmark:applications><bookmark:private/>"
+			"</metadata></info>\n"
+		"  </bookmark>\n"
+		"  <bookmark href=\"file:///elsewhere/notes.txt\" "
+			"added=\"2003-03-03T00:00:00Z\">"
+			"<info><metadata owner=\"http://freedesktop.org\">"
+			"<mime:mime-type type=\"text/plain\"/><bookmark:applications>"
+			"<bookmark:application name=\"Editor\" exec=\"e %u\" "
+			"modified=\"2003-03-03T00:00:00Z\" count=\"7\"/>"
+			"</bookmark:applications></metadata></info></bookmark>\n";
 	WriteFile(listPath,
 		"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
 		"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
@@ -295,28 +413,125 @@ TEST_F(RosterTest, RecentDocumentsKeepOtherEntriesAndEscapeNames)
 	AddRecent(odd, "application/x-kel-vorla");
 
 	std::string list = ReadFile(listPath);
-	EXPECT_NE(std::string::npos, list.find(foreign)) << list;
+	const char* const kept[] = {
+		"href=\"https://example.org/page\"",
+		"added=\"2001-01-01T00:00:00Z\"",
+		"<title>A page</title>",
+		"<desc>Read later</desc>",
+		"<mime:mime-type type=\"text/html\"/>",
+		"<bookmark:group>Reading</bookmark:group>",
+		"name=\"Browser\" exec=\"b %u\" modified=\"2001-01-01T00:00:00Z\" "
+			"count=\"3\"",
+		"name=\"Reader\" exec=\"r %u\" modified=\"2002-02-02T00:00:00Z\" "
+			"count=\"1\"",
+		"<bookmark:private/>",
+		"href=\"file:///elsewhere/notes.txt\"",
+		"name=\"Editor\" exec=\"e %u\" modified=\"2003-03-03T00:00:00Z\" "
+			"count=\"7\""
+	};
+	for (const char* text : kept)
+		EXPECT_NE(std::string::npos, list.find(text)) << text << "\n" << list;
 	EXPECT_NE(std::string::npos,
 		list.find("Tom%20%26%20Jerry%20%3C1%3E.job")) << list;
 	EXPECT_EQ(std::string::npos, list.find("Tom & Jerry")) << list;
 	EXPECT_EQ((std::vector<std::string>{"Tom & Jerry <1>.job"}), Recent(10));
 
-	// Readable by the user only, like the desktop's own.
+	// Readable by the user only, like the desktop's own, and written whole:
+	// no temporary file stays beside it.
 	struct stat st;
 	ASSERT_EQ(0, stat(listPath.c_str(), &st));
 	EXPECT_EQ(0600u, st.st_mode & 0777);
+	DIR* dir = opendir((fDirectory + "/data").c_str());
+	ASSERT_NE(nullptr, dir);
+	std::vector<std::string> names;
+	while (struct dirent* item = readdir(dir)) {
+		if (item->d_name[0] != '.')
+			names.push_back(item->d_name);
+	}
+	closedir(dir);
+	std::sort(names.begin(), names.end());
+	EXPECT_EQ((std::vector<std::string>{"applications", "recently-used.xbel"}),
+		names);
 }
 
 
+// What the list's reader cannot take whole (broken XML, metadata of other
+// owners it does not know) is left as it is rather than rewritten without
+// what it could not read.
 TEST_F(RosterTest, AListWeCannotReadSafelyIsLeftAlone)
 {
 	std::string listPath = fDirectory + "/data/recently-used.xbel";
-	const std::string broken = "<xbel><bookmark href=\"file:///x\">";
-	WriteFile(listPath, broken);
 	std::string job = MakeFile("d.job");
+	char resolved[PATH_MAX];
+	ASSERT_NE(nullptr, realpath(job.c_str(), resolved));
+	const std::string cases[] = {
+		"<xbel><bookmark href=\"file:///x\">",
+		"<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel version=\"1.0\" "
+			"xmlns:bookmark=\"http://www.freedesktop.org/standards/"
+			"desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop.org/"
+			"standards/shared-mime-info\">\n<bookmark href=\"file://"
+			+ std::string(resolved) + "\" added=\"2001-01-01T00:00:00Z\">"
+			"<info><metadata owner=\"http://example.org\">"
+			"<x:note>kept</x:note></metadata></info></bookmark>\n</xbel>\n"
+	};
+	for (const std::string& broken : cases) {
+		WriteFile(listPath, broken);
+		AddRecent(job, "application/x-kel-vorla");
+		EXPECT_EQ(broken, ReadFile(listPath));
+		EXPECT_TRUE(Recent(10).empty());
+	}
+}
+
+
+// A FIFO or a device in the list's place is never waited on, and a list that
+// is a symbolic link is written through to its target.
+TEST_F(RosterTest, OnlyARegularListIsReadAndALinkedOneIsWrittenThrough)
+{
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	std::string job = MakeFile("e.job", "application/x-kel-vorla");
+	ASSERT_EQ(0, mkfifo(listPath.c_str(), 0600));
+	// A writer holds the FIFO open, so that a blocking reader would wait for
+	// ever; the calls run in a child that the test can end.
+	int fifo = open(listPath.c_str(), O_RDWR | O_CLOEXEC);
+	ASSERT_GE(fifo, 0);
+	pid_t child = fork();
+	if (child == 0) {
+		AddRecent(job, "application/x-kel-vorla");
+		_exit(Recent(10).empty() ? 0 : 1);
+	}
+	int status = -1;
+	pid_t ended = 0;
+	// A safety net, not a timing check: a child that hangs is ended.
+	for (int i = 0; i < 1000 && ended == 0; i++) {
+		ended = waitpid(child, &status, WNOHANG);
+		if (ended == 0)
+			snooze(10000);
+	}
+	if (ended == 0) {
+		kill(child, SIGKILL);
+		waitpid(child, &status, 0);
+	}
+	close(fifo);
+	EXPECT_EQ(child, ended) << "waited on the FIFO";
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+	struct stat st;
+	ASSERT_EQ(0, lstat(listPath.c_str(), &st));
+	EXPECT_TRUE(S_ISFIFO(st.st_mode));
+	ASSERT_EQ(0, unlink(listPath.c_str()));
+
+	// The list kept elsewhere, linked from its usual place.
+	std::string elsewhere = fDirectory + "/shared";
+	ASSERT_EQ(0, mkdir(elsewhere.c_str(), 0700));
+	std::string target = elsewhere + "/recent.xbel";
+	ASSERT_EQ(0, symlink("../shared/recent.xbel", listPath.c_str()));
 	AddRecent(job, "application/x-kel-vorla");
-	EXPECT_EQ(broken, ReadFile(listPath));
-	EXPECT_TRUE(Recent(10).empty());
+	AddRecent(MakeFile("f.job"), "application/x-kel-vorla");
+	ASSERT_EQ(0, lstat(listPath.c_str(), &st));
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	std::string list = ReadFile(target);
+	EXPECT_NE(std::string::npos, list.find("e.job")) << list;
+	EXPECT_NE(std::string::npos, list.find("f.job")) << list;
+	EXPECT_EQ((std::vector<std::string>{"f.job", "e.job"}), Recent(10));
 }
 
 
@@ -340,8 +555,6 @@ TEST(FileUriTest, RoundTripsAndRejectsWhatIsNotALocalFile)
 	EXPECT_EQ("", BPrivate::path_from_file_uri("file://otherhost/x"));
 	EXPECT_EQ("", BPrivate::path_from_file_uri("https://example.org/"));
 	EXPECT_EQ("", BPrivate::path_from_file_uri("file:///nul%00byte"));
-	EXPECT_EQ("&lt;a&gt; &amp; &quot;b&quot; &apos;c&apos;",
-		BPrivate::xml_escape("<a> & \"b\" 'c'"));
 }
 
 
@@ -498,9 +711,6 @@ TEST_F(RosterTest, ABookmarkWithoutApplicationsKeepsWhatElseItHolds)
 		{"<title>Score</title><info><metadata owner=\"http://freedesktop.org\">"
 			"<mime:mime-type type=\"text/plain\"/></metadata></info>",
 			"<title>Score</title>"},
-		{"<title>Score</title><info><metadata owner=\"http://example.org\">"
-			"<x:note>kept</x:note></metadata></info>",
-			"<x:note>kept</x:note>"},
 		{"<desc>Draft</desc>", "<desc>Draft</desc>"}
 	};
 	std::string listPath = fDirectory + "/data/recently-used.xbel";

@@ -8,8 +8,10 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <sys/wait.h>
+#include <poll.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <functional>
 #include <string>
@@ -22,6 +24,8 @@
 #include <Message.h>
 #include <OS.h>
 
+#include "LaunchServer.h"
+
 namespace {
 
 std::string
@@ -32,6 +36,64 @@ ProbePath()
 	self[length > 0 ? length : 0] = '\0';
 	std::string path = self;
 	return path.substr(0, path.rfind('/')) + "/app_launch_probe";
+}
+
+
+// A client socket on the channel at `path`; its reads and writes give up
+// after half a minute, as a safety net for a test that went wrong.
+int
+ConnectTo(const std::string& path)
+{
+	int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+	if (connect(fd, (struct sockaddr*)&address, sizeof(address)) != 0) {
+		close(fd);
+		return -1;
+	}
+	struct timeval timeout = {30, 0};
+	setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+	setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof(timeout));
+	return fd;
+}
+
+
+bool
+SendAll(int fd, const std::string& bytes)
+{
+	size_t done = 0;
+	while (done < bytes.size()) {
+		ssize_t written = send(fd, bytes.data() + done, bytes.size() - done,
+			MSG_NOSIGNAL);
+		if (written <= 0)
+			return false;
+		done += written;
+	}
+	return true;
+}
+
+
+// One frame of the channel: the flattened message after its size.
+std::string
+Frame(const BMessage& message)
+{
+	ssize_t size = message.FlattenedSize();
+	std::string frame(4 + size, '\0');
+	frame[0] = (char)(size & 0xff);
+	frame[1] = (char)((size >> 8) & 0xff);
+	frame[2] = (char)((size >> 16) & 0xff);
+	frame[3] = (char)((size >> 24) & 0xff);
+	message.Flatten(frame.data() + 4, size);
+	return frame;
+}
+
+
+ino_t
+InodeOf(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0 ? st.st_ino : 0;
 }
 
 
@@ -59,12 +121,19 @@ protected:
 	}
 
 	// Runs the probe as a later launch, in `cwd`, and gives its exit status.
-	int RunProbe(const std::string& cwd, const std::vector<std::string>& args)
+	// With `marker`, a probe that starts on its own (instead of handing
+	// over) notes it there and ends at once with status 5.
+	int RunProbe(const std::string& cwd, const std::vector<std::string>& args,
+		const std::string& marker = std::string())
 	{
 		std::string probe = ProbePath();
 		pid_t child = fork();
 		if (child == 0) {
 			setenv("VORLA_PROBE_SIGNATURE", fSignature.c_str(), 1);
+			if (!marker.empty()) {
+				setenv("VORLA_PROBE_MARKER", marker.c_str(), 1);
+				setenv("VORLA_PROBE_EXIT_IF_STARTED", "1", 1);
+			}
 			if (chdir(cwd.c_str()) != 0)
 				_exit(3);
 			std::vector<char*> argv;
@@ -104,8 +173,7 @@ public:
 	{
 		std::vector<std::string> args(argv, argv + argc);
 		fReceived.push_back(args);
-		if (fReceived.size() >= fExpected)
-			Quit();
+		QuitWhenAllArrived();
 	}
 	void MessageReceived(BMessage* message) override
 	{
@@ -114,12 +182,26 @@ public:
 			Quit();
 			return;
 		}
+		if (message->what == kBulk) {
+			fBulkReceived++;
+			QuitWhenAllArrived();
+			return;
+		}
 		BApplication::MessageReceived(message);
 	}
+	void QuitWhenAllArrived()
+	{
+		if (fReceived.size() >= fExpected && fBulkReceived >= fBulkExpected)
+			Quit();
+	}
+
+	static const uint32 kBulk = 'bulk';
 
 	std::function<void()> fOnReady;
 	std::vector<std::vector<std::string>> fReceived;
 	size_t fExpected = 1;
+	int fBulkReceived = 0;
+	int fBulkExpected = 0;
 	bool fTimedOut = false;
 };
 
@@ -294,10 +376,246 @@ TEST_F(SingleLaunchTest, TheSocketLivesInAPrivateDirectoryUnderASafeName)
 	ASSERT_EQ(0, stat(privateDir.c_str(), &st));
 	EXPECT_EQ(0700u, st.st_mode & 0777);
 
-	// An existing fallback directory that others can enter is refused.
-	ASSERT_EQ(0, chmod(privateDir.c_str(), 0755));
-	EXPECT_FALSE(BPrivate::single_launch_socket_path("application/x-a",
-		&fallback));
 	unsetenv("TMPDIR");
 	ASSERT_EQ(0, chmod(fRuntime.c_str(), 0700));
+}
+
+
+// One slow client must hold no other: a later launch still reaches the first
+// instance, and nobody removes its socket.
+TEST_F(SingleLaunchTest, ATricklingClientAndLargeFramesDoNotSplitSingleLaunch)
+{
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+	std::string marker = fRuntime + "/started";
+	const int kFrames = 8;
+
+	FirstInstance app(fSignature.c_str());
+	app.fBulkExpected = kFrames;
+	ino_t socketInode = InodeOf(path);
+	ASSERT_NE(0u, socketInode);
+
+	std::atomic<bool> probeDone{false};
+	std::atomic<int> probeStatus{-1};
+	std::atomic<bool> bulkAcknowledged{false};
+	std::thread trickler, bulk, probe;
+	app.fOnReady = [&] {
+		// A frame of 1 KB announced, then a byte now and then, never all.
+		int trickle = ConnectTo(path);
+		ASSERT_GE(trickle, 0);
+		ASSERT_TRUE(SendAll(trickle, std::string("\0\4\0\0", 4)));
+		trickler = std::thread([&, trickle] {
+			while (!probeDone && SendAll(trickle, "x"))
+				snooze(100000);
+			close(trickle);
+		});
+		int large = ConnectTo(path);
+		ASSERT_GE(large, 0);
+		bulk = std::thread([&, large] {
+			BMessage message(FirstInstance::kBulk);
+			std::string bytes(1000 * 1000, 'b');
+			message.AddData("bytes", B_RAW_TYPE, bytes.data(), bytes.size());
+			std::string frame = Frame(message);
+			bool sent = true;
+			for (int i = 0; i < kFrames && sent; i++)
+				sent = SendAll(large, frame);
+			char ack = 0;
+			bulkAcknowledged = sent && SendAll(large, std::string(4, '\0'))
+				&& read(large, &ack, 1) == 1;
+			close(large);
+		});
+		probe = std::thread([&] {
+			probeStatus = RunProbe(fRuntime, {"late.job"}, marker);
+			probeDone = true;
+		});
+	};
+	app.Run();
+	for (std::thread* thread : {&probe, &trickler, &bulk}) {
+		if (thread->joinable())
+			thread->join();
+	}
+
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(0, probeStatus.load()) << "5: the later launch started its own";
+	EXPECT_NE(0, access(marker.c_str(), F_OK));
+	ASSERT_EQ(1u, app.fReceived.size());
+	EXPECT_EQ((std::vector<std::string>{ProbePath(), fRuntime + "/late.job"}),
+		app.fReceived[0]);
+	EXPECT_TRUE(bulkAcknowledged.load());
+	EXPECT_EQ(kFrames, app.fBulkReceived);
+	EXPECT_EQ(socketInode, InodeOf(path));
+}
+
+
+// A launch that gave up waiting tries again: what it left on the connection
+// it gave up on is not delivered as well.
+TEST_F(SingleLaunchTest, AHandOverItsSenderGaveUpOnIsNotDelivered)
+{
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+
+	FirstInstance app(fSignature.c_str());
+	std::thread sender;
+	status_t handedOver = B_ERROR;
+	app.fOnReady = [&] {
+		sender = std::thread([&] {
+			// Every connection the instance serves at once is taken, so the
+			// next one waits, whole, until its sender has gone.
+			std::vector<int> busy;
+			for (int i = 0; i < BPrivate::LaunchServer::kMaxConnections; i++) {
+				busy.push_back(ConnectTo(path));
+				SendAll(busy.back(), std::string("\0\1", 2));
+			}
+			BMessage stale;
+			BPrivate::make_argv_message({"later", "stale.job"}, "/work",
+				&stale);
+			int late = ConnectTo(path);
+			EXPECT_TRUE(SendAll(late, Frame(stale) + std::string(4, '\0')));
+			shutdown(late, SHUT_WR);
+			for (int fd : busy)
+				close(fd);
+			char ack = 0;
+			EXPECT_EQ(0, read(late, &ack, 1));
+			close(late);
+
+			BMessage fresh;
+			BPrivate::make_argv_message({"later", "fresh.job"}, "/work",
+				&fresh);
+			handedOver = BPrivate::send_to_running_instance(
+				fSignature.c_str(), {&fresh});
+		});
+	};
+	app.Run();
+	sender.join();
+
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(B_OK, handedOver);
+	ASSERT_EQ(1u, app.fReceived.size());
+	EXPECT_EQ((std::vector<std::string>{"later", "/work/fresh.job"}),
+		app.fReceived[0]);
+}
+
+
+// An instance that takes connections but answers none is not taken over:
+// only a refused connection means the socket was left by a dead instance.
+TEST_F(SingleLaunchTest, ASocketIsReplacedOnlyWhenConnectingIsRefused)
+{
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+	struct sockaddr_un address = {};
+	address.sun_family = AF_UNIX;
+	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+	ASSERT_EQ(0, bind(listener, (struct sockaddr*)&address, sizeof(address)));
+	ASSERT_EQ(0, listen(listener, 16));
+	ino_t socketInode = InodeOf(path);
+
+	// Every connection is closed unanswered, as by an instance that fails.
+	std::atomic<bool> stop{false};
+	std::thread refuser([&] {
+		while (!stop) {
+			struct pollfd fds = {listener, POLLIN, 0};
+			if (poll(&fds, 1, 100) == 1) {
+				int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
+				if (fd >= 0)
+					close(fd);
+			}
+		}
+	});
+
+	testing::internal::CaptureStderr();
+	BPrivate::LaunchServer server;
+	BPrivate::LaunchServer::result result = server.Claim(fSignature.c_str(),
+		{});
+	std::string said = testing::internal::GetCapturedStderr();
+	stop = true;
+	refuser.join();
+
+	EXPECT_EQ(BPrivate::LaunchServer::kUnavailable, result);
+	EXPECT_EQ(socketInode, InodeOf(path));
+	EXPECT_NE(std::string::npos, said.find("does not answer")) << said;
+	close(listener);
+}
+
+
+// Another user's directory (or one others may enter) where ours belongs:
+// single launch moves to a fresh private directory, says so once, and a
+// later launch finds the same one.
+TEST_F(SingleLaunchTest, ATakenTemporaryDirectoryGivesAFreshPrivateOne)
+{
+	// No runtime directory: the fallback under TMPDIR is used, a short one
+	// so that the socket's path fits.
+	unsetenv("XDG_RUNTIME_DIR");
+	char pattern[] = "/tmp/vl-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(pattern));
+	std::string base = pattern;
+	setenv("TMPDIR", base.c_str(), 1);
+	std::string uid = std::to_string(getuid());
+	std::string taken = base + "/vorla-" + uid;
+	ASSERT_EQ(0, mkdir(taken.c_str(), 0777));
+	ASSERT_EQ(0, chmod(taken.c_str(), 0777));
+	// Decoys of the fresh directories' pattern that are not private to us.
+	std::string open = base + "/vorla-" + uid + "-000000";
+	ASSERT_EQ(0, mkdir(open.c_str(), 0700));
+	ASSERT_EQ(0, chmod(open.c_str(), 0755));
+	std::string foreign = base + "/vorla-" + uid + "-000001";
+	ASSERT_EQ(0, mkdir(foreign.c_str(), 0700));
+	if (getuid() == 0) {
+		ASSERT_EQ(0, chown(taken.c_str(), 12345, 12345));
+		ASSERT_EQ(0, chown(foreign.c_str(), 12345, 12345));
+	} else
+		ASSERT_EQ(0, chmod(foreign.c_str(), 0750));
+
+	testing::internal::CaptureStderr();
+	std::string first, again;
+	bool found = BPrivate::single_launch_socket_path(fSignature.c_str(),
+		&first);
+	bool foundAgain = BPrivate::single_launch_socket_path(fSignature.c_str(),
+		&again);
+	std::string said = testing::internal::GetCapturedStderr();
+
+	ASSERT_TRUE(found);
+	ASSERT_TRUE(foundAgain);
+	EXPECT_EQ(first, again);
+	std::string directory = first.substr(0, first.rfind('/'));
+	EXPECT_EQ(base + "/vorla-" + uid + "-",
+		directory.substr(0, base.size() + 8 + uid.size()));
+	EXPECT_NE(open, directory);
+	EXPECT_NE(foreign, directory);
+	struct stat st;
+	ASSERT_EQ(0, lstat(directory.c_str(), &st));
+	EXPECT_TRUE(S_ISDIR(st.st_mode));
+	EXPECT_EQ(getuid(), st.st_uid);
+	EXPECT_EQ(0700u, st.st_mode & 0777);
+	// Said once, naming both directories.
+	EXPECT_EQ(1u, std::count(said.begin(), said.end(), '\n')) << said;
+	EXPECT_NE(std::string::npos, said.find(taken + " ")) << said;
+	EXPECT_NE(std::string::npos, said.find(directory)) << said;
+
+	// A later launch of the same application finds the instance there.
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	std::string marker = fRuntime + "/started";
+	FirstInstance app(fSignature.c_str());
+	std::atomic<int> probeStatus{-1};
+	std::thread probe;
+	app.fOnReady = [&] {
+		probe = std::thread([&] {
+			probeStatus = RunProbe(fRuntime, {"/x.job"}, marker);
+		});
+	};
+	app.Run();
+	probe.join();
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(0, probeStatus.load());
+	EXPECT_NE(0, access(marker.c_str(), F_OK));
+	ASSERT_EQ(1u, app.fReceived.size());
+	EXPECT_EQ("/x.job", app.fReceived[0].back());
+	unsetenv("TMPDIR");
+	std::string command = "rm -rf '" + base + "'";
+	ASSERT_EQ(0, system(command.c_str()));
 }
