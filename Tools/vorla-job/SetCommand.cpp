@@ -171,8 +171,7 @@ int
 set_job_controls(int count, char** arguments)
 {
 	if (count < 2)
-		fail(count > 0 ? arguments[0] : NULL,
-			"usage: vorla-job set FILE CODE=VALUE|CODE ...");
+		fail(NULL, "usage: vorla-job set FILE CODE=VALUE|CODE ...");
 	const char* file = arguments[0];
 	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
 	const JobClassDescriptor& jobClass = class_of(*job, file);
