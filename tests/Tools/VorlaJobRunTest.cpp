@@ -165,7 +165,6 @@ TEST_F(VorlaJobRunTest, EveryJobTypeGetsTheShellsVectorDirectoryAndStdin)
 		job->SetNumber(0, 22050);
 		jobs.emplace_back(job);
 	}
-	jobs[3]->SetFilename(VorlaLPAnalysisJob::kFileComment, "");
 
 	for (const std::unique_ptr<VorlaAbstractJob>& job : jobs) {
 		SCOPED_TRACE(job->JobClass());
