@@ -8,9 +8,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <set>
 #include <string>
 
+#include <gio/gdesktopappinfo.h>
 #include <gio/gio.h>
 
 #include "../Tools/ToolProcess.h"
@@ -412,6 +415,119 @@ TEST_F(DesktopInstallTest, TheMimeDatabaseNamesJobOrchestraAndScoreFiles)
 	EXPECT_NE(globs.find("50:text/x-vorla-score:*.sco\n"), std::string::npos);
 	EXPECT_NE(globs.find("50:text/x-vorla-orchestra:*.orc\n"),
 		std::string::npos);
+}
+
+
+#ifdef VORLA_HAVE_SHELL
+// Waits, a bounded while, for `condition`.
+bool
+Eventually(const std::function<bool()>& condition)
+{
+	for (int i = 0; i < 1000; i++) {
+		if (condition())
+			return true;
+		usleep(10000);
+	}
+	return condition();
+}
+
+bool
+HasSocket(const std::string& directory)
+{
+	std::set<std::string> files;
+	ListFiles(directory, "", files);
+	for (const std::string& file : files) {
+		struct stat info;
+		if (stat((directory + "/" + file).c_str(), &info) == 0
+			&& S_ISSOCK(info.st_mode))
+			return true;
+	}
+	return false;
+}
+
+void
+NoteLaunchedPid(GDesktopAppInfo*, GPid pid, gpointer data)
+{
+	*static_cast<GPid*>(data) = pid;
+}
+#endif
+
+
+// As a file manager does it: the installed desktop entry, launched by GIO
+// with a job file while the shell runs, hands the file to that shell.
+TEST_F(DesktopInstallTest, OpeningAJobFromTheDesktopGoesToTheRunningShell)
+{
+#ifndef VORLA_HAVE_SHELL
+	GTEST_SKIP() << "vorla-shell is not built in this tree";
+#else
+	ASSERT_EQ(sInstall.status, 0) << sInstall.err;
+	ScratchDirectory home;
+	for (const char* directory : { "run", "config", "data",
+			"data/applications" })
+		ASSERT_EQ(mkdir(home.Path(directory).c_str(), 0700), 0);
+	// Without a display server to launch, the first instance would sit in
+	// its "Server Failure" alert and handle no launch until it is answered.
+	WriteFile(home.Path("data/applications/server.desktop"),
+		"[Desktop Entry]\nType=Application\nName=Stand-in display server\n"
+		"Exec=/bin/true\nNoDisplay=true\n"
+		"X-Vorla-Signature=application/x-kel-vorlaserver.1.0\n");
+	const std::vector<std::string> environment = {
+		"HOME=" + home.Path(),
+		"PATH=" + Prefix("bin") + ":/usr/bin:/bin",
+		"XDG_RUNTIME_DIR=" + home.Path("run"),
+		"XDG_CONFIG_HOME=" + home.Path("config"),
+		"XDG_DATA_HOME=" + home.Path("data"),
+		"QT_QPA_PLATFORM=offscreen"
+	};
+	Process first(Prefix("bin/vorla-shell"), {}, environment);
+	ASSERT_TRUE(Eventually([&] { return HasSocket(home.Path("run")); }))
+		<< "the first instance never listened";
+
+	VorlaSynthesisJob job(false);
+	const std::string file = home.Path("opened job");
+	SaveJob(job, file);
+
+	// GIO looks for TryExec and Exec in this process's PATH, and gives the
+	// launched program this process's environment with the context's
+	// changes.
+	setenv("PATH", (Prefix("bin") + ":/usr/bin:/bin").c_str(), 1);
+	GDesktopAppInfo* info = g_desktop_app_info_new_from_filename(
+		Prefix("share/applications/vorla-shell.desktop").c_str());
+	ASSERT_NE(info, nullptr) << "TryExec did not find vorla-shell";
+	GAppLaunchContext* context = g_app_launch_context_new();
+	for (const std::string& variable : environment) {
+		size_t equals = variable.find('=');
+		g_app_launch_context_setenv(context,
+			variable.substr(0, equals).c_str(),
+			variable.substr(equals + 1).c_str());
+	}
+	gchar* uri = g_filename_to_uri(file.c_str(), NULL, NULL);
+	GList* uris = g_list_append(NULL, uri);
+	GPid launched = 0;
+	GError* error = NULL;
+	gboolean started = g_desktop_app_info_launch_uris_as_manager(info, uris,
+		context, G_SPAWN_DO_NOT_REAP_CHILD, NULL, NULL, NoteLaunchedPid,
+		&launched, &error);
+	g_list_free(uris);
+	g_object_unref(context);
+	g_object_unref(info);
+	ASSERT_TRUE(started) << (error != NULL ? error->message : "");
+	ASSERT_GT(launched, 0);
+
+	int status = -1;
+	ASSERT_EQ(waitpid(launched, &status, 0), launched);
+	EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+		<< "the later launch did not hand over and end";
+	// The running shell opened it, and so noted it among the recent
+	// documents.
+	const std::string recent = home.Path("data/recently-used.xbel");
+	EXPECT_TRUE(Eventually([&] {
+		return ReadFile(recent).find(uri) != std::string::npos;
+	})) << ReadFile(recent);
+	EXPECT_EQ(waitpid(first.Pid(), &status, WNOHANG), 0)
+		<< "the first instance ended";
+	g_free(uri);
+#endif
 }
 
 }	// namespace
