@@ -227,6 +227,14 @@ run_job(int count, char** arguments)
 	if (program != NULL && program[0] == '\0')
 		fail(file, "--program needs a PATH");
 
+	// A closed standard descriptor would be taken by one of the pipes below
+	// and then lent to the engine in its place.
+	for (int fd = 0; fd < 3; fd++) {
+		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF
+			&& open("/dev/null", O_RDWR) < 0)
+			fail(file, errno_reason(errno));
+	}
+
 	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
 	if (dynamic_cast<VorlaEnvironmentJob*>(job.get()) != NULL)
 		fail(file, "an environment job is not run: it is the environment "

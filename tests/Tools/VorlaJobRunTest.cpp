@@ -346,6 +346,18 @@ TEST_F(VorlaJobRunTest, ASignalAbortsTheEnginesWholeGroupAndEndsVorlaJob)
 }
 
 
+TEST_F(VorlaJobRunTest, ClosedStandardDescriptorsAreNotLentToTheEngine)
+{
+	// vorla-job's standard input and output closed, its errors kept.
+	std::string job = SaveSynthesis(";dry-run fds\n;dry-run exit 3\n");
+	std::string shell = "exec 0<&- 1>&- \"$0\" run \"$1\"";
+	Result result = RunProgram("/bin/sh", { "-c", shell, Tool(), job },
+		Environment());
+	EXPECT_EQ(result.status, 3) << result.err;
+	EXPECT_EQ(result.err, "");
+}
+
+
 TEST_F(VorlaJobRunTest, FailuresToStartAreOneLineExitTwo)
 {
 	std::string job = SaveSynthesis("");

@@ -14,6 +14,7 @@
 #include "ToolProcess.h"
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
+#include "VoHFJob.h"
 #include "VoJobClasses.h"
 #include "VoLPJob.h"
 #include "VoPVJob.h"
@@ -184,6 +185,21 @@ TEST_F(VorlaJobSetTest, KeepsWindowPositionAttributesModeAndType)
 	struct stat info;
 	ASSERT_EQ(stat(path.c_str(), &info), 0);
 	EXPECT_EQ(info.st_mode & 07777, 0640u);
+}
+
+
+TEST_F(VorlaJobSetTest, ThroughASymbolicLinkTheJobItLeadsToIsEdited)
+{
+	std::string path = SaveFilled("hf", "job");
+	std::string link = fDirectory.Path("link");
+	ASSERT_EQ(symlink("job", link.c_str()), 0);
+	ASSERT_EQ(Set({ link, "nprt=12" }).status, 0);
+	char target[64];
+	ssize_t length = readlink(link.c_str(), target, sizeof(target));
+	ASSERT_EQ(length, 3) << "the link was replaced";
+	EXPECT_EQ(std::string(target, length), "job");
+	EXPECT_EQ(LoadJob(path)->Number(VorlaHFAnalysisJob::kHarmonicPartials),
+		12);
 }
 
 
