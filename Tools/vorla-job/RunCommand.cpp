@@ -80,7 +80,8 @@ start_up_environment()
 			continue;
 		BFile settings(&entry, B_READ_ONLY);
 		BMessage archive;
-		if (settings.InitCheck() != B_OK || archive.Unflatten(&settings) != B_OK)
+		if (settings.InitCheck() != B_OK
+			|| archive.Unflatten(&settings) != B_OK)
 			continue;
 		std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
 		if (VorlaEnvironmentJob* environment

@@ -52,7 +52,8 @@ struct Result {
 // and may act on the running process (send it a signal).
 class Process {
 public:
-	Process(const std::string& program, const std::vector<std::string>& arguments,
+	Process(const std::string& program,
+		const std::vector<std::string>& arguments,
 		const std::vector<std::string>& environment,
 		const std::string& directory = "")
 		:
@@ -149,7 +150,8 @@ private:
 };
 
 inline Result
-RunProgram(const std::string& program, const std::vector<std::string>& arguments,
+RunProgram(const std::string& program,
+	const std::vector<std::string>& arguments,
 	const std::vector<std::string>& environment)
 {
 	return Process(program, arguments, environment).Finish();

@@ -370,7 +370,8 @@ TEST_F(VorlaJobRunTest, FailuresToStartAreOneLineExitTwo)
 		std::string					message;
 	} cases[] = {
 		{ { "run", "--program", fDirectory.Path("none"), job },
-			job + ": " + fDirectory.Path("none") + ": no such file or directory" },
+			job + ": " + fDirectory.Path("none")
+				+ ": no such file or directory" },
 		{ { "run", "--program", fDirectory.Path("jobs"), job },
 			job + ": " + fDirectory.Path("jobs") + ": " },
 		{ { "run", fDirectory.Path("env") },

@@ -236,7 +236,8 @@ TEST_F(DesktopInstallTest, EveryFileIsInItsPlaceAndNothingElse)
 		ReadFile(VORLA_SOURCE_DIR "/desktop/vorla-shell.xml"));
 
 	struct stat info;
-	for (const char* program : { "vorla-job", "vorla-dry-run", "vorla-shell" }) {
+	for (const char* program :
+			{ "vorla-job", "vorla-dry-run", "vorla-shell" }) {
 		std::string path = Prefix(std::string("lib/vorla-shell/") + program);
 		if (stat(path.c_str(), &info) != 0)
 			continue;
