@@ -52,8 +52,7 @@ release_vector(char** vector)
 	delete[] vector;
 }
 
-// A pipe whose two ends are close-on-exec; the read end is non-blocking
-// when asked.
+// A pipe whose two ends are close-on-exec.
 void
 make_pipe(int ends[2], const char* file)
 {
@@ -123,7 +122,8 @@ write_all(int fd, const char* data, size_t length)
 
 // Starts the engine on the terminal's slave side, in the job's directory,
 // with standard input at its end. Single-threaded here, so the standard
-// descriptors and the directory can be lent to the child and taken back.
+// descriptors can be lent to the child and taken back; the directory stays
+// changed, as in the shell, since the program's path is already absolute.
 thread_id
 load_engine(char** arguments, long count, char** environment,
 	const BPath& directory, int badStdin, int slave)
@@ -134,9 +134,8 @@ load_engine(char** arguments, long count, char** environment,
 	dup2(badStdin, 0);
 	dup2(slave, 1);
 	dup2(slave, 2);
-	char* here = getcwd(NULL, 0);
 	if (directory.InitCheck() == B_OK && chdir(directory.Path()) != 0) {
-		// Left where it is, as the shell leaves it.
+		// The engine starts where vorla-job is, as the shell's would.
 	}
 	thread_id child = load_image((int32)count, (const char**)arguments,
 		(const char**)environment);
@@ -146,12 +145,6 @@ load_engine(char** arguments, long count, char** environment,
 			close(saved[fd]);
 		} else
 			close(fd);
-	}
-	if (here != NULL) {
-		if (chdir(here) != 0) {
-			// Nothing of vorla-job depends on its directory from here on.
-		}
-		free(here);
 	}
 	return child;
 }
@@ -178,8 +171,7 @@ monitor_stub(void* data)
 	return 0;
 }
 
-// Copies what the terminal holds to standard output. False once the
-// terminal has no writer left or standard output refuses more.
+// One read of the terminal copied to standard output.
 enum CopyResult { kCopied, kTerminalClosed, kOutputClosed, kNothing };
 
 CopyResult
