@@ -2,11 +2,33 @@
 #define VO_JOB_CLASSES_H
 
 #include <Archivable.h>
+#include <SupportDefs.h>
 
 #include <stddef.h>
 
 class BMessage;
 class VorlaAbstractJob;
+
+// One control of a job class's editor or options window that edits the job,
+// known by its control code (the control's view name, "orch", "tmpo",
+// "vbxl", "wave"): which slot or option bits it edits and how.
+struct JobControlDescriptor {
+	enum Kind {
+		kFilenameField,		// filename slot `slot`
+		kNumberField,		// number slot `slot`, shown with `format`
+		kSwitch,			// on when any bit of `mask` is set
+		kChoice				// chosen when (options & mask) == value
+	};
+
+	const char*	code;
+	Kind		kind;
+	int32		slot;
+	const char*	format;
+	uint32		mask;
+	uint32		value;
+	// The label of a switch or choice; fields take their slot's label.
+	const char*	label;
+};
 
 // What is known of one job class without an instance: its names, how to make
 // one, and what its slots mean in the editor windows' words.
@@ -24,6 +46,9 @@ struct JobClassDescriptor {
 	size_t				filenameSlotCount;
 	const char* const*	numberSlots;
 	size_t				numberSlotCount;
+	// Every control that edits a job of the class, fields first.
+	const JobControlDescriptor*	controls;
+	size_t						controlCount;
 };
 
 // Every job class, in the order synthesis, cv, hf, lp, pv, environment.
@@ -40,6 +65,14 @@ const char* job_filename_slot_name(const JobClassDescriptor& jobClass,
 	size_t index);
 const char* job_number_slot_name(const JobClassDescriptor& jobClass,
 	size_t index);
+
+// The control of that code in the class, or NULL. Codes are case-sensitive.
+const JobControlDescriptor* find_job_control(const JobClassDescriptor& jobClass,
+	const char* code);
+
+// What the control shows: a switch's or choice's label, a field's slot label.
+const char* job_control_label(const JobClassDescriptor& jobClass,
+	const JobControlDescriptor& control);
 
 // Makes the job classes known to instantiate_object. Call it once before
 // job files are read; calling it again does no harm.

@@ -1,5 +1,5 @@
-// vorla-job: shows, builds the command line of, and creates job files,
-// with the same job classes as the shell.
+// vorla-job: shows, builds the command line of, creates, edits and runs job
+// files, with the same job classes as the shell.
 
 #include <charconv>
 #include <ctype.h>
@@ -18,15 +18,18 @@
 #include <Node.h>
 #include <Path.h>
 
+#include "JobCommands.h"
 #include "VoAbstractJob.h"
 #include "VoJobClasses.h"
 
-namespace {
+namespace vorla_job {
 
 const char* const kUsage =
 	"usage: vorla-job show FILE\n"
 	"       vorla-job args FILE [--program PATH]\n"
 	"       vorla-job new TYPE FILE\n"
+	"       vorla-job set FILE CODE=VALUE|CODE ...\n"
+	"       vorla-job run [--program PATH] FILE\n"
 	"       vorla-job --help\n"
 	"\n"
 	"  show   the job's class, its filename and number slots in slot order,\n"
@@ -35,7 +38,14 @@ const char* const kUsage =
 	"         environment job its environment list); element 0 is PATH,\n"
 	"         by default the engine beside this program\n"
 	"  new    saves a new default job of TYPE to FILE, which must not exist;\n"
-	"         TYPE is %s\n";
+	"         TYPE is %s\n"
+	"  set    edits the job by its controls' codes: orch=a.orc sets a file\n"
+	"         name, tmpo=120 a number, tmpo= unsets it, vbxl=on and\n"
+	"         vbxl=off switch, a bare code such as wave makes a choice;\n"
+	"         the file is saved only when every assignment is good\n"
+	"  run    runs the engine (PATH, or vorla beside this program) for the\n"
+	"         job as the shell does, prints its output and exits with its\n"
+	"         status\n";
 
 const int kFailure = 2;
 
@@ -457,11 +467,17 @@ run(int argc, char** argv)
 		return new_job_file(argv[2], argv[3]);
 	}
 
+	if (strcmp(command, "set") == 0)
+		return set_job_controls(argc - 2, argv + 2);
+
+	if (strcmp(command, "run") == 0)
+		return run_job(argc - 2, argv + 2);
+
 	fail(NULL, "unknown command '" + escaped(command)
 		+ "' (try vorla-job --help)");
 }
 
-}	// namespace
+}	// namespace vorla_job
 
 
 int
@@ -469,9 +485,9 @@ main(int argc, char** argv)
 {
 	register_job_classes();
 	try {
-		return run(argc, argv);
-	} catch (const Failure& failure) {
+		return vorla_job::run(argc, argv);
+	} catch (const vorla_job::Failure& failure) {
 		fprintf(stderr, "vorla-job: %s\n", failure.message.c_str());
-		return kFailure;
+		return vorla_job::kFailure;
 	}
 }

@@ -1,0 +1,355 @@
+// vorla-job run: runs the engine for a job file as the shell's transcript
+// window does, with the terminal's output on standard output.
+
+#include <errno.h>
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <string>
+
+#include <Entry.h>
+#include <File.h>
+#include <FindDirectory.h>
+#include <Message.h>
+#include <OS.h>
+#include <Path.h>
+
+#include "JobCommands.h"
+#include "VoAbstractJob.h"
+#include "VoEnvJob.h"
+#include "VoJobClasses.h"
+
+namespace vorla_job {
+
+namespace {
+
+const char* const kSettingsName = "VorlaEnvironment";
+
+// The write end of the pipe the signal handler reports to.
+int sSignalPipe = -1;
+
+void
+note_signal(int signal)
+{
+	const int saved = errno;
+	unsigned char number = (unsigned char)signal;
+	ssize_t ignored = write(sSignalPipe, &number, 1);
+	(void)ignored;
+	errno = saved;
+}
+
+void
+release_vector(char** vector)
+{
+	if (vector == NULL)
+		return;
+	if (vector[0] != NULL)
+		delete[] vector[0];
+	delete[] vector;
+}
+
+// A pipe whose two ends are close-on-exec.
+void
+make_pipe(int ends[2], const char* file)
+{
+	if (pipe2(ends, O_CLOEXEC) != 0)
+		fail(file, errno_reason(errno));
+}
+
+// What the shell reads at start-up: the settings file of the user, else the
+// common one, else the process's own variables. A file that holds no
+// environment job is passed over, as the shell does.
+VorlaEnvironmentJob
+start_up_environment()
+{
+	const directory_which candidates[] = {
+		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
+	};
+	for (directory_which which : candidates) {
+		BPath path;
+		if (find_directory(which, &path, false) != B_OK
+			|| path.Append(kSettingsName) != B_OK)
+			continue;
+		BEntry entry(path.Path(), false);
+		if (!entry.IsFile())
+			continue;
+		BFile settings(&entry, B_READ_ONLY);
+		BMessage archive;
+		if (settings.InitCheck() != B_OK
+			|| archive.Unflatten(&settings) != B_OK)
+			continue;
+		std::unique_ptr<VorlaAbstractJob> job(instantiate_job(&archive));
+		if (VorlaEnvironmentJob* environment
+				= dynamic_cast<VorlaEnvironmentJob*>(job.get()))
+			return *environment;
+	}
+	return VorlaEnvironmentJob(false, VorlaEnvironmentJob::kVariableCount);
+}
+
+// The engine's path as it will be executed: a relative one is taken from
+// where vorla-job was started, not from the job's directory.
+std::string
+absolute_program(const char* program)
+{
+	if (program[0] == '/')
+		return program;
+	char* here = getcwd(NULL, 0);
+	if (here == NULL)
+		return program;
+	std::string path = std::string(here) + "/" + program;
+	free(here);
+	return path;
+}
+
+bool
+write_all(int fd, const char* data, size_t length)
+{
+	while (length > 0) {
+		ssize_t written = write(fd, data, length);
+		if (written < 0 && errno == EINTR)
+			continue;
+		if (written <= 0)
+			return false;
+		data += written;
+		length -= (size_t)written;
+	}
+	return true;
+}
+
+// Starts the engine on the terminal's slave side, in the job's directory,
+// with standard input at its end. Single-threaded here, so the standard
+// descriptors can be lent to the child and taken back; the directory stays
+// changed, as in the shell, since the program's path is already absolute.
+thread_id
+load_engine(char** arguments, long count, char** environment,
+	const BPath& directory, int badStdin, int slave)
+{
+	int saved[3];
+	for (int fd = 0; fd < 3; fd++)
+		saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
+	dup2(badStdin, 0);
+	dup2(slave, 1);
+	dup2(slave, 2);
+	if (directory.InitCheck() == B_OK && chdir(directory.Path()) != 0) {
+		// The engine starts where vorla-job is, as the shell's would.
+	}
+	thread_id child = load_image((int32)count, (const char**)arguments,
+		(const char**)environment);
+	for (int fd = 0; fd < 3; fd++) {
+		if (saved[fd] >= 0) {
+			dup2(saved[fd], fd);
+			close(saved[fd]);
+		} else
+			close(fd);
+	}
+	return child;
+}
+
+struct Monitor {
+	thread_id	child;
+	status_t	status;
+	int			doneWrite;
+};
+
+int32
+monitor_stub(void* data)
+{
+	Monitor* monitor = static_cast<Monitor*>(data);
+	status_t status = B_OK;
+	status_t result;
+	while ((result = wait_for_thread(monitor->child, &status))
+			== B_INTERRUPTED) {
+	}
+	monitor->status = result == B_OK ? status : 127;
+	unsigned char byte = 1;
+	ssize_t ignored = write(monitor->doneWrite, &byte, 1);
+	(void)ignored;
+	return 0;
+}
+
+// One read of the terminal copied to standard output.
+enum CopyResult { kCopied, kTerminalClosed, kOutputClosed, kNothing };
+
+CopyResult
+copy_output(int master)
+{
+	char buffer[16384];
+	ssize_t got = read(master, buffer, sizeof(buffer));
+	if (got < 0 && errno == EINTR)
+		return kCopied;
+	if (got < 0 && errno == EAGAIN)
+		return kNothing;
+	if (got <= 0)
+		return kTerminalClosed;
+	return write_all(STDOUT_FILENO, buffer, (size_t)got)
+		? kCopied : kOutputClosed;
+}
+
+}	// namespace
+
+
+int
+run_job(int count, char** arguments)
+{
+	const char* file = NULL;
+	const char* program = NULL;
+	bool options = true;
+	for (int i = 0; i < count; i++) {
+		const char* argument = arguments[i];
+		if (options && strcmp(argument, "--") == 0)
+			options = false;
+		else if (options && strcmp(argument, "--program") == 0) {
+			if (i + 1 >= count)
+				fail(file, "--program needs a PATH");
+			program = arguments[++i];
+		} else if (options && strncmp(argument, "--program=", 10) == 0)
+			program = argument + 10;
+		else if (options && argument[0] == '-' && argument[1] != '\0')
+			fail(file, "unknown option '" + escaped(argument) + "'");
+		else if (file == NULL)
+			file = argument;
+		else
+			fail(file, "unexpected argument '" + escaped(argument) + "'");
+	}
+	if (file == NULL)
+		fail(NULL, "usage: vorla-job run [--program PATH] FILE");
+	if (program != NULL && program[0] == '\0')
+		fail(file, "--program needs a PATH");
+
+	// A closed standard descriptor would be taken by one of the pipes below
+	// and then lent to the engine in its place.
+	for (int fd = 0; fd < 3; fd++) {
+		if (fcntl(fd, F_GETFD) < 0 && errno == EBADF
+			&& open("/dev/null", O_RDWR) < 0)
+			fail(file, errno_reason(errno));
+	}
+
+	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
+	if (dynamic_cast<VorlaEnvironmentJob*>(job.get()) != NULL)
+		fail(file, "an environment job is not run: it is the environment "
+			"of the others");
+
+	const std::string programPath = program != NULL
+		? absolute_program(program) : default_program();
+	const VorlaEnvironmentJob environmentJob = start_up_environment();
+	const BPath directory = job->CurrentDirectory();
+
+	int badStdin[2];
+	make_pipe(badStdin, file);
+	close(badStdin[1]);
+	int signalPipe[2];
+	make_pipe(signalPipe, file);
+	int donePipe[2];
+	make_pipe(donePipe, file);
+
+	int master;
+	int slave;
+	status_t status = open_pseudo_terminal(&master, &slave);
+	if (status != B_OK)
+		fail(file, "no pseudo-terminal: " + status_reason(status));
+
+	// Caught from before the start, so that a Ctrl+C while the engine
+	// loads still aborts it.
+	sSignalPipe = signalPipe[1];
+	fcntl(signalPipe[1], F_SETFL, O_NONBLOCK);
+	struct sigaction action;
+	memset(&action, 0, sizeof(action));
+	action.sa_handler = note_signal;
+	sigemptyset(&action.sa_mask);
+	const int forwarded[] = { SIGINT, SIGTERM, SIGHUP };
+	for (int number : forwarded)
+		sigaction(number, &action, NULL);
+	// A closed standard output shows as a failed write, which aborts.
+	signal(SIGPIPE, SIG_IGN);
+
+	long argumentCount = 0;
+	char** vector = job->CopyCommandArguments(programPath.c_str(),
+		argumentCount);
+	long unused = 0;
+	char** variables = environmentJob.CopyCommandArguments(NULL, unused);
+	thread_id child = load_engine(vector, argumentCount, variables, directory,
+		badStdin[0], slave);
+	release_vector(vector);
+	release_vector(variables);
+	close(slave);
+	close(badStdin[0]);
+	if (child < 0) {
+		close(master);
+		fail(file, escaped(programPath.c_str()) + ": "
+			+ status_reason(child));
+	}
+
+	Monitor monitor = { child, 0, donePipe[1] };
+	thread_id monitorThread = spawn_thread(monitor_stub, "monitor",
+		B_LOW_PRIORITY, &monitor);
+	if (monitorThread < 0 || resume_thread(monitorThread) != B_OK) {
+		send_signal(child, SIGKILL);
+		while (wait_for_thread(child, NULL) == B_INTERRUPTED) {
+		}
+		fail(file, "cannot follow the engine: " + status_reason(
+			monitorThread < 0 ? monitorThread : B_ERROR));
+	}
+
+	int caught = 0;
+	bool terminalOpen = true;
+	bool aborted = false;
+	for (;;) {
+		struct pollfd watched[3] = {
+			{ donePipe[0], POLLIN, 0 },
+			{ signalPipe[0], POLLIN, 0 },
+			{ terminalOpen ? master : -1, POLLIN, 0 }
+		};
+		if (poll(watched, 3, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			break;
+		}
+		if (watched[1].revents != 0) {
+			unsigned char number = 0;
+			if (read(signalPipe[0], &number, 1) == 1 && caught == 0)
+				caught = number;
+			if (!aborted) {
+				send_signal(child, SIGKILL);
+				aborted = true;
+			}
+		}
+		if (terminalOpen && watched[2].revents != 0) {
+			CopyResult result = copy_output(master);
+			if (result == kTerminalClosed)
+				terminalOpen = false;
+			else if (result == kOutputClosed && !aborted) {
+				send_signal(child, SIGKILL);
+				aborted = true;
+				terminalOpen = false;
+			}
+		}
+		if (watched[0].revents != 0)
+			break;
+	}
+
+	// The engine has ended; what it wrote last is still in the terminal.
+	// Children it left behind may keep the terminal open, so only what is
+	// there now is read.
+	fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+	while (terminalOpen && copy_output(master) == kCopied) {
+	}
+	wait_for_thread(monitorThread, NULL);
+	close(master);
+
+	if (caught != 0) {
+		// Ended by the signal it was sent, as a shell or make expects of
+		// an interrupted command.
+		struct sigaction standard;
+		memset(&standard, 0, sizeof(standard));
+		standard.sa_handler = SIG_DFL;
+		sigaction(caught, &standard, NULL);
+		raise(caught);
+	}
+	return monitor.status;
+}
+
+}	// namespace vorla_job
