@@ -68,20 +68,13 @@ public:
 			void				ForgetPopUp(QMenu* menu);
 
 private:
+	friend class DisplayInterpreter;
+
 								DisplayServer();
 			void				_Drain();
 			bool				_ApplyNext();
+	// In DisplayInterpreter.cpp.
 			void				_Apply(DisplayCommand& command);
-			void				_ApplyView(DisplayCommand& command,
-									QWidget* widget);
-			void				_CreateView(DisplayCommand& command);
-			void				_DestroyView(int32 id);
-			void				_DestroyWindow(int32 id);
-			void				_SetMenu(DisplayCommand& command);
-			void				_PopUp(DisplayCommand& command);
-			void				_Alert(DisplayCommand& command);
-			void				_Panel(DisplayCommand& command);
-			void				_PostWake();
 			void				_Shutdown();
 
 	struct ViewEntry {

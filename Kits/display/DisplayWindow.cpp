@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -20,6 +19,7 @@
 #include <Window.h>
 
 #include "DisplayServer.h"
+#include "DisplayTextViews.h"
 
 namespace BPrivate {
 
@@ -64,7 +64,7 @@ bool
 is_text_widget(QWidget* widget)
 {
 	return qobject_cast<QLineEdit*>(widget) != NULL
-		|| qobject_cast<QTextEdit*>(widget) != NULL;
+		|| is_text_view(widget);
 }
 
 }	// namespace
@@ -310,8 +310,7 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 	int key = event->key();
 
 	if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !control) {
-		QTextEdit* text = qobject_cast<QTextEdit*>(focus);
-		if (text != NULL && !text->isReadOnly())
+		if (text_view_is_editable(focus))
 			return false;
 		BMessage enter(kMsgDisplayEnter);
 		enter.AddInt32("view", focus != NULL ? _ViewOf(focus) : 0);

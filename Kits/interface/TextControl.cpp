@@ -210,10 +210,10 @@ BTextControl::FrameResized(float width, float height)
 
 
 void
-BTextControl::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BTextControl::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BControl::_FillDisplayCreate(command);
-	command.flags &= ~BPrivate::kDisplayCreateChecked;
+	BControl::_FillDisplayCreate(create);
+	create.checked = false;
 }
 
 

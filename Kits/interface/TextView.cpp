@@ -8,7 +8,6 @@
 
 #include <InterfacePrivate.h>
 
-using BPrivate::DisplayCommand;
 
 namespace {
 
@@ -205,19 +204,13 @@ BTextView::_TextChanged(int32 offset, bool appended)
 	int32 complete = _CompleteLength();
 	if (!fEntry && appended && offset >= fShownLength) {
 		if (complete > fShownLength) {
-			DisplayCommand command;
-			command.kind = DisplayCommand::kTextAppend;
-			command.text = fText.substr((size_t)fShownLength,
-				(size_t)(complete - fShownLength));
-			_QueueCommand(std::move(command));
+			_QueueCommand(BPrivate::DisplayTextAppend{fText.substr(
+				(size_t)fShownLength, (size_t)(complete - fShownLength))});
 			fShownLength = complete;
 		}
 		return;
 	}
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewText;
-	command.text = fText.substr(0, (size_t)complete);
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewText{fText.substr(0, (size_t)complete)});
 	fShownLength = complete;
 }
 
@@ -235,10 +228,8 @@ BTextView::ScrollToOffset(int32 offset)
 {
 	if (offset < 0)
 		offset = 0;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextScroll;
-	command.value = _DisplayOffset(std::min(offset, fShownLength));
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextScroll{
+		_DisplayOffset(std::min(offset, fShownLength))});
 }
 
 
@@ -246,10 +237,7 @@ void
 BTextView::SetTextRect(BRect rect)
 {
 	fTextRect = rect;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextRect;
-	command.rect = rect;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextRect{rect});
 }
 
 
@@ -264,10 +252,7 @@ void
 BTextView::MakeEditable(bool editable)
 {
 	fEditable = editable;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextEditable;
-	command.value = editable ? 1 : 0;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextEditable{editable});
 }
 
 
@@ -288,10 +273,7 @@ void
 BTextView::SetTabWidth(float width)
 {
 	fTabWidth = width;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextTabWidth;
-	command.number = width;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextTabWidth{width});
 }
 
 
@@ -316,11 +298,8 @@ BTextView::Select(int32 start, int32 finish)
 		finish = start;
 	fSelectionStart = start;
 	fSelectionEnd = finish;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextSelect;
-	command.value = _DisplayOffset(start);
-	command.value2 = _DisplayOffset(finish);
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextSelect{_DisplayOffset(start),
+		_DisplayOffset(finish)});
 }
 
 
@@ -335,14 +314,13 @@ BTextView::GetSelection(int32* start, int32* finish) const
 
 
 void
-BTextView::_FillDisplayCreate(DisplayCommand& command) const
+BTextView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BView::_FillDisplayCreate(command);
-	command.viewKind = fEntry ? BPrivate::kDisplayTextEntry
+	BView::_FillDisplayCreate(create);
+	create.kind = fEntry ? BPrivate::kDisplayTextEntry
 		: BPrivate::kDisplayTextView;
-	command.label = _Shown();
-	if (!fEditable)
-		command.flags |= BPrivate::kDisplayCreateReadOnly;
+	create.label = _Shown();
+	create.readOnly = !fEditable;
 	fShownLength = _CompleteLength();
 }
 
@@ -353,14 +331,8 @@ BTextView::_DisplayCreated()
 	if (fEntry)
 		return;
 	// What was set before the view had a window follows its creation.
-	DisplayCommand rect;
-	rect.kind = DisplayCommand::kTextRect;
-	rect.rect = fTextRect;
-	_QueueCommand(std::move(rect));
-	DisplayCommand tabs;
-	tabs.kind = DisplayCommand::kTextTabWidth;
-	tabs.number = fTabWidth;
-	_QueueCommand(std::move(tabs));
+	_QueueCommand(BPrivate::DisplayTextRect{fTextRect});
+	_QueueCommand(BPrivate::DisplayTextTabWidth{fTabWidth});
 }
 
 

@@ -125,17 +125,15 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	fTopView = new BView(Bounds(), "_top_", B_FOLLOW_ALL_SIDES, 0);
 	fTopView->fWindow = this;
 
-	DisplayCommand command;
-	command.kind = DisplayCommand::kCreateWindow;
-	command.window = fDisplayId;
-	command.text = fTitle;
-	command.rect = fFrame;
-	command.value = look;
-	command.value2 = feel;
-	command.flags = flags;
-	command.target = BMessenger(this);
-	command.pending = fPulses;
-	_Queue(std::move(command));
+	BPrivate::DisplayCreateWindow create;
+	create.title = fTitle;
+	create.frame = fFrame;
+	create.look = look;
+	create.feel = feel;
+	create.windowFlags = flags;
+	create.target = BMessenger(this);
+	create.pulsesInFlight = fPulses;
+	_Queue(std::move(create));
 }
 
 
@@ -151,10 +149,8 @@ BWindow::~BWindow()
 	delete fTopView;
 
 	fOutbox->clear();
-	DisplayCommand command;
-	command.kind = DisplayCommand::kDestroyWindow;
-	command.window = fDisplayId;
-	BPrivate::display_submit(std::move(command));
+	BPrivate::display_submit(DisplayCommand(BPrivate::DisplayDestroyWindow(),
+		fDisplayId));
 
 	for (auto& popup : *fPopUps)
 		delete BPrivate::popup_take(popup.first);
@@ -215,11 +211,8 @@ BWindow::_DrawDirtyViews(BView* view)
 			view->Draw(view->Bounds());
 			view->fRecording = false;
 			if (!drawing->empty() || !view->fSentEmptyDrawing) {
-				DisplayCommand command;
-				command.kind = DisplayCommand::kViewDrawing;
-				command.drawing = std::make_shared<const BPrivate::DisplayDrawing>(
-					*drawing);
-				view->_QueueCommand(std::move(command));
+				view->_QueueCommand(BPrivate::DisplayViewDrawing{
+					std::make_shared<const BPrivate::DisplayDrawing>(*drawing)});
 			}
 			view->fSentEmptyDrawing = drawing->empty();
 		}
@@ -346,15 +339,9 @@ BWindow::_SetFocus(BView* view, bool tellDisplay)
 	if (!tellDisplay)
 		return;
 	if (view != NULL) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewFocus;
-		command.value = 1;
-		view->_QueueCommand(std::move(command));
+		view->_QueueCommand(BPrivate::DisplayViewFocus{true});
 	} else if (old != NULL) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewFocus;
-		command.value = 0;
-		old->_QueueCommand(std::move(command));
+		old->_QueueCommand(BPrivate::DisplayViewFocus{false});
 	}
 }
 
@@ -368,17 +355,11 @@ BWindow::SetDefaultButton(BButton* button)
 	fDefaultButton = button;
 	if (old != NULL) {
 		old->fDefault = false;
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewDefault;
-		command.value = 0;
-		old->_QueueCommand(std::move(command));
+		old->_QueueCommand(BPrivate::DisplayViewDefault{false});
 	}
 	if (button != NULL) {
 		button->fDefault = true;
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewDefault;
-		command.value = 1;
-		button->_QueueCommand(std::move(command));
+		button->_QueueCommand(BPrivate::DisplayViewDefault{true});
 	}
 }
 
@@ -412,9 +393,7 @@ BWindow::Show()
 		// holds the lock, which Run() gives up.
 		fShown = true;
 		if (--fShowLevel == 0) {
-			DisplayCommand command;
-			command.kind = DisplayCommand::kWindowShow;
-			_Queue(std::move(command));
+			_Queue(BPrivate::DisplayWindowShow());
 		}
 		Run();
 		return;
@@ -423,9 +402,7 @@ BWindow::Show()
 		return;
 	fShown = true;
 	if (--fShowLevel == 0) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kWindowShow;
-		_Queue(std::move(command));
+		_Queue(BPrivate::DisplayWindowShow());
 	}
 	Unlock();
 }
@@ -437,9 +414,7 @@ BWindow::Hide()
 	if (!Lock())
 		return;
 	if (++fShowLevel == 1) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kWindowHide;
-		_Queue(std::move(command));
+		_Queue(BPrivate::DisplayWindowHide());
 	}
 	Unlock();
 }
@@ -457,10 +432,7 @@ BWindow::Activate(bool active)
 {
 	if (!Lock())
 		return;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowActivate;
-	command.value = active ? 1 : 0;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowActivate{active});
 	Unlock();
 }
 
@@ -499,10 +471,7 @@ BWindow::MoveTo(float x, float y)
 	if (x == fFrame.left && y == fFrame.top)
 		return;
 	fFrame.OffsetTo(x, y);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowFrame;
-	command.rect = fFrame;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowFrame{fFrame});
 }
 
 
@@ -530,10 +499,7 @@ BWindow::ResizeBy(float dx, float dy)
 	fTopView->fFrame = Bounds();
 	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
 		fTopView->fChildren[i]->_ParentResized(dx, dy);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowFrame;
-	command.rect = fFrame;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowFrame{fFrame});
 }
 
 
@@ -543,10 +509,7 @@ BWindow::SetTitle(const char* title)
 	free(fTitle);
 	fTitle = strdup(title != NULL ? title : "");
 	SetName(fTitle);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowTitle;
-	command.text = fTitle;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowTitle{fTitle});
 }
 
 
@@ -563,10 +526,7 @@ BWindow::AddToSubset(BWindow* window)
 		|| (fFeel != B_FLOATING_SUBSET_WINDOW_FEEL
 			&& fFeel != B_MODAL_SUBSET_WINDOW_FEEL))
 		return B_BAD_VALUE;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowSubset;
-	command.value = window->fDisplayId;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowSubset{window->fDisplayId});
 	return B_OK;
 }
 
@@ -576,10 +536,7 @@ BWindow::RemoveFromSubset(BWindow* window)
 {
 	if (window == NULL)
 		return B_BAD_VALUE;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowSubset;
-	command.value = 0;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowSubset{0});
 	return B_OK;
 }
 
@@ -613,10 +570,7 @@ BWindow::_UpdatePulse()
 	if (wanted == fPulsing)
 		return;
 	fPulsing = wanted;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowPulse;
-	command.number = wanted ? (float)(fPulseRate / 1000) : 0;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowPulse{wanted ? fPulseRate : 0});
 }
 
 
@@ -778,10 +732,8 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 						bar->_SendMenu();
 				}
 			}
-			DisplayCommand command;
-			command.kind = DisplayCommand::kWindowMenusReady;
-			command.value = message->GetInt32("token", 0);
-			_Queue(std::move(command));
+			_Queue(BPrivate::DisplayWindowMenusReady{
+				message->GetInt32("token", 0)});
 			break;
 		}
 		case BPrivate::kMsgDisplayMenusEnded:

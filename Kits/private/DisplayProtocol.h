@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <GraphicsDefs.h>
@@ -134,58 +136,135 @@ struct DisplayPanel {
 	void*		source = NULL;		// "source" of B_CANCEL: the BFilePanel
 };
 
-struct DisplayCommand {
-	enum Kind {
-		kCreateWindow, kDestroyWindow, kWindowTitle, kWindowFrame,
-		kWindowShow, kWindowHide, kWindowActivate, kWindowSubset,
-		kWindowPulse, kWindowMenusReady,
-		kCreateView, kDestroyView, kViewFrame, kViewHidden, kViewLabel,
-		kViewText, kViewValue, kViewEnabled, kViewColor, kViewLowColor,
-		kViewDefault, kViewDrawing, kViewFont, kViewFocus, kViewDivider,
-		kTextAppend, kTextRect, kTextScroll, kTextEditable, kTextTabWidth,
-		kTextSelect, kMenu,
-		kPopUp, kAlert,
-		kPanelCreate, kPanelShow, kPanelHide, kPanelUpdate, kPanelDestroy,
-		kCall
-	};
+struct DisplayCall {
+	std::function<void()>			call;
+	std::shared_ptr<DisplayReply>	reply;	// answered 1 once it ran
+};
 
-	Kind		kind;
-	int32		window = 0;
-	int32		view = 0;
-	int32		parent = 0;
-	int32		viewKind = 0;
-	BRect		rect;
-	std::string	text;		// a view's name, a title, a text
-	std::string	label;		// a label, an entry's first text
-	int32		value = 0;
-	int32		value2 = 0;		// kCreateView: the view's flags
-	uint32		flags = 0;
-	float		number = 0;
-	rgb_color	color = {0, 0, 0, 255};
-	DisplayFont	font;
+struct DisplayCreateWindow {
+	std::string	title;
+	BRect		frame;
+	int32		look = 0;			// window_look
+	int32		feel = 0;			// window_feel
+	uint32		windowFlags = 0;	// B_NOT_RESIZABLE ...
 	BMessenger	target;
-	BPoint		point;
-	std::shared_ptr<const DisplayDrawing>	drawing;
-	std::shared_ptr<const DisplayMenu>		menu;
-	std::shared_ptr<const DisplayAlert>		alert;
-	std::shared_ptr<const DisplayPanel>		panel;
-	std::shared_ptr<DisplayReply>			reply;
-	std::shared_ptr<std::atomic<int32>>		pending;	// pulses in flight
-	std::function<void()>					call;
+	std::shared_ptr<std::atomic<int32>> pulsesInFlight;
+};
+struct DisplayDestroyWindow {};
+struct DisplayWindowTitle { std::string title; };
+struct DisplayWindowFrame { BRect frame; };
+struct DisplayWindowShow {};
+struct DisplayWindowHide {};
+struct DisplayWindowActivate { bool active = true; };
+// The window whose subset the window joins; 0: none.
+struct DisplayWindowSubset { int32 owner = 0; };
+// 0: no pulse.
+struct DisplayWindowPulse { bigtime_t interval = 0; };
+struct DisplayWindowMenusReady { int32 token = 0; };
+
+struct DisplayCreateView {
+	int32		parent = 0;			// 0: the window's top view
+	int32		kind = kDisplayPlainView;
+	std::string	name;
+	BRect		frame;
+	std::string	label;				// a label, an entry's or text view's text
+	uint32		viewFlags = 0;		// B_NAVIGABLE ...
+	DisplayFont	font;
+	bool		enabled = true;
+	bool		hidden = false;
+	bool		isDefault = false;
+	bool		readOnly = false;
+	bool		checked = false;
+	bool		hasColor = false;
+	bool		transparent = false;
+	rgb_color	color = {0, 0, 0, 255};
+	int32		border = 0;			// kDisplayBox: border_style
+	bool		verticalBar = false;	// kDisplayScrollView
+};
+struct DisplayDestroyView {};
+struct DisplayViewFrame { BRect frame; };
+struct DisplayViewHidden { bool hidden = true; };
+struct DisplayViewLabel { std::string label; };
+struct DisplayViewText { std::string text; };
+struct DisplayViewValue { int32 value = 0; };
+struct DisplayViewEnabled { bool enabled = true; };
+struct DisplayViewColor { rgb_color color; bool transparent = false; };
+struct DisplayViewDefault { bool isDefault = true; };
+struct DisplayViewDrawing { std::shared_ptr<const DisplayDrawing> drawing; };
+struct DisplayViewFont { DisplayFont font; };
+struct DisplayViewFocus { bool focused = true; };
+
+// Offsets in text commands count UTF-16 units, as the widget does.
+struct DisplayTextAppend { std::string text; };
+struct DisplayTextRect { BRect rect; };
+struct DisplayTextScroll { int32 offset = 0; };
+struct DisplayTextEditable { bool editable = true; };
+struct DisplayTextTabWidth { float width = 0; };
+struct DisplayTextSelect { int32 start = 0; int32 end = 0; };
+
+struct DisplayMenuBarItems { std::shared_ptr<const DisplayMenu> menu; };
+// Answered through `reply` when set, else by kMsgDisplayPopUpChosen to
+// `target`.
+struct DisplayPopUpOpen {
+	int32		popup = 0;
+	std::string	name;
+	std::shared_ptr<const DisplayMenu> menu;
+	BPoint		where;
+	BMessenger	target;
+	std::shared_ptr<DisplayReply> reply;
+};
+struct DisplayAlertShow {
+	std::shared_ptr<const DisplayAlert> alert;
+	std::shared_ptr<DisplayReply> reply;
+};
+// Creating a panel that exists does nothing.
+struct DisplayPanelCreate { int32 id = 0; std::shared_ptr<const DisplayPanel> panel; };
+struct DisplayPanelUpdate {
+	int32		id = 0;
+	std::shared_ptr<const DisplayPanel> panel;
+	bool		setDirectory = false;
+};
+struct DisplayPanelShow { int32 id = 0; };
+struct DisplayPanelHide { int32 id = 0; };
+struct DisplayPanelDestroy { int32 id = 0; };
+
+typedef std::variant<DisplayCall,
+	DisplayCreateWindow, DisplayDestroyWindow, DisplayWindowTitle,
+	DisplayWindowFrame, DisplayWindowShow, DisplayWindowHide,
+	DisplayWindowActivate, DisplayWindowSubset, DisplayWindowPulse,
+	DisplayWindowMenusReady,
+	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
+	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
+	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
+	DisplayViewFocus,
+	DisplayTextAppend, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
+	DisplayTextTabWidth, DisplayTextSelect,
+	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
+	DisplayPanelCreate, DisplayPanelUpdate, DisplayPanelShow, DisplayPanelHide,
+	DisplayPanelDestroy> DisplayPayload;
+
+// One command: what it is and does is its payload; `window` and `view` say
+// what it applies to (a window's and a view's queue fill them in).
+struct DisplayCommand {
+	template<typename Payload, typename = std::enable_if_t<
+		!std::is_same_v<std::decay_t<Payload>, DisplayCommand>>>
+	DisplayCommand(Payload&& what, int32 window = 0, int32 view = 0)
+		:
+		window(window),
+		view(view),
+		payload(std::forward<Payload>(what))
+	{
+	}
+
+	template<typename Payload>
+	bool Is() const { return std::holds_alternative<Payload>(payload); }
+
+	int32			window;
+	int32			view;
+	DisplayPayload	payload;
 };
 
 typedef std::vector<DisplayCommand> DisplayBatch;
-
-// Flags of kCreateView.
-enum {
-	kDisplayCreateDisabled		= 0x01,
-	kDisplayCreateHidden		= 0x02,
-	kDisplayCreateDefault		= 0x04,
-	kDisplayCreateReadOnly		= 0x08,
-	kDisplayCreateChecked		= 0x10,
-	kDisplayCreateHasColor		= 0x20,
-	kDisplayCreateTransparent	= 0x40
-};
 
 // Kit-private message codes from the display to a window.
 enum {

@@ -17,10 +17,6 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,7 +24,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -43,6 +38,7 @@
 
 #include "DisplayDialogs.h"
 #include "DisplayServer.h"
+#include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
 
@@ -100,12 +96,12 @@ input_widget(ViewRef view)
 	if (widget == NULL)
 		return NULL;
 	if (qobject_cast<QLineEdit*>(widget) != NULL
-		|| qobject_cast<QTextEdit*>(widget) != NULL)
+		|| BPrivate::is_text_view(widget))
 		return widget;
 	if (QLineEdit* edit = widget->findChild<QLineEdit*>())
 		return edit;
-	if (QTextEdit* edit = widget->findChild<QTextEdit*>())
-		return edit;
+	if (QWidget* text = BPrivate::text_view_in(widget))
+		return text;
 	return widget;
 }
 
@@ -590,8 +586,8 @@ Text(ViewRef view)
 		QWidget* widget = input_widget(view);
 		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
 			text = to_string(edit->text());
-		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
-			text = to_string(edit->toPlainText());
+		else if (BPrivate::is_text_view(widget))
+			text = BPrivate::text_view_text(widget);
 		else if (QAbstractButton* button = qobject_cast<QAbstractButton*>(widget))
 			text = to_string(plain_label(button->text()));
 	});
@@ -607,8 +603,8 @@ SelectedText(ViewRef view)
 		QWidget* widget = input_widget(view);
 		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
 			text = to_string(edit->selectedText());
-		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
-			text = to_string(edit->textCursor().selectedText());
+		else if (BPrivate::is_text_view(widget))
+			text = BPrivate::text_view_selected_text(widget);
 	});
 	return text;
 }
@@ -1163,16 +1159,7 @@ VisualLineCount(ViewRef view)
 {
 	int32 lines = 0;
 	in_display([&] {
-		QTextEdit* edit = qobject_cast<QTextEdit*>(view_widget(view));
-		if (edit == NULL)
-			return;
-		QTextDocument* document = edit->document();
-		document->documentLayout()->documentSize();
-		for (QTextBlock block = document->begin(); block.isValid();
-				block = block.next()) {
-			if (block.layout() != NULL)
-				lines += block.layout()->lineCount();
-		}
+		lines = BPrivate::text_view_visual_line_count(view_widget(view));
 	});
 	return lines;
 }
