@@ -368,11 +368,11 @@ void
 DisplayInterpreter::operator()(DisplayCreateView& create)
 {
 	DisplayWindow* window = _Window();
-	if (window == NULL)
-		return;
 	QWidget* parent = create.parent != 0 ? fServer.View(create.parent) : window;
-	if (parent == NULL)
+	if (window == NULL || parent == NULL) {
+		fServer.ForgetPendingText({fViewId}, 0);
 		return;
+	}
 
 	int32 id = fViewId;
 	QWidget* widget = NULL;
@@ -569,6 +569,7 @@ DisplayInterpreter::_DestroyView(int32 id)
 	}
 	for (int32 view : gone)
 		fServer.fViews.erase(view);
+	fServer.ForgetPendingText(gone, 0);
 }
 
 
@@ -576,6 +577,7 @@ void
 DisplayInterpreter::_DestroyWindow(int32 id)
 {
 	DisplayWindow* window = fServer.Window(id);
+	fServer.ForgetPendingText({}, id);
 	fServer.fWindows.erase(id);
 	fServer.fMenusReady.erase(id);
 	fServer.fPendingSubsets.erase(id);

@@ -3,8 +3,10 @@
 #include <stdint.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <map>
+#include <optional>
 
 #include <QApplication>
 #include <QEvent>
@@ -14,6 +16,7 @@
 #include <OS.h>
 
 #include "DisplayDialogs.h"
+#include "DisplayTextViews.h"
 #include "DisplayWindow.h"
 
 // The display thread's life and the queue that feeds it: batches come in
@@ -25,6 +28,12 @@ namespace {
 
 const QEvent::Type kWakeEvent = (QEvent::Type)(QEvent::User + 101);
 const QEvent::Type kQuitEvent = (QEvent::Type)(QEvent::User + 102);
+// How long the display applies commands and text before it returns to Qt.
+const std::chrono::microseconds kSliceLength(4000);
+// How long one piece of text may take the widget.
+const int64 kTextPieceTarget = 1500;	// microseconds
+const size_t kSmallestTextPiece = 4096;
+const size_t kLargestTextPiece = 1 << 20;
 
 class Receiver : public QObject {
 public:
@@ -62,6 +71,26 @@ release_waiter(DisplayCommand& command, bool runCalls)
 		if (popup->reply)
 			popup->reply->Answer(-1);
 	}
+}
+
+
+// The length of the next piece of `text` to append, at most `limit` bytes
+// unless that is all: it ends at a character, and at a line when one ends
+// near the limit.
+size_t
+utf8_piece_length(const std::string& text, size_t limit)
+{
+	if (text.size() <= limit)
+		return text.size();
+	size_t length = limit;
+	while (length > 0 && ((unsigned char)text[length] & 0xc0) == 0x80)
+		length--;
+	if (length == 0)
+		return limit;
+	size_t line = text.rfind('\n', length - 1);
+	if (line != std::string::npos && line + 1 >= length - length / 4)
+		length = line + 1;
+	return length;
 }
 
 
@@ -137,6 +166,8 @@ DisplayServer::Get()
 DisplayServer::DisplayServer()
 	:
 	fWakePosted(false),
+	fLastTextView(0),
+	fTextPiece(16384),
 	fApplying(0),
 	fHasThread(false),
 	fRunning(false),
@@ -151,19 +182,137 @@ DisplayServer::Submit(DisplayBatch&& batch)
 {
 	if (batch.empty())
 		return;
-	std::lock_guard<std::mutex> guard(fLock);
-	if (fEnded) {
-		// Nobody will draw any more; only release those who wait.
+	std::vector<std::shared_ptr<DisplayReply>> released;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		if (fEnded) {
+			// Nobody will draw any more; only release those who wait.
+			for (DisplayCommand& command : batch)
+				release_waiter(command, false);
+			return;
+		}
 		for (DisplayCommand& command : batch)
-			release_waiter(command, false);
+			_Enqueue(std::move(command), released);
+		fArrived.notify_all();
+		_PostWakeLocked();
+	}
+	for (auto& waiter : released)
+		waiter->Answer(1);
+}
+
+
+// Text to append waits beside the queue, one entry per view, so that a
+// flood of text joins into one append instead of filling the queue, and
+// nothing else waits behind it. What depends on the text having arrived (a
+// scroll, a selection, a Sync()) waits with it.
+void
+DisplayServer::_Enqueue(DisplayCommand&& command,
+	std::vector<std::shared_ptr<DisplayReply>>& released)
+{
+	auto pending = fPendingText.find(command.view);
+	bool hasPending = command.view != 0 && pending != fPendingText.end();
+	if (DisplayTextAppend* append
+			= std::get_if<DisplayTextAppend>(&command.payload)) {
+		if (command.view == 0 || append->text.empty())
+			return;
+		PendingText& text = fPendingText[command.view];
+		text.window = command.window;
+		if (text.text.empty())
+			text.text = std::move(append->text);
+		else
+			text.text += append->text;
 		return;
 	}
-	fQueue.push_back(std::move(batch));
-	fArrived.notify_all();
+	if (hasPending) {
+		if (DisplayTextScroll* scroll
+				= std::get_if<DisplayTextScroll>(&command.payload)) {
+			pending->second.scroll = *scroll;
+			return;
+		}
+		if (DisplayTextSelect* select
+				= std::get_if<DisplayTextSelect>(&command.payload)) {
+			pending->second.select = *select;
+			return;
+		}
+		if (command.Is<DisplayViewText>() || command.Is<DisplayDestroyView>())
+			_DropPendingText(pending, released);
+	}
+	if (command.Is<DisplayDestroyWindow>()) {
+		for (auto text = fPendingText.begin(); text != fPendingText.end();) {
+			if (text->second.window == command.window)
+				text = _DropPendingText(text, released);
+			else
+				++text;
+		}
+	}
+	fQueue.push_back(std::move(command));
+}
+
+
+DisplayServer::PendingTextMap::iterator
+DisplayServer::_DropPendingText(PendingTextMap::iterator text,
+	std::vector<std::shared_ptr<DisplayReply>>& released)
+{
+	for (auto& waiter : text->second.waiters)
+		released.push_back(waiter);
+	return fPendingText.erase(text);
+}
+
+
+void
+DisplayServer::_PostWakeLocked()
+{
 	if (fReceiver != NULL && !fWakePosted) {
 		fWakePosted = true;
 		QCoreApplication::postEvent(fReceiver, new QEvent(kWakeEvent));
 	}
+}
+
+
+void
+DisplayServer::ForgetPendingText(const std::vector<int32>& views, int32 window)
+{
+	std::vector<std::shared_ptr<DisplayReply>> released;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		for (int32 view : views) {
+			auto text = fPendingText.find(view);
+			if (text != fPendingText.end())
+				_DropPendingText(text, released);
+		}
+		if (window != 0) {
+			for (auto text = fPendingText.begin(); text != fPendingText.end();) {
+				if (text->second.window == window)
+					text = _DropPendingText(text, released);
+				else
+					++text;
+			}
+		}
+	}
+	for (auto& waiter : released)
+		waiter->Answer(1);
+}
+
+
+bool
+DisplayServer::Sync()
+{
+	if (IsDisplayThread())
+		return true;
+	// Text appended before waits beside the queue.
+	std::vector<std::shared_ptr<DisplayReply>> replies;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		for (auto& text : fPendingText) {
+			std::shared_ptr<DisplayReply> reply = std::make_shared<DisplayReply>();
+			text.second.waiters.push_back(reply);
+			replies.push_back(reply);
+		}
+	}
+	bool applied = Call([] {});
+	for (auto& reply : replies)
+		reply->Wait();
+	return applied;
 }
 
 
@@ -196,7 +345,7 @@ bool
 DisplayServer::Idle()
 {
 	std::lock_guard<std::mutex> guard(fLock);
-	if (!fQueue.empty())
+	if (!fQueue.empty() || !fPendingText.empty())
 		return false;
 	if (!IsDisplayThread())
 		return fApplying == 0;
@@ -237,10 +386,8 @@ DisplayServer::EnsureStarted()
 	fThread = std::this_thread::get_id();
 	fHasThread = true;
 	fReceiver = receiver;
-	if (!fQueue.empty() && !fWakePosted) {
-		fWakePosted = true;
-		QCoreApplication::postEvent(fReceiver, new QEvent(kWakeEvent));
-	}
+	if (!fQueue.empty() || !fPendingText.empty())
+		_PostWakeLocked();
 }
 
 
@@ -281,16 +428,20 @@ DisplayServer::QuitEventLoop()
 void
 DisplayServer::_Shutdown()
 {
-	std::deque<DisplayBatch> left;
+	std::deque<DisplayCommand> left;
+	PendingTextMap text;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fRunning = false;
 		fEnded = true;
 		left.swap(fQueue);
+		text.swap(fPendingText);
 	}
-	for (DisplayBatch& batch : left) {
-		for (DisplayCommand& command : batch)
-			release_waiter(command, true);
+	for (DisplayCommand& command : left)
+		release_waiter(command, true);
+	for (auto& view : text) {
+		for (auto& waiter : view.second.waiters)
+			waiter->Answer(1);
 	}
 	for (auto& alert : fAlerts) {
 		if (alert)
@@ -320,6 +471,8 @@ DisplayServer::_Shutdown()
 }
 
 
+// One slice: commands first, then text, for a few milliseconds at most;
+// what is left waits for the next wake-up, after Qt's own events.
 void
 DisplayServer::_Drain()
 {
@@ -327,28 +480,119 @@ DisplayServer::_Drain()
 		std::lock_guard<std::mutex> guard(fLock);
 		fWakePosted = false;
 	}
-	while (_ApplyNext())
+	auto deadline = std::chrono::steady_clock::now() + kSliceLength;
+	while (std::chrono::steady_clock::now() < deadline && _ApplyNext())
 		;
+	_ApplyText(deadline);
+	std::lock_guard<std::mutex> guard(fLock);
+	if (!fQueue.empty() || !fPendingText.empty())
+		_PostWakeLocked();
 }
 
 
 bool
 DisplayServer::_ApplyNext()
 {
-	DisplayBatch batch;
+	std::optional<DisplayCommand> command;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		if (fQueue.empty())
 			return false;
-		batch = std::move(fQueue.front());
+		command.emplace(std::move(fQueue.front()));
 		fQueue.pop_front();
 		fApplying++;
 	}
-	for (DisplayCommand& command : batch)
-		_Apply(command);
+	_Apply(*command);
 	std::lock_guard<std::mutex> guard(fLock);
 	fApplying--;
 	return true;
+}
+
+
+// Appends waiting text in pieces, one view after the other, until the
+// slice ends (one piece at least). A piece's size follows how fast the
+// widget took the last one.
+void
+DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
+{
+	bool first = true;
+	while (first || std::chrono::steady_clock::now() < deadline) {
+		first = false;
+		int32 view = 0;
+		std::string piece;
+		std::optional<DisplayTextScroll> scroll;
+		std::optional<DisplayTextSelect> select;
+		std::vector<std::shared_ptr<DisplayReply>> waiters;
+		QWidget* widget = NULL;
+		{
+			std::lock_guard<std::mutex> guard(fLock);
+			if (fPendingText.empty())
+				return;
+			auto text = fPendingText.upper_bound(fLastTextView);
+			if (text == fPendingText.end())
+				text = fPendingText.begin();
+			// Text for a view whose creation is still queued waits for it;
+			// text for a view that will never exist goes.
+			for (size_t tried = 0; tried < fPendingText.size(); tried++) {
+				if (View(text->first) != NULL || fQueue.empty())
+					break;
+				if (++text == fPendingText.end())
+					text = fPendingText.begin();
+			}
+			view = text->first;
+			fLastTextView = view;
+			widget = View(view);
+			if (widget == NULL && !fQueue.empty())
+				return;
+			PendingText& pending = text->second;
+			if (widget == NULL) {
+				_DropPendingText(text, waiters);
+				for (auto& waiter : waiters)
+					waiter->Answer(1);
+				continue;
+			}
+			size_t length = utf8_piece_length(pending.text, fTextPiece);
+			if (length == pending.text.size()) {
+				piece = std::move(pending.text);
+				scroll = pending.scroll;
+				select = pending.select;
+				waiters.swap(pending.waiters);
+				fPendingText.erase(text);
+			} else {
+				piece = pending.text.substr(0, length);
+				pending.text.erase(0, length);
+				// Keep the newest text in sight while the rest arrives.
+				scroll = pending.scroll;
+			}
+			fApplying++;
+		}
+		if (widget != NULL && is_text_view(widget)) {
+			size_t size = piece.size();
+			auto start = std::chrono::steady_clock::now();
+			text_view_append(widget, DisplayTextAppend{std::move(piece)});
+			_AdaptTextPiece(size, std::chrono::steady_clock::now() - start);
+			if (scroll)
+				text_view_scroll(widget, *scroll);
+			if (select)
+				text_view_select(widget, *select);
+		}
+		for (auto& waiter : waiters)
+			waiter->Answer(1);
+		std::lock_guard<std::mutex> guard(fLock);
+		fApplying--;
+	}
+}
+
+
+void
+DisplayServer::_AdaptTextPiece(size_t size, std::chrono::steady_clock::duration took)
+{
+	if (size < fTextPiece / 2)
+		return;
+	int64 micros = std::max<int64>(1,
+		std::chrono::duration_cast<std::chrono::microseconds>(took).count());
+	size_t wanted = (size_t)((double)size * kTextPieceTarget / micros);
+	fTextPiece = std::clamp(wanted, kSmallestTextPiece, kLargestTextPiece);
 }
 
 
@@ -509,6 +753,13 @@ bool
 display_call(const std::function<void()>& call)
 {
 	return DisplayServer::Get().Call(call);
+}
+
+
+bool
+display_sync()
+{
+	return DisplayServer::Get().Sync();
 }
 
 

@@ -5,7 +5,10 @@
 // except Submit(), Call() and Idle(); the harness reaches the widgets through
 // it, from the display thread, by Call().
 
+#include <chrono>
 #include <deque>
+#include <optional>
+#include <string>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -35,6 +38,8 @@ public:
 	// Any thread.
 			void				Submit(DisplayBatch&& batch);
 			bool				Call(const std::function<void()>& call);
+	// Waits until everything submitted before has been applied.
+			bool				Sync();
 			bool				Idle();
 			bool				IsDisplayThread() const;
 			bool				IsRunning();
@@ -65,14 +70,40 @@ public:
 			bool				WaitForMenus(int32 window, int32 token,
 									bigtime_t timeout);
 			void				ForgetAlert(DisplayAlertDialog* alert);
+	// Text still waiting for these views, or for any view of `window`,
+	// goes: they are gone.
+			void				ForgetPendingText(const std::vector<int32>& views,
+									int32 window);
 			void				ForgetPopUp(QMenu* menu);
 
 private:
 	friend class DisplayInterpreter;
 
 								DisplayServer();
+	struct PendingText {
+		int32				window = 0;
+		std::string			text;
+		std::optional<DisplayTextScroll> scroll;
+		std::optional<DisplayTextSelect> select;
+		// Sync() calls waiting for this text.
+		std::vector<std::shared_ptr<DisplayReply>> waiters;
+	};
+	typedef std::map<int32, PendingText> PendingTextMap;
+
+			void				_Enqueue(DisplayCommand&& command,
+									std::vector<std::shared_ptr<DisplayReply>>&
+										released);
+			PendingTextMap::iterator _DropPendingText(
+									PendingTextMap::iterator text,
+									std::vector<std::shared_ptr<DisplayReply>>&
+										released);
+			void				_PostWakeLocked();
 			void				_Drain();
 			bool				_ApplyNext();
+			void				_ApplyText(
+									std::chrono::steady_clock::time_point deadline);
+			void				_AdaptTextPiece(size_t size,
+									std::chrono::steady_clock::duration took);
 	// In DisplayInterpreter.cpp.
 			void				_Apply(DisplayCommand& command);
 			void				_Shutdown();
@@ -85,8 +116,11 @@ private:
 
 	mutable	std::mutex			fLock;
 			std::condition_variable fArrived;
-			std::deque<DisplayBatch> fQueue;
+			std::deque<DisplayCommand> fQueue;
+			PendingTextMap		fPendingText;
 			bool				fWakePosted;
+			int32				fLastTextView;
+			size_t				fTextPiece;
 			int32				fApplying;
 			std::thread::id		fThread;
 			bool				fHasThread;

@@ -250,7 +250,7 @@ void
 BWindow::Sync() const
 {
 	Flush();
-	BPrivate::display_call([] {});
+	BPrivate::display_sync();
 }
 
 
