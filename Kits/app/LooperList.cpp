@@ -52,7 +52,8 @@ lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 	}
 
 	auto gone = [&] {
-		return !state.alive || (state.quitRequested && !evenWhenQuitting);
+		return !state.alive || ((state.quitRequested || state.quitQueued)
+			&& !evenWhenQuitting);
 	};
 	if (gone())
 		return B_BAD_VALUE;
@@ -76,14 +77,12 @@ lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 
 
 status_t
-enqueue(LooperState& state, BMessage* message, int32 handlerToken,
-	const BMessenger* replyTo)
+enqueue(LooperState& state, BMessage* message, int32 handlerToken)
 {
 	std::lock_guard<std::mutex> lock(state.mutex);
-	if (!state.alive || state.quitRequested)
+	if (!state.alive || state.quitRequested || state.quitQueued)
 		return B_BAD_PORT_ID;
-	state.queue.push_back(QueueEntry{message, handlerToken,
-		replyTo != NULL ? *replyTo : BMessenger()});
+	state.queue.push_back(QueueEntry{message, handlerToken});
 	state.queueChanged.notify_all();
 	return B_OK;
 }

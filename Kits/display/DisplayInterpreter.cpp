@@ -182,11 +182,6 @@ public:
 		}
 	}
 	void operator()(DisplayWindowSubset& subset);
-	void operator()(DisplayWindowPulse& pulse)
-	{
-		if (DisplayWindow* window = _Window())
-			window->SetPulseRate(pulse.interval);
-	}
 	void operator()(DisplayWindowMenusReady& ready)
 	{
 		fServer.fMenusReady[fWindowId] = ready.token;
@@ -335,7 +330,7 @@ void
 DisplayInterpreter::operator()(DisplayCreateWindow& create)
 {
 	DisplayWindow* window = new DisplayWindow(fWindowId, create.target,
-		create.look, create.feel, create.windowFlags, create.pulsesInFlight);
+		create.look, create.feel, create.windowFlags);
 	window->setWindowTitle(QString::fromUtf8(create.title.c_str()));
 	window->setObjectName(QString::fromUtf8(create.title.c_str()));
 	window->SetFrame(create.frame);

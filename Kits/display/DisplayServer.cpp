@@ -44,7 +44,10 @@ public:
 			return true;
 		}
 		if (event->type() == kQuitEvent) {
-			QCoreApplication::quit();
+			// Not quit(): Qt would first close every window, and a window
+			// that refuses (its BWindow decides, in its own thread) would
+			// cancel the end of the display.
+			QCoreApplication::exit(0);
 			return true;
 		}
 		return QObject::event(event);
@@ -100,55 +103,16 @@ is_main_thread()
 	return gettid() == getpid();
 }
 
-
-// Events for targets whose queue was full, kept in order per target.
-struct Backlog {
-	BMessenger				target;
-	std::deque<BMessage>	messages;
-};
-std::vector<Backlog> sBacklogs;
-
-
-void
-flush_backlogs()
-{
-	for (auto backlog = sBacklogs.begin(); backlog != sBacklogs.end();) {
-		while (!backlog->messages.empty()) {
-			status_t status = backlog->target.SendMessage(
-				&backlog->messages.front(), (BHandler*)NULL, 0);
-			if (status == B_WOULD_BLOCK || status == B_TIMED_OUT)
-				break;
-			backlog->messages.pop_front();
-		}
-		if (backlog->messages.empty() || !backlog->target.IsValid())
-			backlog = sBacklogs.erase(backlog);
-		else
-			++backlog;
-	}
-	if (!sBacklogs.empty())
-		QTimer::singleShot(10, [] { flush_backlogs(); });
-}
-
 }	// namespace
 
 
 void
 display_send(const BMessenger& target, const BMessage& message)
 {
-	for (Backlog& backlog : sBacklogs) {
-		if (backlog.target == target) {
-			backlog.messages.push_back(message);
-			return;
-		}
-	}
+	// A looper's queue takes every message at once (Looper.h): this never
+	// waits, and fails only for a target that has gone.
 	BMessage copy(message);
-	status_t status = target.SendMessage(&copy, (BHandler*)NULL, 0);
-	if (status != B_WOULD_BLOCK && status != B_TIMED_OUT)
-		return;
-	bool first = sBacklogs.empty();
-	sBacklogs.push_back(Backlog{target, {message}});
-	if (first)
-		QTimer::singleShot(10, [] { flush_backlogs(); });
+	target.SendMessage(&copy, (BHandler*)NULL, 0);
 }
 
 
@@ -347,9 +311,7 @@ DisplayServer::Idle()
 	std::lock_guard<std::mutex> guard(fLock);
 	if (!fQueue.empty() || !fPendingText.empty())
 		return false;
-	if (!IsDisplayThread())
-		return fApplying == 0;
-	return sBacklogs.empty();
+	return IsDisplayThread() || fApplying == 0;
 }
 
 
@@ -465,7 +427,6 @@ DisplayServer::_Shutdown()
 	}
 	fWindows.clear();
 	fViews.clear();
-	sBacklogs.clear();
 	// Let deferred deletions run while the application still exists.
 	QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
 }

@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QTimer>
 #include <QUrl>
 
 #include <AppDefs.h>
@@ -71,7 +70,7 @@ is_text_widget(QWidget* widget)
 
 
 DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
-	int32 feel, uint32 flags, std::shared_ptr<std::atomic<int32>> pulses)
+	int32 feel, uint32 flags)
 	:
 	QWidget(NULL, qt_flags(look, feel, flags)),
 	fId(id),
@@ -79,8 +78,6 @@ DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
 	fLook(look),
 	fFeel(feel),
 	fFlags(flags),
-	fPulses(pulses),
-	fPulseTimer(new QTimer(this)),
 	fApplying(false),
 	fShownOnce(false)
 {
@@ -90,12 +87,6 @@ DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
 	// that a new window has no focused view; it takes none from clicks, so
 	// a click on a view that is not navigable leaves the focus where it is.
 	setFocusPolicy(Qt::NoFocus);
-	QObject::connect(fPulseTimer, &QTimer::timeout, [this] {
-		if (fPulses && fPulses->exchange(1) != 0)
-			return;
-		BMessage pulse(B_PULSE);
-		Send(pulse);
-	});
 }
 
 
@@ -117,20 +108,8 @@ DisplayWindow::SetFrame(const BRect& frame)
 
 
 void
-DisplayWindow::SetPulseRate(bigtime_t rate)
-{
-	if (rate <= 0) {
-		fPulseTimer->stop();
-		return;
-	}
-	fPulseTimer->start((int)std::max<bigtime_t>(1, rate / 1000));
-}
-
-
-void
 DisplayWindow::Send(BMessage& message) const
 {
-	// Never wait on a busy window: events it cannot take yet wait here.
 	display_send(fTarget, message);
 }
 

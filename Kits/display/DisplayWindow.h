@@ -9,7 +9,6 @@
 #include <DisplayProtocol.h>
 
 class QMenuBar;
-class QTimer;
 
 namespace BPrivate {
 
@@ -19,8 +18,7 @@ namespace BPrivate {
 class DisplayWindow : public QWidget {
 public:
 								DisplayWindow(int32 id, const BMessenger& target,
-									int32 look, int32 feel, uint32 flags,
-									std::shared_ptr<std::atomic<int32>> pulses);
+									int32 look, int32 feel, uint32 flags);
 
 			int32				Id() const { return fId; }
 			const BMessenger&	Target() const { return fTarget; }
@@ -29,7 +27,6 @@ public:
 
 	// The display's own geometry changes are not reported back as moves.
 			void				SetFrame(const BRect& frame);
-			void				SetPulseRate(bigtime_t rate);
 			void				Send(BMessage& message) const;
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
@@ -56,8 +53,6 @@ private:
 			int32				fLook;
 			int32				fFeel;
 			uint32				fFlags;
-			std::shared_ptr<std::atomic<int32>> fPulses;
-			QTimer*				fPulseTimer;
 			bool				fApplying;
 			bool				fShownOnce;
 };

@@ -198,7 +198,6 @@ private:
 			std::vector<BPrivate::DisplayCommand>* fOutbox;
 			std::map<int32, BView*>* fViews;
 			std::map<int32, BPopUpMenu*>* fPopUps;
-			std::shared_ptr<std::atomic<int32>> fPulses;
 };
 
 #endif	// _WINDOW_H

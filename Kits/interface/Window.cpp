@@ -120,7 +120,6 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	fOutbox = new std::vector<DisplayCommand>;
 	fViews = new std::map<int32, BView*>;
 	fPopUps = new std::map<int32, BPopUpMenu*>;
-	fPulses = std::make_shared<std::atomic<int32>>(0);
 
 	fTopView = new BView(Bounds(), "_top_", B_FOLLOW_ALL_SIDES, 0);
 	fTopView->fWindow = this;
@@ -132,7 +131,6 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	create.feel = feel;
 	create.windowFlags = flags;
 	create.target = BMessenger(this);
-	create.pulsesInFlight = fPulses;
 	_Queue(std::move(create));
 }
 
@@ -570,7 +568,7 @@ BWindow::_UpdatePulse()
 	if (wanted == fPulsing)
 		return;
 	fPulsing = wanted;
-	_Queue(BPrivate::DisplayWindowPulse{wanted ? fPulseRate : 0});
+	_SetPulseInterval(wanted ? fPulseRate : 0);
 }
 
 
@@ -671,7 +669,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
 		case B_PULSE:
-			fPulses->store(0);
 			_Pulse(fTopView);
 			return;
 		case BPrivate::kMsgDisplayClicked:

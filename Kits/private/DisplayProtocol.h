@@ -148,7 +148,6 @@ struct DisplayCreateWindow {
 	int32		feel = 0;			// window_feel
 	uint32		windowFlags = 0;	// B_NOT_RESIZABLE ...
 	BMessenger	target;
-	std::shared_ptr<std::atomic<int32>> pulsesInFlight;
 };
 struct DisplayDestroyWindow {};
 struct DisplayWindowTitle { std::string title; };
@@ -158,8 +157,6 @@ struct DisplayWindowHide {};
 struct DisplayWindowActivate { bool active = true; };
 // The window whose subset the window joins; 0: none.
 struct DisplayWindowSubset { int32 owner = 0; };
-// 0: no pulse.
-struct DisplayWindowPulse { bigtime_t interval = 0; };
 struct DisplayWindowMenusReady { int32 token = 0; };
 
 struct DisplayCreateView {
@@ -231,7 +228,7 @@ struct DisplayPanelDestroy { int32 id = 0; };
 typedef std::variant<DisplayCall,
 	DisplayCreateWindow, DisplayDestroyWindow, DisplayWindowTitle,
 	DisplayWindowFrame, DisplayWindowShow, DisplayWindowHide,
-	DisplayWindowActivate, DisplayWindowSubset, DisplayWindowPulse,
+	DisplayWindowActivate, DisplayWindowSubset,
 	DisplayWindowMenusReady,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
@@ -288,9 +285,7 @@ enum {
 // A fresh id for a window, view, menu item, pop-up or panel.
 int32 display_new_id();
 
-// Sends a user event to a window or a panel's target without ever waiting:
-// when the target's queue is full, the event is kept and sent again later,
-// in order.
+// Sends a user event to a window or a panel's target without waiting.
 void display_send(const BMessenger& target, const BMessage& message);
 
 // Hands a batch to the display thread; one wake-up per batch.
