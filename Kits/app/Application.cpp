@@ -188,6 +188,39 @@ BApplication::InitCheck() const
 }
 
 
+namespace {
+
+const bigtime_t kQuittingWindowsTimeout = 5000000;
+
+// Windows still being destroyed when the application's looper has ended
+// (their destructors run in their own threads) end before Run() returns,
+// so that the program does not exit under them. A destructor that never
+// ends is left behind after a while rather than hanging the quit.
+void
+wait_for_quitting_windows()
+{
+	bigtime_t deadline = system_time() + kQuittingWindowsTimeout;
+	while (system_time() < deadline) {
+		bool quitting = false;
+		for (int32 i = 0; i < count_windows() && !quitting; i++) {
+			int32 token;
+			if (window_at(i, &token) == NULL)
+				continue;
+			std::shared_ptr<LooperState> state = find_looper(token);
+			if (!state)
+				continue;
+			std::lock_guard<std::mutex> lock(state->mutex);
+			quitting = state->alive && (state->quitRequested || state->quitQueued);
+		}
+		if (!quitting)
+			return;
+		snooze(1000);
+	}
+}
+
+}	// namespace
+
+
 int32
 BApplication::_RunLoopStub(void* application)
 {
@@ -232,6 +265,7 @@ BApplication::Run()
 	resume_thread(thread);
 	driver->RunEventLoop();
 	wait_for_thread(thread, NULL);
+	wait_for_quitting_windows();
 	return thread;
 }
 
@@ -260,9 +294,8 @@ BApplication::Quit()
 		fQuitting = true;
 		return;
 	}
-	std::lock_guard<std::mutex> lock(fState->mutex);
-	fState->quitRequested = true;
-	fState->queueChanged.notify_all();
+	// What was sent to the application before is handled first.
+	queue_quit(*fState);
 }
 
 

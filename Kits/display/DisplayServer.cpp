@@ -198,8 +198,16 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 			pending->second.select = *select;
 			return;
 		}
-		if (command.Is<DisplayViewText>() || command.Is<DisplayDestroyView>())
+		if (command.Is<DisplayViewText>())
 			_DropPendingText(pending, released);
+	}
+	if (DisplayDestroyView* destroy
+			= std::get_if<DisplayDestroyView>(&command.payload)) {
+		for (int32 view : destroy->subtree) {
+			auto text = fPendingText.find(view);
+			if (text != fPendingText.end())
+				_DropPendingText(text, released);
+		}
 	}
 	if (command.Is<DisplayDestroyWindow>()) {
 		for (auto text = fPendingText.begin(); text != fPendingText.end();) {
@@ -302,6 +310,25 @@ DisplayServer::Call(const std::function<void()>& call)
 	batch.push_back(DisplayCall{call, reply});
 	Submit(std::move(batch));
 	return reply->Wait() == 1;
+}
+
+
+size_t
+DisplayServer::QueuedCommands()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	return fQueue.size();
+}
+
+
+size_t
+DisplayServer::WaitingTextBytes()
+{
+	std::lock_guard<std::mutex> guard(fLock);
+	size_t bytes = 0;
+	for (auto& text : fPendingText)
+		bytes += text.second.text.size();
+	return bytes;
 }
 
 

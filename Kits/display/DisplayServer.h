@@ -40,6 +40,8 @@ public:
 			bool				Call(const std::function<void()>& call);
 	// Waits until everything submitted before has been applied.
 			bool				Sync();
+			size_t				QueuedCommands();
+			size_t				WaitingTextBytes();
 			bool				Idle();
 			bool				IsDisplayThread() const;
 			bool				IsRunning();

@@ -309,8 +309,11 @@ BView::_Detach()
 	for (auto view = subtree.rbegin(); view != subtree.rend(); ++view)
 		(*view)->AllDetached();
 
-	window->_Queue(DisplayCommand(BPrivate::DisplayDestroyView(),
-		window->fDisplayId, fDisplayId));
+	BPrivate::DisplayDestroyView destroy;
+	for (BView* view : subtree)
+		destroy.subtree.push_back(view->fDisplayId);
+	window->_Queue(DisplayCommand(std::move(destroy), window->fDisplayId,
+		fDisplayId));
 
 	for (BView* view : subtree) {
 		if (window->fFocus == view)

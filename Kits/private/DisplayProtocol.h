@@ -178,7 +178,8 @@ struct DisplayCreateView {
 	int32		border = 0;			// kDisplayBox: border_style
 	bool		verticalBar = false;	// kDisplayScrollView
 };
-struct DisplayDestroyView {};
+// `subtree`: the view and every view inside it, whose waiting text goes.
+struct DisplayDestroyView { std::vector<int32> subtree; };
 struct DisplayViewFrame { BRect frame; };
 struct DisplayViewHidden { bool hidden = true; };
 struct DisplayViewLabel { std::string label; };

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -1182,6 +1183,65 @@ PixelAt(ViewRef view, BPoint where, rgb_color* color)
 		found = true;
 	});
 	return found;
+}
+
+
+namespace {
+
+std::mutex sHoldLock;
+std::condition_variable sHoldChanged;
+bool sHolding = false;
+bool sHeld = false;
+std::thread sHolder;
+
+}	// namespace
+
+
+void
+HoldDisplay()
+{
+	std::unique_lock<std::mutex> guard(sHoldLock);
+	if (sHolding)
+		return;
+	sHolding = true;
+	sHeld = false;
+	sHolder = std::thread([] {
+		in_display([] {
+			std::unique_lock<std::mutex> guard(sHoldLock);
+			sHeld = true;
+			sHoldChanged.notify_all();
+			sHoldChanged.wait(guard, [] { return !sHolding; });
+		});
+	});
+	sHoldChanged.wait(guard, [] { return sHeld; });
+}
+
+
+void
+ReleaseDisplay()
+{
+	{
+		std::lock_guard<std::mutex> guard(sHoldLock);
+		if (!sHolding)
+			return;
+		sHolding = false;
+		sHoldChanged.notify_all();
+	}
+	sHolder.join();
+}
+
+
+size_t
+QueuedDisplayCommands()
+{
+	return server().QueuedCommands();
+}
+
+
+size_t
+WaitingTextBytes()
+{
+	return server().WaitingTextBytes();
 }
 
 }	// namespace harness
