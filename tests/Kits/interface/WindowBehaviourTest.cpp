@@ -267,6 +267,28 @@ TEST_F(WindowBehaviourTest, ViewsNeedingPulsesGetThem)
 }
 
 
+TEST_F(WindowBehaviourTest, PulsesKeepComingWhileTheDisplayIsBusy)
+{
+	BWindow* window = new BWindow(BRect(10, 10, 109, 109), "Pulsing",
+		B_TITLED_WINDOW, 0);
+	fWindows.push_back(window);
+	LoggingView* pulsing = new LoggingView(BRect(0, 0, 9, 9), "pulsing",
+		B_FOLLOW_NONE, B_PULSE_NEEDED);
+	window->AddChild(pulsing);
+	window->SetPulseRate(20000);
+	window->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+
+	harness::HoldDisplay();
+	int32 before = pulsing->fPulses;
+	bool pulsed = harness::WaitFor([pulsing, before] {
+		return pulsing->fPulses >= before + 3;
+	});
+	harness::ReleaseDisplay();
+	EXPECT_TRUE(pulsed);
+}
+
+
 TEST_F(WindowBehaviourTest, ResizingFollowsTheViewsModes)
 {
 	LoggingWindow* window = new LoggingWindow("Resizing");
