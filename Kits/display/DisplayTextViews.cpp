@@ -5,6 +5,7 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QPalette>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -13,6 +14,7 @@
 
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
+#include "LongTextWidget.h"
 
 namespace BPrivate {
 
@@ -32,6 +34,21 @@ edit_of(const QWidget* widget)
 }
 
 
+// Read-only text views, which may hold a transcript of millions of lines.
+LongTextWidget*
+long_text_of(QWidget* widget)
+{
+	return dynamic_cast<LongTextWidget*>(widget);
+}
+
+
+const LongTextWidget*
+long_text_of(const QWidget* widget)
+{
+	return dynamic_cast<const LongTextWidget*>(widget);
+}
+
+
 // Text the window set is not reported back to it as an edit.
 class Setting {
 public:
@@ -48,38 +65,47 @@ QWidget*
 text_view_create(const DisplayCreateView& create, QWidget* parent,
 	DisplayWindow* window, int32 id)
 {
-	QTextEdit* edit = new QTextEdit(parent);
-	edit->setAcceptRichText(false);
-	edit->setPlainText(QString::fromUtf8(create.label.c_str()));
-	edit->document()->setDocumentMargin(0);
-	edit->setReadOnly(create.readOnly);
-	if (create.readOnly)
-		edit->setTextInteractionFlags(Qt::TextSelectableByMouse
-			| Qt::TextSelectableByKeyboard);
-	QObject::connect(edit, &QTextEdit::textChanged, edit, [window, id, edit] {
-		if (edit->property("vorlaSetting").toBool() || edit->isReadOnly())
-			return;
-		BMessage changed(kMsgDisplayTextChanged);
-		changed.AddInt32("view", id);
-		changed.AddString("text", edit->toPlainText().toUtf8().constData());
-		window->Send(changed);
-	});
+	QAbstractScrollArea* view;
+	if (create.readOnly) {
+		LongTextWidget* text = new LongTextWidget(parent);
+		text->setFrameShape(QFrame::NoFrame);
+		text->SetText(create.label.data(), create.label.size());
+		view = text;
+	} else {
+		QTextEdit* edit = new QTextEdit(parent);
+		edit->setAcceptRichText(false);
+		edit->setPlainText(QString::fromUtf8(create.label.c_str()));
+		edit->document()->setDocumentMargin(0);
+		QObject::connect(edit, &QTextEdit::textChanged, edit, [window, id, edit] {
+			if (edit->property("vorlaSetting").toBool() || edit->isReadOnly())
+				return;
+			BMessage changed(kMsgDisplayTextChanged);
+			changed.AddInt32("view", id);
+			changed.AddString("text", edit->toPlainText().toUtf8().constData());
+			window->Send(changed);
+		});
+		view = edit;
+	}
 	if (DisplayScrollView* scroll = dynamic_cast<DisplayScrollView*>(parent))
-		scroll->Attach(edit);
-	return edit;
+		scroll->Attach(view);
+	return view;
 }
 
 
 bool
 is_text_view(const QWidget* widget)
 {
-	return edit_of(widget) != NULL;
+	return edit_of(widget) != NULL || long_text_of(widget) != NULL;
 }
 
 
 void
 text_view_set_text(QWidget* widget, const DisplayViewText& command)
 {
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->SetText(command.text.data(), command.text.size());
+		return;
+	}
 	QTextEdit* edit = edit_of(widget);
 	Setting setting(edit);
 	edit->setPlainText(QString::fromUtf8(command.text.c_str()));
@@ -89,6 +115,10 @@ text_view_set_text(QWidget* widget, const DisplayViewText& command)
 void
 text_view_append(QWidget* widget, const DisplayTextAppend& command)
 {
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->Append(command.text.data(), command.text.size());
+		return;
+	}
 	QTextEdit* edit = edit_of(widget);
 	Setting setting(edit);
 	QTextCursor cursor(edit->document());
@@ -100,8 +130,12 @@ text_view_append(QWidget* widget, const DisplayTextAppend& command)
 void
 text_view_set_rect(QWidget* widget, const DisplayTextRect& command)
 {
-	QTextEdit* edit = edit_of(widget);
 	int width = (int)lroundf(command.rect.Width()) + 1;
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->SetWrapWidth(std::max(width, 1));
+		return;
+	}
+	QTextEdit* edit = edit_of(widget);
 	edit->setLineWrapMode(QTextEdit::FixedPixelWidth);
 	edit->setLineWrapColumnOrWidth(std::max(width, 1));
 }
@@ -110,19 +144,32 @@ text_view_set_rect(QWidget* widget, const DisplayTextRect& command)
 void
 text_view_scroll(QWidget* widget, const DisplayTextScroll& command)
 {
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->ScrollToOffset(text->OffsetOfUnits(command.offset));
+		return;
+	}
+	// Scrolling leaves the selection and the caret where they are.
 	QTextEdit* edit = edit_of(widget);
 	QTextCursor cursor(edit->document());
 	cursor.setPosition(std::min(command.offset,
 		edit->document()->characterCount() - 1));
-	edit->setTextCursor(cursor);
-	edit->ensureCursorVisible();
+	QRect place = edit->cursorRect(cursor);
+	QScrollBar* bar = edit->verticalScrollBar();
+	int height = edit->viewport()->height();
+	if (place.top() < 0)
+		bar->setValue(bar->value() + place.top());
+	else if (place.bottom() >= height)
+		bar->setValue(bar->value() + place.bottom() - height + 1);
 }
 
 
 void
 text_view_set_editable(QWidget* widget, const DisplayTextEditable& command)
 {
+	// A view's window makes it anew when it becomes editable (BTextView).
 	QTextEdit* edit = edit_of(widget);
+	if (edit == NULL)
+		return;
 	edit->setReadOnly(!command.editable);
 	edit->setTextInteractionFlags(command.editable
 		? Qt::TextEditorInteraction
@@ -133,13 +180,21 @@ text_view_set_editable(QWidget* widget, const DisplayTextEditable& command)
 void
 text_view_set_tab_width(QWidget* widget, const DisplayTextTabWidth& command)
 {
-	edit_of(widget)->setTabStopDistance(command.width);
+	if (LongTextWidget* text = long_text_of(widget))
+		text->SetTabWidth(command.width);
+	else
+		edit_of(widget)->setTabStopDistance(command.width);
 }
 
 
 void
 text_view_select(QWidget* widget, const DisplayTextSelect& command)
 {
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->Select(text->OffsetOfUnits(command.start),
+			text->OffsetOfUnits(command.end));
+		return;
+	}
 	QTextEdit* edit = edit_of(widget);
 	QTextCursor cursor(edit->document());
 	int last = edit->document()->characterCount() - 1;
@@ -171,13 +226,20 @@ text_view_in(QWidget* widget)
 {
 	if (widget == NULL || is_text_view(widget))
 		return widget;
-	return widget->findChild<QTextEdit*>();
+	for (QWidget* child : widget->findChildren<QWidget*>()) {
+		if (is_text_view(child))
+			return child;
+	}
+	return NULL;
 }
 
 
 std::string
 text_view_text(const QWidget* widget)
 {
+	if (const LongTextWidget* text = long_text_of(widget))
+		return std::string(text->Data() != NULL ? text->Data() : "",
+			text->Length());
 	const QTextEdit* edit = edit_of(widget);
 	return edit != NULL ? edit->toPlainText().toUtf8().constData() : "";
 }
@@ -186,6 +248,8 @@ text_view_text(const QWidget* widget)
 std::string
 text_view_selected_text(const QWidget* widget)
 {
+	if (const LongTextWidget* text = long_text_of(widget))
+		return text->SelectedText();
 	const QTextEdit* edit = edit_of(widget);
 	if (edit == NULL)
 		return "";
@@ -196,6 +260,8 @@ text_view_selected_text(const QWidget* widget)
 int32
 text_view_visual_line_count(QWidget* widget)
 {
+	if (LongTextWidget* text = long_text_of(widget))
+		return text->CountVisualLines();
 	QTextEdit* edit = edit_of(widget);
 	if (edit == NULL)
 		return 0;

@@ -5,6 +5,10 @@
 
 #include <View.h>
 
+namespace BPrivate {
+class Utf16Index;
+}
+
 struct text_run {
 	int32		offset;
 	BFont		font;
@@ -74,9 +78,11 @@ private:
 			std::string			_Shown() const;
 			int32				_DisplayOffset(int32 byteOffset) const;
 			void				_SetFromDisplay(const char* text);
+			void				_CreateAnewOnDisplay();
 
 			std::string			fText;
 	mutable	int32				fShownLength;	// bytes the display shows
+			BPrivate::Utf16Index* fUnits;		// of the display's offsets
 			BRect				fTextRect;
 			bool				fEditable;
 			bool				fSelectable;

@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include <InterfacePrivate.h>
+#include <Utf16Index.h>
 
 
 namespace {
@@ -42,6 +43,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	:
 	BView(frame, name, resizingMode, flags),
 	fShownLength(0),
+	fUnits(new BPrivate::Utf16Index),
 	fTextRect(textRect),
 	fEditable(true),
 	fSelectable(true),
@@ -57,6 +59,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 
 BTextView::~BTextView()
 {
+	delete fUnits;
 }
 
 
@@ -98,6 +101,7 @@ BTextView::SetText(const char* text, const text_run_array*)
 {
 	fText = text != NULL ? text : "";
 	fSelectionStart = fSelectionEnd = 0;
+	fUnits->Invalidate(0);
 	_TextChanged(0, false);
 }
 
@@ -129,6 +133,7 @@ BTextView::Insert(int32 offset, const char* text, int32 length,
 		offset = (int32)fText.size();
 	bool atEnd = offset == (int32)fText.size();
 	fText.insert((size_t)offset, text, (size_t)length);
+	fUnits->Invalidate(offset);
 	_TextChanged(offset, atEnd);
 }
 
@@ -143,6 +148,7 @@ BTextView::Delete(int32 start, int32 finish)
 	if (start >= finish)
 		return;
 	fText.erase((size_t)start, (size_t)(finish - start));
+	fUnits->Invalidate(start);
 	_TextChanged(start, false);
 }
 
@@ -188,13 +194,7 @@ BTextView::_Shown() const
 int32
 BTextView::_DisplayOffset(int32 byteOffset) const
 {
-	// The display counts UTF-16 units: a character of four bytes is two.
-	int32 units = 0;
-	for (int32 i = 0; i < byteOffset && i < (int32)fText.size(); i++) {
-		if (!is_continuation(fText[i]))
-			units += sequence_length(fText[i]) == 4 ? 2 : 1;
-	}
-	return units;
+	return fUnits->UnitsAt(fText.data(), (int32)fText.size(), byteOffset);
 }
 
 
@@ -219,6 +219,7 @@ void
 BTextView::_SetFromDisplay(const char* text)
 {
 	fText = text != NULL ? text : "";
+	fUnits->Invalidate(0);
 	fShownLength = (int32)fText.size();
 }
 
@@ -251,8 +252,33 @@ BTextView::TextRect() const
 void
 BTextView::MakeEditable(bool editable)
 {
+	bool changed = editable != fEditable;
 	fEditable = editable;
-	_QueueCommand(BPrivate::DisplayTextEditable{editable});
+	if (changed && !fEntry && _DisplayId() != 0)
+		_CreateAnewOnDisplay();
+	else
+		_QueueCommand(BPrivate::DisplayTextEditable{editable});
+}
+
+
+// Read-only text and editable text are different widgets on the display,
+// so a view that changes between them is made again there, text and all.
+void
+BTextView::_CreateAnewOnDisplay()
+{
+	_QueueCommand(BPrivate::DisplayDestroyView());
+	BPrivate::DisplayCreateView create;
+	create.parent = Parent() != NULL ? Parent()->_DisplayId() : 0;
+	create.kind = BPrivate::kDisplayTextView;
+	create.name = Name() != NULL ? Name() : "";
+	create.frame = Frame();
+	_FillDisplayCreate(create);
+	_QueueCommand(std::move(create));
+	_DisplayCreated();
+	if (fSelectionStart != fSelectionEnd) {
+		_QueueCommand(BPrivate::DisplayTextSelect{
+			_DisplayOffset(fSelectionStart), _DisplayOffset(fSelectionEnd)});
+	}
 }
 
 
