@@ -191,6 +191,7 @@ BApplication::InitCheck() const
 namespace {
 
 const bigtime_t kQuittingWindowsTimeout = 5000000;
+const bigtime_t kBusyWindowTimeout = 1000000;
 
 // Windows still being destroyed when the application's looper has ended
 // (their destructors run in their own threads) end before Run() returns,
@@ -310,11 +311,19 @@ BApplication::QuitRequested()
 		if (window_at(i, &token) != NULL)
 			tokens.push_back(token);
 	}
+	// A window that is quitting already is not asked; one that stays busy
+	// (waiting in an alert it shows) keeps the application running, as if
+	// it had said no, rather than hanging the quit.
 	bool allClosed = true;
 	for (int32 token : tokens) {
-		BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT);
-		if (window == NULL)
+		status_t result;
+		BLooper* window = lock_looper_by_token(token, kBusyWindowTimeout,
+			&result);
+		if (window == NULL) {
+			if (result == B_TIMED_OUT)
+				allClosed = false;
 			continue;
+		}
 		if (window->QuitRequested())
 			window->Quit();
 		else {
