@@ -1,11 +1,9 @@
 #include "LongTextWidget.h"
 
-#include <stdlib.h>
 #include <string.h>
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 #include <QApplication>
 #include <QClipboard>
@@ -83,32 +81,12 @@ is_blank(char byte)
 	return byte == ' ' || byte == '\t';
 }
 
-
-// Storage for the text that grows with realloc, which moves large blocks by
-// remapping them instead of copying, so the text is never resident twice.
-char*
-grow_storage(char* data, size_t* capacity, size_t needed)
-{
-	if (needed <= *capacity)
-		return data;
-	size_t grown = std::max(needed, *capacity + *capacity / 2);
-	grown = std::max(grown, (size_t)4096);
-	char* moved = (char*)realloc(data, grown);
-	if (moved == NULL)
-		throw std::bad_alloc();
-	*capacity = grown;
-	return moved;
-}
-
 }	// namespace
 
 
 LongTextWidget::LongTextWidget(QWidget* parent)
 	:
 	QAbstractScrollArea(parent),
-	fData(NULL),
-	fLength(0),
-	fCapacity(0),
 	fLineStarts(1, 0),
 	fWrapWidth(0),
 	fTabWidth(0),
@@ -134,17 +112,13 @@ LongTextWidget::LongTextWidget(QWidget* parent)
 
 LongTextWidget::~LongTextWidget()
 {
-	free(fData);
 }
 
 
 void
 LongTextWidget::SetText(const char* text, size_t length)
 {
-	free(fData);
-	fData = NULL;
-	fLength = 0;
-	fCapacity = 0;
+	fText.Assign("", 0);
 	fLineStarts.assign(1, 0);
 	fLineStarts.shrink_to_fit();
 	fUnits = Utf16Index();
@@ -163,19 +137,17 @@ LongTextWidget::Append(const char* text, size_t length)
 		viewport()->update();
 		return;
 	}
-	// One byte more keeps the text NUL-terminated for those who read it.
-	fData = grow_storage(fData, &fCapacity, fLength + length + 1);
-	memcpy(fData + fLength, text, length);
-	size_t end = fLength + length;
-	for (size_t at = fLength; at < end;) {
-		const char* newline = (const char*)memchr(fData + at, '\n', end - at);
+	size_t start = fText.Length();
+	fText.Insert(start, text, length);
+	const char* data = fText.Data();
+	size_t end = fText.Length();
+	for (size_t at = start; at < end;) {
+		const char* newline = (const char*)memchr(data + at, '\n', end - at);
 		if (newline == NULL)
 			break;
-		at = (size_t)(newline - fData) + 1;
+		at = (size_t)(newline - data) + 1;
 		fLineStarts.push_back((uint32_t)at);
 	}
-	fLength = end;
-	fData[fLength] = '\0';
 	_UpdateScrollBar();
 	viewport()->update();
 }
@@ -211,8 +183,8 @@ LongTextWidget::SetTabWidth(qreal width)
 void
 LongTextWidget::Select(size_t start, size_t end)
 {
-	start = std::min(start, fLength);
-	end = std::min(std::max(end, start), fLength);
+	start = std::min(start, fText.Length());
+	end = std::min(std::max(end, start), fText.Length());
 	fAnchor = start;
 	fCaret = end;
 	viewport()->update();
@@ -222,7 +194,7 @@ LongTextWidget::Select(size_t start, size_t end)
 void
 LongTextWidget::SelectAll()
 {
-	Select(0, fLength);
+	Select(0, fText.Length());
 }
 
 
@@ -240,7 +212,7 @@ LongTextWidget::SelectedText() const
 	size_t start;
 	size_t end;
 	GetSelection(&start, &end);
-	return std::string(fData != NULL ? fData + start : "", end - start);
+	return fText.Substring(start, end - start);
 }
 
 
@@ -253,14 +225,14 @@ LongTextWidget::Copy() const
 	if (start == end)
 		return;
 	QApplication::clipboard()->setText(
-		QString::fromUtf8(fData + start, (qsizetype)(end - start)));
+		QString::fromUtf8(fText.Data() + start, (qsizetype)(end - start)));
 }
 
 
 void
 LongTextWidget::ScrollToOffset(size_t offset)
 {
-	RowPosition target = _RowOf(std::min(offset, fLength));
+	RowPosition target = _RowOf(std::min(offset, fText.Length()));
 	if (target < fTop) {
 		_SetTop(target);
 		return;
@@ -274,8 +246,8 @@ LongTextWidget::ScrollToOffset(size_t offset)
 size_t
 LongTextWidget::OffsetOfUnits(int32 units)
 {
-	int32 length = (int32)std::min(fLength, (size_t)INT32_MAX);
-	return (size_t)fUnits.OffsetAt(fData, length, units);
+	int32 length = (int32)std::min(fText.Length(), (size_t)INT32_MAX);
+	return (size_t)fUnits.OffsetAt(fText.Data(), length, units);
 }
 
 
@@ -497,7 +469,7 @@ LongTextWidget::mouseReleaseEvent(QMouseEvent* event)
 	size_t end;
 	GetSelection(&start, &end);
 	if (start != end && clipboard->supportsSelection()) {
-		clipboard->setText(QString::fromUtf8(fData + start,
+		clipboard->setText(QString::fromUtf8(fText.Data() + start,
 			(qsizetype)(end - start)), QClipboard::Selection);
 	}
 }
@@ -509,11 +481,12 @@ LongTextWidget::mouseDoubleClickEvent(QMouseEvent* event)
 	if (event->button() != Qt::LeftButton)
 		return;
 	size_t offset = OffsetAt(event->position().toPoint());
+	const char* text = fText.Data();
 	size_t start = offset;
 	size_t end = offset;
-	while (start > 0 && fData[start - 1] != '\n' && !is_blank(fData[start - 1]))
+	while (start > 0 && text[start - 1] != '\n' && !is_blank(text[start - 1]))
 		start--;
-	while (end < fLength && fData[end] != '\n' && !is_blank(fData[end]))
+	while (end < fText.Length() && text[end] != '\n' && !is_blank(text[end]))
 		end++;
 	Select(start, end);
 	fDragging = false;
@@ -548,7 +521,8 @@ LongTextWidget::scrollContentsBy(int, int)
 size_t
 LongTextWidget::_LineEnd(uint32_t line) const
 {
-	return line + 1 < fLineStarts.size() ? fLineStarts[line + 1] - 1 : fLength;
+	return line + 1 < fLineStarts.size() ? fLineStarts[line + 1] - 1
+		: fText.Length();
 }
 
 
@@ -612,18 +586,19 @@ void
 LongTextWidget::_WrapRows(size_t lineStart, size_t begin, size_t end,
 	std::vector<uint32_t>& starts)
 {
+	const char* text = fText.Data();
 	qreal limit = _WrapLimit();
 	size_t rowStart = begin;
 	size_t breakAfter = begin;
 	qreal x = 0;
 	for (size_t at = begin; at < end;) {
 		char32_t c;
-		int bytes = decode_utf8(fData + at, end - at, &c);
+		int bytes = decode_utf8(text + at, end - at, &c);
 		qreal width = _CharWidth(c, x);
 		if (x + width > limit && at > rowStart) {
 			size_t next = at;
-			if (is_blank(fData[at])) {
-				while (next < end && is_blank(fData[next]))
+			if (is_blank(text[at])) {
+				while (next < end && is_blank(text[next]))
 					next++;
 				if (next == end)
 					break;
@@ -773,7 +748,7 @@ LongTextWidget::_XOf(size_t rowBegin, size_t offset)
 	qreal x = 0;
 	for (size_t at = rowBegin; at < offset;) {
 		char32_t c;
-		int bytes = decode_utf8(fData + at, fLength - at, &c);
+		int bytes = decode_utf8(fText.Data() + at, fText.Length() - at, &c);
 		x += _CharWidth(c, x);
 		at += bytes;
 	}
@@ -787,7 +762,7 @@ LongTextWidget::_OffsetInRow(size_t begin, size_t end, qreal x)
 	qreal left = 0;
 	for (size_t at = begin; at < end;) {
 		char32_t c;
-		int bytes = decode_utf8(fData + at, end - at, &c);
+		int bytes = decode_utf8(fText.Data() + at, end - at, &c);
 		qreal width = _CharWidth(c, left);
 		if (x < left + width / 2)
 			return at;
@@ -880,17 +855,18 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 		qreal	x;
 		QString	text;
 	};
+	const char* text = fText.Data();
 	std::vector<Piece> pieces;
 	qreal x = 0;
 	size_t pieceStart = begin;
 	qreal pieceX = 0;
 	for (size_t at = begin; at < end;) {
 		char32_t c;
-		int bytes = decode_utf8(fData + at, end - at, &c);
+		int bytes = decode_utf8(text + at, end - at, &c);
 		qreal width = _CharWidth(c, x);
 		if (is_control(c)) {
 			if (at > pieceStart) {
-				pieces.push_back({pieceX, QString::fromUtf8(fData + pieceStart,
+				pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
 					(qsizetype)(at - pieceStart))});
 			}
 			pieceStart = at + bytes;
@@ -900,7 +876,7 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 		at += bytes;
 	}
 	if (end > pieceStart) {
-		pieces.push_back({pieceX, QString::fromUtf8(fData + pieceStart,
+		pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
 			(qsizetype)(end - pieceStart))});
 	}
 

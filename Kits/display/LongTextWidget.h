@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <TextStorage.h>
 #include <Utf16Index.h>
 
 namespace BPrivate {
@@ -33,8 +34,8 @@ public:
 
 			void				SetText(const char* text, size_t length);
 			void				Append(const char* text, size_t length);
-			const char*			Data() const { return fData; }
-			size_t				Length() const { return fLength; }
+			const char*			Data() const { return fText.Data(); }
+			size_t				Length() const { return fText.Length(); }
 			size_t				CountLines() const
 									{ return fLineStarts.size(); }
 
@@ -134,9 +135,7 @@ private:
 			void				_PaintRow(QPainter& painter, size_t begin,
 									size_t end, bool lineEnds, int y);
 
-			char*				fData;
-			size_t				fLength;
-			size_t				fCapacity;
+			TextStorage			fText;
 			std::vector<uint32_t> fLineStarts;
 			Utf16Index			fUnits;
 

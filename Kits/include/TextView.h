@@ -6,6 +6,7 @@
 #include <View.h>
 
 namespace BPrivate {
+class TextStorage;
 class Utf16Index;
 }
 
@@ -80,7 +81,7 @@ private:
 			void				_SetFromDisplay(const char* text);
 			void				_CreateAnewOnDisplay();
 
-			std::string			fText;
+			BPrivate::TextStorage* fText;
 	mutable	int32				fShownLength;	// bytes the display shows
 			BPrivate::Utf16Index* fUnits;		// of the display's offsets
 			BRect				fTextRect;

@@ -7,6 +7,7 @@
 #include <Window.h>
 
 #include <InterfacePrivate.h>
+#include <TextStorage.h>
 #include <Utf16Index.h>
 
 
@@ -42,6 +43,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	uint32 resizingMode, uint32 flags)
 	:
 	BView(frame, name, resizingMode, flags),
+	fText(new BPrivate::TextStorage),
 	fShownLength(0),
 	fUnits(new BPrivate::Utf16Index),
 	fTextRect(textRect),
@@ -60,6 +62,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 BTextView::~BTextView()
 {
 	delete fUnits;
+	delete fText;
 }
 
 
@@ -99,7 +102,7 @@ BTextView::MakeFocus(bool focus)
 void
 BTextView::SetText(const char* text, const text_run_array*)
 {
-	fText = text != NULL ? text : "";
+	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
 	fSelectionStart = fSelectionEnd = 0;
 	fUnits->Invalidate(0);
 	_TextChanged(0, false);
@@ -129,10 +132,10 @@ BTextView::Insert(int32 offset, const char* text, int32 length,
 		return;
 	if (offset < 0)
 		offset = 0;
-	if (offset > (int32)fText.size())
-		offset = (int32)fText.size();
-	bool atEnd = offset == (int32)fText.size();
-	fText.insert((size_t)offset, text, (size_t)length);
+	if (offset > TextLength())
+		offset = TextLength();
+	bool atEnd = offset == TextLength();
+	fText->Insert((size_t)offset, text, (size_t)length);
 	fUnits->Invalidate(offset);
 	_TextChanged(offset, atEnd);
 }
@@ -143,11 +146,11 @@ BTextView::Delete(int32 start, int32 finish)
 {
 	if (start < 0)
 		start = 0;
-	if (finish > (int32)fText.size())
-		finish = (int32)fText.size();
+	if (finish > TextLength())
+		finish = TextLength();
 	if (start >= finish)
 		return;
-	fText.erase((size_t)start, (size_t)(finish - start));
+	fText->Erase((size_t)start, (size_t)(finish - start));
 	fUnits->Invalidate(start);
 	_TextChanged(start, false);
 }
@@ -156,24 +159,24 @@ BTextView::Delete(int32 start, int32 finish)
 const char*
 BTextView::Text() const
 {
-	return fText.c_str();
+	return fText->Data();
 }
 
 
 int32
 BTextView::TextLength() const
 {
-	return (int32)fText.size();
+	return (int32)fText->Length();
 }
 
 
 int32
 BTextView::_CompleteLength() const
 {
-	int32 length = (int32)fText.size();
+	int32 length = TextLength();
 	// Look back at most three bytes for the start of the last character.
 	for (int32 back = 1; back <= 4 && back <= length; back++) {
-		char byte = fText[length - back];
+		char byte = fText->Data()[length - back];
 		if (is_continuation(byte))
 			continue;
 		if (sequence_length(byte) > back)
@@ -187,14 +190,14 @@ BTextView::_CompleteLength() const
 std::string
 BTextView::_Shown() const
 {
-	return fText.substr(0, (size_t)_CompleteLength());
+	return fText->Substring(0, (size_t)_CompleteLength());
 }
 
 
 int32
 BTextView::_DisplayOffset(int32 byteOffset) const
 {
-	return fUnits->UnitsAt(fText.data(), (int32)fText.size(), byteOffset);
+	return fUnits->UnitsAt(fText->Data(), TextLength(), byteOffset);
 }
 
 
@@ -204,13 +207,14 @@ BTextView::_TextChanged(int32 offset, bool appended)
 	int32 complete = _CompleteLength();
 	if (!fEntry && appended && offset >= fShownLength) {
 		if (complete > fShownLength) {
-			_QueueCommand(BPrivate::DisplayTextAppend{fText.substr(
+			_QueueCommand(BPrivate::DisplayTextAppend{fText->Substring(
 				(size_t)fShownLength, (size_t)(complete - fShownLength))});
 			fShownLength = complete;
 		}
 		return;
 	}
-	_QueueCommand(BPrivate::DisplayViewText{fText.substr(0, (size_t)complete)});
+	_QueueCommand(BPrivate::DisplayViewText{
+		fText->Substring(0, (size_t)complete)});
 	fShownLength = complete;
 }
 
@@ -218,9 +222,9 @@ BTextView::_TextChanged(int32 offset, bool appended)
 void
 BTextView::_SetFromDisplay(const char* text)
 {
-	fText = text != NULL ? text : "";
+	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
 	fUnits->Invalidate(0);
-	fShownLength = (int32)fText.size();
+	fShownLength = TextLength();
 }
 
 

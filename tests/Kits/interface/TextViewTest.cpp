@@ -162,6 +162,40 @@ TEST_F(TextViewTest, ATextControlWithALabelDividesItsFrameInHalf)
 }
 
 
+TEST_F(TextViewTest, TheTextIsKeptThroughEditsEvenOfItsOwnBytes)
+{
+	// Against a std::string doing the same: appends large enough for the
+	// storage to be remapped, inserts and deletes anywhere, and text taken
+	// from the view itself, which growing may move.
+	BTextView view(BRect(0, 0, 99, 99), "alone", BRect(0, 0, 99, 99),
+		B_FOLLOW_NONE, B_WILL_DRAW);
+	std::string model;
+	EXPECT_STREQ(view.Text(), "");
+	std::string big(3 << 20, 'b');
+	for (int round = 0; round < 4; round++) {
+		view.Insert(view.TextLength(), big.data(), (int32)big.size());
+		model += big;
+		view.Insert(7, "\xc3\xa9", 2);
+		model.insert(7, "\xc3\xa9");
+		view.Delete(100, 5000);
+		model.erase(100, 4900);
+		view.Insert(view.TextLength(), view.Text() + 5, 4096);
+		model += model.substr(5, 4096);
+		view.Insert(0, view.Text() + 1000, 3000);
+		model.insert(0, model.substr(1000, 3000));
+		ASSERT_EQ(view.TextLength(), (int32)model.size()) << round;
+		ASSERT_EQ(std::string(view.Text()), model) << round;
+	}
+	view.SetText(view.Text() + 10);
+	model = model.substr(10);
+	EXPECT_EQ(std::string(view.Text()), model);
+	view.Delete(0, view.TextLength() + 10);
+	EXPECT_STREQ(view.Text(), "");
+	view.SetText(NULL);
+	EXPECT_EQ(view.TextLength(), 0);
+}
+
+
 TEST_F(TextViewTest, AFloodIntoAReadOnlyViewShowsAllOfItAndItsLastLine)
 {
 	// Rows of blanks and, last, a row of ink: the view shows ink only once
