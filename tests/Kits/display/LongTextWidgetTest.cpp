@@ -310,6 +310,38 @@ TEST_F(LongTextWidgetTest, KeysTheWheelAndTheScrollBarScroll)
 }
 
 
+TEST_F(LongTextWidgetTest, ScrollingRowByRowThroughThousandsOfLinesMissesNone)
+{
+	// Far more wrapped lines than the widget remembers the wrapping of,
+	// down and back up: every row comes once, in order.
+	fWidget->SetWrapWidth(Columns(10));
+	std::string text;
+	for (int i = 0; i < 3000; i++)
+		text += std::string(25, 'a' + i % 26) + "\n";
+	fWidget->SetText(text.data(), text.size());
+	std::vector<size_t> rows;
+	for (size_t line = 0; line < 3000; line++) {
+		for (size_t row = 0; row < 3; row++)
+			rows.push_back(line * 26 + row * 10);
+	}
+	rows.push_back(text.size());
+	size_t last = rows.size() - kRows;
+	for (size_t i = 0; i < last; i++) {
+		ASSERT_EQ(fWidget->FirstVisibleOffset(), rows[i]) << "down, row " << i;
+		QTest::keyClick(fWidget, Qt::Key_Down);
+	}
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), rows[last]);
+	QTest::keyClick(fWidget, Qt::Key_Down);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), rows[last]);
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size());
+	for (size_t i = last; i > 0; i--) {
+		ASSERT_EQ(fWidget->FirstVisibleOffset(), rows[i]) << "up, row " << i;
+		QTest::keyClick(fWidget, Qt::Key_Up);
+	}
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+}
+
+
 TEST_F(LongTextWidgetTest, TheMouseSelectsDragsAndExtends)
 {
 	std::string text = "first line\nsecond line\nthird line\n";
