@@ -118,36 +118,27 @@ LongTextWidget::~LongTextWidget()
 void
 LongTextWidget::SetText(const char* text, size_t length)
 {
-	fText.Assign("", 0);
+	fText.Assign(text != NULL ? text : "", text != NULL ? length : 0);
 	fLineStarts.assign(1, 0);
 	fLineStarts.shrink_to_fit();
 	fUnits = Utf16Index();
 	fWraps.clear();
 	fTop = RowPosition();
 	fAnchor = fCaret = 0;
-	Append(text, length);
+	_IndexLines(0);
+	_UpdateScrollBar();
+	viewport()->update();
 }
 
 
 void
 LongTextWidget::Append(const char* text, size_t length)
 {
-	if (text == NULL || length == 0) {
-		_UpdateScrollBar();
-		viewport()->update();
+	if (text == NULL || length == 0)
 		return;
-	}
 	size_t start = fText.Length();
 	fText.Insert(start, text, length);
-	const char* data = fText.Data();
-	size_t end = fText.Length();
-	for (size_t at = start; at < end;) {
-		const char* newline = (const char*)memchr(data + at, '\n', end - at);
-		if (newline == NULL)
-			break;
-		at = (size_t)(newline - data) + 1;
-		fLineStarts.push_back((uint32_t)at);
-	}
+	_IndexLines(start);
 	_UpdateScrollBar();
 	viewport()->update();
 }
@@ -516,6 +507,21 @@ LongTextWidget::scrollContentsBy(int, int)
 
 
 // #pragma mark - layout
+
+
+void
+LongTextWidget::_IndexLines(size_t start)
+{
+	const char* data = fText.Data();
+	size_t end = fText.Length();
+	for (size_t at = start; at < end;) {
+		const char* newline = (const char*)memchr(data + at, '\n', end - at);
+		if (newline == NULL)
+			break;
+		at = (size_t)(newline - data) + 1;
+		fLineStarts.push_back((uint32_t)at);
+	}
+}
 
 
 size_t

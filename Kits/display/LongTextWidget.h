@@ -103,6 +103,8 @@ private:
 									{ return fLineStarts[line]; }
 			size_t				_LineEnd(uint32_t line) const;
 			uint32_t			_LineOf(size_t offset) const;
+	// Adds the lines that begin after `start`.
+			void				_IndexLines(size_t start);
 
 			void				_UpdateMetrics();
 			qreal				_WrapLimit() const;
