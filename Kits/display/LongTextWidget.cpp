@@ -500,8 +500,14 @@ LongTextWidget::scrollContentsBy(int, int)
 {
 	if (fSyncingBar)
 		return;
+	// The bar's end is the text's end, even inside a wrapped last line.
+	QScrollBar* bar = verticalScrollBar();
+	if (bar->value() >= bar->maximum()) {
+		_SetTop(_LastTop());
+		return;
+	}
 	RowPosition top;
-	top.line = (uint32_t)std::max(verticalScrollBar()->value(), 0);
+	top.line = (uint32_t)std::max(bar->value(), 0);
 	_SetTop(top);
 }
 

@@ -274,6 +274,13 @@ TEST_F(LongTextWidgetTest, ScrollingToTheEndOfAWrappedLastLineShowsItsLastRow)
 	Append(fWidget, text, 7);
 	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size() - 10);
 	EXPECT_EQ(fWidget->FirstVisibleOffset(), text.size() - 10 * kRows);
+
+	// The scroll bar's end is there too, though it counts lines.
+	QScrollBar* bar = fWidget->verticalScrollBar();
+	bar->setValue(0);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+	bar->setValue(bar->maximum());
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size() - 10);
 }
 
 
