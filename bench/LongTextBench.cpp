@@ -8,7 +8,9 @@
 //
 // Prints, per widget: the time to take all the text, the longest single
 // piece, the time to wrap anew at half the width and paint, and the peak
-// resident memory above the empty widget's, per MB of text.
+// resident memory above the empty widget's, per MB of text. Last, the same
+// inserts and scrolls into a BTextView outside a window: what the window's
+// own thread spends on the text and on converting offsets for the display.
 
 #include <stdio.h>
 #include <stdlib.h>
@@ -25,6 +27,8 @@
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTextCursor>
+
+#include <TextView.h>
 
 #include "LongTextWidget.h"
 
@@ -184,6 +188,31 @@ run(const char* name, bool longText, int lines)
 	return 0;
 }
 
+int
+run_text_view(int lines)
+{
+	std::string text = make_text(lines);
+	size_t before = resident();
+	BTextView* view = new BTextView(BRect(0, 0, 659, 399), "transcript",
+		BRect(0, 0, 659, 399), B_FOLLOW_ALL_SIDES, B_WILL_DRAW);
+	double longest = 0;
+	Clock::time_point start = Clock::now();
+	for (size_t at = 0; at < text.size(); at += kPiece) {
+		Clock::time_point piece = Clock::now();
+		view->Insert(view->TextLength(), text.data() + at,
+			(int32)std::min(kPiece, text.size() - at));
+		view->ScrollToOffset(view->TextLength());
+		longest = std::max(longest, seconds_since(piece));
+	}
+	double filled = seconds_since(start);
+	double used = (double)(peak_resident() - before) / 1e6;
+	printf("%-16s %8.2f s %10.1f ms %15s %10.2f MB/MB\n", "BTextView", filled,
+		longest * 1000, "-", used / (text.size() / 1e6));
+	fflush(stdout);
+	delete view;
+	return 0;
+}
+
 }	// namespace
 
 
@@ -203,18 +232,21 @@ main(int argc, char** argv)
 		"half width", "peak memory");
 	struct {
 		const char*	name;
-		bool		longText;
+		int			kind;	// the long-text widget, QPlainTextEdit, BTextView
 	} widgets[] = {
-		{"LongTextWidget", true},
-		{"QPlainTextEdit", false},
+		{"LongTextWidget", 0},
+		{"QPlainTextEdit", 1},
+		{"BTextView", 2},
 	};
 	fflush(stdout);
 	for (const auto& widget : widgets) {
 		pid_t child = fork();
 		if (child < 0)
 			return 1;
-		if (child == 0)
-			_exit(run(widget.name, widget.longText, lines));
+		if (child == 0) {
+			_exit(widget.kind == 2 ? run_text_view(lines)
+				: run(widget.name, widget.kind == 0, lines));
+		}
 		int status = 0;
 		if (waitpid(child, &status, 0) != child || !WIFEXITED(status)
 			|| WEXITSTATUS(status) != 0)
