@@ -3,8 +3,10 @@
 
 // Everything the display does with the widget of a kDisplayTextView. The
 // interpreter creates text views and hands them their commands only through
-// these functions; the harness reads them the same way. Entries
-// (kDisplayTextEntry) are line edits and are not text views.
+// these functions; the harness reads them the same way. A read-only view is
+// a LongTextWidget, built for transcripts of millions of lines; an editable
+// one a QTextEdit (a view that changes between the two is made anew by its
+// window). Entries (kDisplayTextEntry) are line edits and are not text views.
 
 #include <string>
 
