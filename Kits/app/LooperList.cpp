@@ -57,17 +57,34 @@ lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 	};
 	if (gone())
 		return B_BAD_VALUE;
-	auto free = [&] { return gone() || state.owner < 0; };
-	state.waiting++;
-	if (timeout == B_INFINITE_TIMEOUT)
-		state.lockFree.wait(lock, free);
-	else if (timeout <= 0 ? !free()
-			: !state.lockFree.wait_for(lock, std::chrono::microseconds(timeout),
-				free)) {
-		state.waiting--;
+	// Waiters are served in turn: a thread that unlocks and locks again at
+	// once (a window flooding its text view) queues behind those waiting.
+	if (state.owner < 0 && state.lockQueue.empty()) {
+		state.owner = self;
+		state.count = 1;
+		return B_OK;
+	}
+	if (timeout <= 0 && timeout != B_INFINITE_TIMEOUT)
 		return B_TIMED_OUT;
+	auto turn = [&] {
+		return gone() || (state.owner < 0 && state.lockQueue.front() == self);
+	};
+	state.lockQueue.push_back(self);
+	state.waiting++;
+	bool served = true;
+	if (timeout == B_INFINITE_TIMEOUT)
+		state.lockFree.wait(lock, turn);
+	else {
+		served = state.lockFree.wait_for(lock, std::chrono::microseconds(timeout),
+			turn);
 	}
 	state.waiting--;
+	state.lockQueue.erase(std::find(state.lockQueue.begin(),
+		state.lockQueue.end(), self));
+	// The next in turn may be free to go now.
+	state.lockFree.notify_all();
+	if (!served)
+		return B_TIMED_OUT;
 	if (gone())
 		return B_BAD_VALUE;
 	state.owner = self;

@@ -41,6 +41,7 @@ struct LooperState {
 	thread_id					owner = -1;
 	int32						count = 0;
 	int32						waiting = 0;
+	std::deque<thread_id>		lockQueue;		// waiting for the lock, in turn
 	bool						alive = true;
 	bool						dispatching = false;
 	bool						quitRequested = false;

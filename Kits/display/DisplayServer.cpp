@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <string_view>
 
 #include <QApplication>
 #include <QEvent>
@@ -81,7 +82,7 @@ release_waiter(DisplayCommand& command, bool runCalls)
 // unless that is all: it ends at a character, and at a line when one ends
 // near the limit.
 size_t
-utf8_piece_length(const std::string& text, size_t limit)
+utf8_piece_length(std::string_view text, size_t limit)
 {
 	if (text.size() <= limit)
 		return text.size();
@@ -91,7 +92,7 @@ utf8_piece_length(const std::string& text, size_t limit)
 	if (length == 0)
 		return limit;
 	size_t line = text.rfind('\n', length - 1);
-	if (line != std::string::npos && line + 1 >= length - length / 4)
+	if (line != std::string_view::npos && line + 1 >= length - length / 4)
 		length = line + 1;
 	return length;
 }
@@ -116,6 +117,50 @@ display_send(const BMessenger& target, const BMessage& message)
 }
 
 
+// #pragma mark - DisplayServer::PendingText
+
+
+// The appends are kept as they came, so that joining one costs no copy of
+// what waits already, and taking a piece no move of what stays.
+void
+DisplayServer::PendingText::Add(std::string&& text)
+{
+	if (text.empty())
+		return;
+	bytes += text.size();
+	chunks.push_back(std::move(text));
+}
+
+
+std::string
+DisplayServer::PendingText::Take(size_t limit)
+{
+	std::string piece;
+	while (!chunks.empty()) {
+		std::string& front = chunks.front();
+		std::string_view rest(front.data() + offset, front.size() - offset);
+		if (piece.empty() && offset == 0 && rest.size() <= limit) {
+			piece = std::move(front);
+		} else if (piece.size() + rest.size() <= limit) {
+			piece.append(rest);
+		} else if (piece.empty()) {
+			// Each append ends at a character, so only a cut inside one
+			// needs to look for one.
+			size_t length = utf8_piece_length(rest, limit);
+			piece.assign(rest.substr(0, length));
+			offset += length;
+			bytes -= length;
+			return piece;
+		} else
+			return piece;
+		bytes -= rest.size();
+		offset = 0;
+		chunks.pop_front();
+	}
+	return piece;
+}
+
+
 // #pragma mark - DisplayServer
 
 
@@ -130,6 +175,7 @@ DisplayServer::Get()
 DisplayServer::DisplayServer()
 	:
 	fWakePosted(false),
+	fQuitAsked(false),
 	fLastTextView(0),
 	fTextPiece(16384),
 	fApplying(0),
@@ -181,10 +227,7 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 			return;
 		PendingText& text = fPendingText[command.view];
 		text.window = command.window;
-		if (text.text.empty())
-			text.text = std::move(append->text);
-		else
-			text.text += append->text;
+		text.Add(std::move(append->text));
 		return;
 	}
 	if (hasPending) {
@@ -327,7 +370,7 @@ DisplayServer::WaitingTextBytes()
 	std::lock_guard<std::mutex> guard(fLock);
 	size_t bytes = 0;
 	for (auto& text : fPendingText)
-		bytes += text.second.text.size();
+		bytes += text.second.bytes;
 	return bytes;
 }
 
@@ -392,7 +435,15 @@ DisplayServer::RunEventLoop()
 		fEnded = false;
 	}
 	_Drain();
-	QApplication::exec();
+	bool quitAsked;
+	{
+		std::lock_guard<std::mutex> guard(fLock);
+		quitAsked = fQuitAsked;
+	}
+	// An application that quit before the loop began (Qt ignores an exit()
+	// before exec()) ends it at once.
+	if (!quitAsked)
+		QApplication::exec();
 	_Shutdown();
 	// Qt's objects belong to this thread: they go with it, not at exit.
 	{
@@ -400,6 +451,7 @@ DisplayServer::RunEventLoop()
 		delete fReceiver;
 		fReceiver = NULL;
 		fHasThread = false;
+		fQuitAsked = false;
 	}
 	delete QApplication::instance();
 }
@@ -409,6 +461,7 @@ void
 DisplayServer::QuitEventLoop()
 {
 	std::lock_guard<std::mutex> guard(fLock);
+	fQuitAsked = true;
 	if (fReceiver != NULL)
 		QCoreApplication::postEvent(fReceiver, new QEvent(kQuitEvent));
 }
@@ -539,18 +592,13 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 					waiter->Answer(1);
 				continue;
 			}
-			size_t length = utf8_piece_length(pending.text, fTextPiece);
-			if (length == pending.text.size()) {
-				piece = std::move(pending.text);
-				scroll = pending.scroll;
+			piece = pending.Take(fTextPiece);
+			// Keep the newest text in sight while the rest arrives.
+			scroll = pending.scroll;
+			if (pending.bytes == 0) {
 				select = pending.select;
 				waiters.swap(pending.waiters);
 				fPendingText.erase(text);
-			} else {
-				piece = pending.text.substr(0, length);
-				pending.text.erase(0, length);
-				// Keep the newest text in sight while the rest arrives.
-				scroll = pending.scroll;
 			}
 			fApplying++;
 		}

@@ -83,8 +83,14 @@ private:
 
 								DisplayServer();
 	struct PendingText {
+			void				Add(std::string&& text);
+		// At most `limit` bytes, unless one character is longer.
+			std::string			Take(size_t limit);
+
 		int32				window = 0;
-		std::string			text;
+		std::deque<std::string> chunks;
+		size_t				offset = 0;		// into chunks.front()
+		size_t				bytes = 0;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
 		// Sync() calls waiting for this text.
@@ -121,6 +127,7 @@ private:
 			std::deque<DisplayCommand> fQueue;
 			PendingTextMap		fPendingText;
 			bool				fWakePosted;
+			bool				fQuitAsked;
 			int32				fLastTextView;
 			size_t				fTextPiece;
 			int32				fApplying;

@@ -96,11 +96,15 @@ public:
 			return;
 		}
 		BAlert* alert = new BAlert("", "Stop the run?", "Cancel", "Stop");
+		sAsking = true;
 		alert->Go();
 	}
 
 	BTextView* fText;
+	static std::atomic<bool> sAsking;
 };
+
+std::atomic<bool> FloodWindow::sAsking{false};
 
 
 void
@@ -177,7 +181,9 @@ public:
 			(new BAlert("", "Quit anyway?", "No", "Yes"))->Go(
 				new BInvoker(new BMessage('answ'), be_app));
 			std::thread([] {
-				snooze(300000);
+				while (!FloodWindow::sAsking)
+					snooze(1000);
+				snooze(100000);
 				be_app->PostMessage(B_QUIT_REQUESTED);
 			}).detach();
 		}
