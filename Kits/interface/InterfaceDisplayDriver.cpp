@@ -1,9 +1,8 @@
-// Registers the display as the event loop of every program that links the
-// interface kit. This file is linked as an object of its own into each such
-// program, so its static registration cannot be dropped by the linker the
-// way an unreferenced member of a static library would be; BWindow and the
-// font code call ensure_display_driver() as well, for programs that make
-// their windows before the application runs.
+// Registers the display as the event loop of every program that uses the
+// interface kit. BWindow and the font code call ensure_display_driver(), so
+// a program linked against the kit's libraries alone pulls this member in;
+// the static registration below then also covers a program that makes its
+// windows only after the application has started to run.
 
 #include <DisplayDriver.h>
 
