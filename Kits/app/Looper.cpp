@@ -9,9 +9,53 @@
 #include <Message.h>
 #include <Messenger.h>
 
+#include <DisplayProtocol.h>
+#include <Entry.h>
+#include <Path.h>
+#include <Roster.h>
+
 #include "LooperState.h"
 
 using namespace BPrivate;
+
+
+namespace {
+
+// What a file panel's choice becomes, made here rather than in the display
+// thread because it touches the files: B_REFS_RECEIVED with the chosen
+// "refs", or B_SAVE_REQUESTED with the "directory" and "name" to save as
+// (the panel's own message, if it has one). A saved document is recorded
+// as recent.
+BMessage*
+panel_message(const BMessage& chosen)
+{
+	bool save = chosen.GetBool("save", false);
+	BMessage* message = new BMessage(save ? B_SAVE_REQUESTED : B_REFS_RECEIVED);
+	chosen.FindMessage("message", message);
+	const char* path;
+	for (int32 i = 0; chosen.FindString("path", i, &path) == B_OK; i++) {
+		if (!save) {
+			entry_ref ref;
+			if (get_ref_for_path(path, &ref) == B_OK)
+				message->AddRef("refs", &ref);
+			continue;
+		}
+		BPath document(path);
+		BPath parent;
+		entry_ref directory;
+		if (document.InitCheck() != B_OK || document.GetParent(&parent) != B_OK
+			|| get_ref_for_path(parent.Path(), &directory) != B_OK)
+			continue;
+		message->AddRef("directory", &directory);
+		message->AddString("name", document.Leaf());
+		entry_ref saved;
+		if (be_roster != NULL && get_ref_for_path(path, &saved) == B_OK)
+			be_roster->AddToRecentDocuments(&saved);
+	}
+	return message;
+}
+
+}	// namespace
 
 
 BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
@@ -508,6 +552,12 @@ BLooper::_DispatchNext()
 				break;
 			}
 		}
+	}
+
+	if (entry.message->what == kMsgDisplayPanelChosen) {
+		BMessage* chosen = entry.message;
+		entry.message = panel_message(*chosen);
+		delete chosen;
 	}
 
 	fCurrentMessage = entry.message;

@@ -12,10 +12,8 @@
 
 #include <Alert.h>
 #include <AppDefs.h>
-#include <Entry.h>
 #include <FilePanel.h>
 #include <InterfaceDefs.h>
-#include <Roster.h>
 
 #include "DisplayServer.h"
 #include "DisplayViews.h"
@@ -259,37 +257,19 @@ DisplayFilePanel::_Finished(int result)
 {
 	const DisplayPanel& panel = *fPanel;
 	if (result == QDialog::Accepted) {
+		// Only the paths: the target's looper makes the refs and records
+		// a saved document, so that no file is touched in this thread.
 		QStringList files = selectedFiles();
-		if (panel.save && !files.isEmpty()) {
-			QFileInfo info(files.first());
-			BMessage message(panel.message ? *panel.message
-				: BMessage(B_SAVE_REQUESTED));
-			entry_ref directory;
-			QByteArray path = info.absolutePath().toUtf8();
-			if (get_ref_for_path(path.constData(), &directory) == B_OK) {
-				message.AddRef("directory", &directory);
-				message.AddString("name", info.fileName().toUtf8().constData());
-				display_send(panel.target, message);
-				entry_ref document;
-				QByteArray documentPath = info.absoluteFilePath().toUtf8();
-				if (be_roster != NULL
-					&& get_ref_for_path(documentPath.constData(), &document) == B_OK)
-					be_roster->AddToRecentDocuments(&document);
+		if (!files.isEmpty()) {
+			BMessage chosen(kMsgDisplayPanelChosen);
+			if (panel.message)
+				chosen.AddMessage("message", panel.message.get());
+			chosen.AddBool("save", panel.save);
+			for (const QString& file : panel.save ? files.mid(0, 1) : files) {
+				chosen.AddString("path",
+					QFileInfo(file).absoluteFilePath().toUtf8().constData());
 			}
-		} else if (!files.isEmpty()) {
-			BMessage message(panel.message ? *panel.message
-				: BMessage(B_REFS_RECEIVED));
-			int32 count = 0;
-			for (const QString& file : files) {
-				entry_ref ref;
-				QByteArray path = file.toUtf8();
-				if (get_ref_for_path(path.constData(), &ref) != B_OK)
-					continue;
-				message.AddRef("refs", &ref);
-				count++;
-			}
-			if (count > 0)
-				display_send(panel.target, message);
+			display_send(panel.target, chosen);
 		}
 		if (!panel.hideWhenDone) {
 			show();

@@ -280,7 +280,10 @@ enum {
 	kMsgDisplayMouseDown		= '_dMd',	// "view", "where", "buttons", "clicks"
 	kMsgDisplayPopUpChosen		= '_dPc',	// "popup", "item" (-1: none)
 	kMsgDisplayDeletePopUp		= '_dPd',	// "popup"
-	kMsgDisplayRedraw			= '_dRd'
+	kMsgDisplayRedraw			= '_dRd',
+	// To a file panel's target; its looper turns it into the panel's
+	// message: "message" (the template, if any), "save", "path" (each).
+	kMsgDisplayPanelChosen		= '_dPn'
 };
 
 // A fresh id for a window, view, menu item, pop-up or panel.
