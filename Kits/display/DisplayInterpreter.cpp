@@ -14,9 +14,6 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include <InterfaceDefs.h>
-#include <View.h>
-
 #include "DisplayDialogs.h"
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
@@ -48,7 +45,7 @@ menu_text(const DisplayMenuItem& item)
 	QString text = qt_label(item.label);
 	if (item.shortcut != 0) {
 		QKeyCombination combination(Qt::ControlModifier, qt_key(item.shortcut));
-		if ((item.modifiers & B_SHIFT_KEY) != 0)
+		if ((item.modifiers & kDisplayShiftKey) != 0)
 			combination = QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier,
 				qt_key(item.shortcut));
 		text += QLatin1Char('\t')
@@ -329,8 +326,7 @@ DisplayServer::_Apply(DisplayCommand& command)
 void
 DisplayInterpreter::operator()(DisplayCreateWindow& create)
 {
-	DisplayWindow* window = new DisplayWindow(fWindowId, create.target,
-		create.look, create.feel, create.windowFlags);
+	DisplayWindow* window = new DisplayWindow(fWindowId, create);
 	window->setWindowTitle(QString::fromUtf8(create.title.c_str()));
 	window->setObjectName(QString::fromUtf8(create.title.c_str()));
 	window->SetFrame(create.frame);
@@ -434,7 +430,7 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 		{
 			DisplayBox* box = new DisplayBox(parent);
 			box->setTitle(qt_label(create.label));
-			box->setFlat(create.border == B_NO_BORDER);
+			box->setFlat(create.flat);
 			widget = box;
 			break;
 		}
@@ -459,7 +455,7 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 
 	// Views the keyboard does not navigate to: text views still take the
 	// focus from a click (to select and copy), controls never.
-	if ((create.viewFlags & B_NAVIGABLE) == 0) {
+	if (!create.navigable) {
 		if (create.kind == kDisplayTextView)
 			widget->setFocusPolicy(Qt::ClickFocus);
 		else if (create.kind == kDisplayButton

@@ -10,9 +10,6 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include <Font.h>
-#include <InterfaceDefs.h>
-
 #include <DisplayProtocol.h>
 
 #include "DisplayViews.h"
@@ -90,9 +87,9 @@ display_resolve_font(const DisplayFont& font)
 		resolved.style = info.styleName().toUtf8().constData();
 		resolved.size = qtFont.pointSizeF() > 0 ? qtFont.pointSizeF()
 			: qtFont.pixelSize();
-		resolved.face = info.bold() ? B_BOLD_FACE : B_REGULAR_FACE;
+		resolved.face = info.bold() ? kDisplayBoldFace : kDisplayRegularFace;
 		if (info.italic())
-			resolved.face |= B_ITALIC_FACE;
+			resolved.face |= kDisplayItalicFace;
 	});
 }
 
@@ -168,52 +165,21 @@ display_preferred_size(int32 viewKind, const std::string& label,
 
 
 rgb_color
-display_ui_color(int32 which)
+display_ui_color(display_color_role which)
 {
-	static std::map<int32, rgb_color> cache;
-	return cached_answer<int32, rgb_color>(cache, which, make_color(216, 216, 216),
-		[&](rgb_color& color) {
+	static std::map<display_color_role, rgb_color> cache;
+	return cached_answer<display_color_role, rgb_color>(cache, which,
+		make_color(216, 216, 216), [&](rgb_color& color) {
+		static const QPalette::ColorRole kRoles[] = {
+			QPalette::Window, QPalette::WindowText, QPalette::Base,
+			QPalette::Text, QPalette::ButtonText, QPalette::Mid,
+			QPalette::Highlight, QPalette::HighlightedText, QPalette::Light,
+			QPalette::Dark
+		};
 		QPalette palette = QApplication::palette();
-		QPalette::ColorRole role = QPalette::Window;
-		switch (which) {
-			case B_PANEL_BACKGROUND_COLOR:
-			case B_MENU_BACKGROUND_COLOR:
-				role = QPalette::Window;
-				break;
-			case B_PANEL_TEXT_COLOR:
-			case B_MENU_ITEM_TEXT_COLOR:
-				role = QPalette::WindowText;
-				break;
-			case B_DOCUMENT_BACKGROUND_COLOR:
-			case B_CONTROL_BACKGROUND_COLOR:
-				role = QPalette::Base;
-				break;
-			case B_DOCUMENT_TEXT_COLOR:
-				role = QPalette::Text;
-				break;
-			case B_CONTROL_TEXT_COLOR:
-				role = QPalette::ButtonText;
-				break;
-			case B_CONTROL_BORDER_COLOR:
-				role = QPalette::Mid;
-				break;
-			case B_CONTROL_HIGHLIGHT_COLOR:
-			case B_KEYBOARD_NAVIGATION_COLOR:
-			case B_MENU_SELECTION_BACKGROUND_COLOR:
-			case B_WINDOW_TAB_COLOR:
-				role = QPalette::Highlight;
-				break;
-			case B_MENU_SELECTED_ITEM_TEXT_COLOR:
-				role = QPalette::HighlightedText;
-				break;
-			case B_SHINE_COLOR:
-				role = QPalette::Light;
-				break;
-			case B_SHADOW_COLOR:
-			case B_DESKTOP_COLOR:
-				role = QPalette::Dark;
-				break;
-		}
+		QPalette::ColorRole role = which >= 0
+			&& which < (int32)(sizeof(kRoles) / sizeof(kRoles[0]))
+			? kRoles[which] : QPalette::Window;
 		QColor qtColor = palette.color(QPalette::Active, role);
 		color = make_color(qtColor.red(), qtColor.green(), qtColor.blue(), 255);
 	});

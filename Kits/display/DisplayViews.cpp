@@ -7,8 +7,6 @@
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 
-#include <Font.h>
-#include <InterfaceDefs.h>
 
 #include "DisplayWindow.h"
 
@@ -19,14 +17,14 @@ qt_font(const DisplayFont& font)
 {
 	QFont qtFont;
 	switch (font.system) {
-		case BFont::_kPlainFont:
+		case kDisplayPlainFont:
 			qtFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 			break;
-		case BFont::_kBoldFont:
+		case kDisplayBoldFont:
 			qtFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
 			qtFont.setBold(true);
 			break;
-		case BFont::_kFixedFont:
+		case kDisplayFixedFont:
 			qtFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
 			break;
 		default:
@@ -39,15 +37,15 @@ qt_font(const DisplayFont& font)
 	}
 	if (font.size > 0)
 		qtFont.setPointSizeF(font.size);
-	if ((font.face & B_BOLD_FACE) != 0)
+	if ((font.face & kDisplayBoldFace) != 0)
 		qtFont.setBold(true);
-	if ((font.face & B_ITALIC_FACE) != 0)
+	if ((font.face & kDisplayItalicFace) != 0)
 		qtFont.setItalic(true);
-	if ((font.face & B_REGULAR_FACE) != 0) {
+	if ((font.face & kDisplayRegularFace) != 0) {
 		qtFont.setBold(false);
 		qtFont.setItalic(false);
 	}
-	if ((font.face & B_UNDERSCORE_FACE) != 0)
+	if ((font.face & kDisplayUnderscoreFace) != 0)
 		qtFont.setUnderline(true);
 	return qtFont;
 }
@@ -315,7 +313,7 @@ void
 DisplayScrollView::resizeEvent(QResizeEvent* event)
 {
 	QWidget::resizeEvent(event);
-	int barWidth = (int)B_V_SCROLL_BAR_WIDTH;
+	int barWidth = (int)kDisplayScrollBarWidth;
 	fBar->setGeometry(width() - barWidth, 0, barWidth, height());
 }
 

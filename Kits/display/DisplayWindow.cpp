@@ -14,8 +14,6 @@
 
 #include <AppDefs.h>
 #include <Entry.h>
-#include <InterfaceDefs.h>
-#include <Window.h>
 
 #include "DisplayServer.h"
 #include "DisplayTextViews.h"
@@ -25,20 +23,17 @@ namespace BPrivate {
 namespace {
 
 Qt::WindowFlags
-qt_flags(int32 look, int32 feel, uint32 flags)
+qt_flags(const DisplayCreateWindow& create)
 {
-	Qt::WindowFlags qtFlags = Qt::Window;
-	if (feel == B_FLOATING_SUBSET_WINDOW_FEEL || feel == B_FLOATING_APP_WINDOW_FEEL
-		|| feel == B_FLOATING_ALL_WINDOW_FEEL || look == B_FLOATING_WINDOW_LOOK)
-		qtFlags = Qt::Tool;
+	Qt::WindowFlags qtFlags = create.floating ? Qt::Tool : Qt::Window;
 	qtFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-	if ((flags & B_NOT_CLOSABLE) == 0)
+	if (create.closable)
 		qtFlags |= Qt::WindowCloseButtonHint;
-	if ((flags & B_NOT_MINIMIZABLE) == 0 && qtFlags.testFlag(Qt::Tool) == false)
+	if (create.minimizable && !create.floating)
 		qtFlags |= Qt::WindowMinimizeButtonHint;
-	if ((flags & B_NOT_ZOOMABLE) == 0 && (flags & B_NOT_RESIZABLE) == 0)
+	if (create.zoomable && create.resizable)
 		qtFlags |= Qt::WindowMaximizeButtonHint;
-	if (feel == B_FLOATING_ALL_WINDOW_FEEL || feel == B_MODAL_ALL_WINDOW_FEEL)
+	if (create.onTop)
 		qtFlags |= Qt::WindowStaysOnTopHint;
 	return qtFlags;
 }
@@ -69,15 +64,12 @@ is_text_widget(QWidget* widget)
 }	// namespace
 
 
-DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
-	int32 feel, uint32 flags)
+DisplayWindow::DisplayWindow(int32 id, const DisplayCreateWindow& create)
 	:
-	QWidget(NULL, qt_flags(look, feel, flags)),
+	QWidget(NULL, qt_flags(create)),
 	fId(id),
-	fTarget(target),
-	fLook(look),
-	fFeel(feel),
-	fFlags(flags),
+	fTarget(create.target),
+	fResizable(create.resizable),
 	fApplying(false),
 	fShownOnce(false)
 {
@@ -100,7 +92,7 @@ DisplayWindow::SetFrame(const BRect& frame)
 		width = 1;
 	if (height < 1)
 		height = 1;
-	if ((fFlags & B_NOT_RESIZABLE) != 0)
+	if (!fResizable)
 		setFixedSize(width, height);
 	setGeometry((int)lroundf(frame.left), (int)lroundf(frame.top), width, height);
 	fApplying = false;
@@ -313,11 +305,11 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 
 	BMessage message(kMsgDisplayShortcut);
 	message.AddInt32("key", shortcut);
-	uint32 modifiers = B_COMMAND_KEY;
+	uint32 modifiers = kDisplayCommandKey;
 	if ((event->modifiers() & Qt::ShiftModifier) != 0)
-		modifiers |= B_SHIFT_KEY;
+		modifiers |= kDisplayShiftKey;
 	if ((event->modifiers() & Qt::AltModifier) != 0)
-		modifiers |= B_OPTION_KEY;
+		modifiers |= kDisplayOptionKey;
 	message.AddInt32("modifiers", (int32)modifiers);
 	Send(message);
 	return true;

@@ -17,13 +17,11 @@ namespace BPrivate {
 // window.
 class DisplayWindow : public QWidget {
 public:
-								DisplayWindow(int32 id, const BMessenger& target,
-									int32 look, int32 feel, uint32 flags);
+								DisplayWindow(int32 id,
+									const DisplayCreateWindow& create);
 
 			int32				Id() const { return fId; }
 			const BMessenger&	Target() const { return fTarget; }
-			uint32				Flags() const { return fFlags; }
-			int32				Feel() const { return fFeel; }
 
 	// The display's own geometry changes are not reported back as moves.
 			void				SetFrame(const BRect& frame);
@@ -50,9 +48,7 @@ private:
 
 			int32				fId;
 			BMessenger			fTarget;
-			int32				fLook;
-			int32				fFeel;
-			uint32				fFlags;
+			bool				fResizable;
 			bool				fApplying;
 			bool				fShownOnce;
 };

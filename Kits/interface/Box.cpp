@@ -57,5 +57,5 @@ BBox::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
 	BView::_FillDisplayCreate(create);
 	create.label = fLabel != NULL ? fLabel : "";
-	create.border = fBorder;
+	create.flat = fBorder == B_NO_BORDER;
 }

@@ -332,7 +332,7 @@ void
 BView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
 	create.font = BPrivate::display_font_of(fFont);
-	create.viewFlags = fFlags;
+	create.navigable = (fFlags & B_NAVIGABLE) != 0;
 	if (fViewColorSet) {
 		create.hasColor = true;
 		create.color = fViewColor;

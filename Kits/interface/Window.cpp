@@ -127,9 +127,16 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	BPrivate::DisplayCreateWindow create;
 	create.title = fTitle;
 	create.frame = fFrame;
-	create.look = look;
-	create.feel = feel;
-	create.windowFlags = flags;
+	create.floating = look == B_FLOATING_WINDOW_LOOK
+		|| feel == B_FLOATING_SUBSET_WINDOW_FEEL
+		|| feel == B_FLOATING_APP_WINDOW_FEEL
+		|| feel == B_FLOATING_ALL_WINDOW_FEEL;
+	create.onTop = feel == B_FLOATING_ALL_WINDOW_FEEL
+		|| feel == B_MODAL_ALL_WINDOW_FEEL;
+	create.closable = (flags & B_NOT_CLOSABLE) == 0;
+	create.minimizable = (flags & B_NOT_MINIMIZABLE) == 0;
+	create.zoomable = (flags & B_NOT_ZOOMABLE) == 0;
+	create.resizable = (flags & B_NOT_RESIZABLE) == 0;
 	create.target = BMessenger(this);
 	_Queue(std::move(create));
 }

@@ -40,12 +40,66 @@ enum display_view_kind {
 	kDisplayMenuBar
 };
 
+// The protocol's own values: the interface kit translates its flags into
+// these (and checks, where they are the platform's numbers, that they are).
+enum display_system_font {
+	kDisplayOwnFont = 0,	// family and style given
+	kDisplayPlainFont,
+	kDisplayBoldFont,
+	kDisplayFixedFont
+};
+
+enum {
+	kDisplayItalicFace		= 0x01,
+	kDisplayUnderscoreFace	= 0x02,
+	kDisplayBoldFace		= 0x20,
+	kDisplayRegularFace		= 0x40
+};
+
+// Modifiers of a menu item's shortcut and of kMsgDisplayShortcut.
+enum {
+	kDisplayShiftKey	= 0x01,
+	kDisplayCommandKey	= 0x02,
+	kDisplayOptionKey	= 0x40
+};
+
+enum display_alert_type {
+	kDisplayEmptyAlert = 0,
+	kDisplayInfoAlert,
+	kDisplayIdeaAlert,
+	kDisplayWarningAlert,
+	kDisplayStopAlert
+};
+
+enum display_button_width {
+	kDisplayWidthAsUsual = 0,
+	kDisplayWidthFromWidest,
+	kDisplayWidthFromLabel
+};
+
+// What a desktop colour is, in the desktop's palette.
+enum display_color_role {
+	kDisplayWindowRole = 0,
+	kDisplayWindowTextRole,
+	kDisplayBaseRole,
+	kDisplayTextRole,
+	kDisplayButtonTextRole,
+	kDisplayMidRole,
+	kDisplayHighlightRole,
+	kDisplayHighlightedTextRole,
+	kDisplayLightRole,
+	kDisplayDarkRole
+};
+
+constexpr float kDisplayScrollBarWidth = 14.0f;
+constexpr char kDisplayEscapeKey = 0x1b;
+
 struct DisplayFont {
-	int32		system = 1;		// BFont::_kPlainFont ...; 0 for family/style
+	int32		system = kDisplayPlainFont;
 	std::string	family;
 	std::string	style;
 	float		size = 0;		// 0: the desktop font's size
-	uint16		face = 0;
+	uint16		face = 0;			// kDisplayBoldFace ...
 
 	bool operator<(const DisplayFont& o) const
 	{
@@ -71,7 +125,7 @@ struct DisplayMenuItem {
 	int32		id = 0;
 	std::string	label;
 	char		shortcut = 0;
-	uint32		modifiers = 0;
+	uint32		modifiers = 0;		// kDisplayShiftKey ...
 	bool		enabled = true;
 	bool		marked = false;
 	bool		separator = false;
@@ -115,17 +169,19 @@ struct DisplayAlert {
 	std::string	title;
 	std::string	text;
 	std::vector<std::string> buttons;
-	int32		width = 0;			// button_width
-	int32		spacing = 0;		// button_spacing
-	int32		type = 0;			// alert_type
+	int32		width = kDisplayWidthAsUsual;	// display_button_width
+	bool		offsetSpacing = false;	// the first button stands apart
+	int32		type = kDisplayInfoAlert;		// display_alert_type
 	int32		escapeIndex = -1;
+	// Keys that press a button besides its label's; 0: none. Escape is
+	// escapeIndex.
 	std::vector<char> shortcuts;
 };
 
 struct DisplayPanel {
 	bool		save = false;
 	bool		multiple = false;
-	uint32		nodeFlavors = 0;
+	bool		filesChosen = true;		// else directories
 	std::string	directory;			// empty: the working directory
 	std::string	name;				// save panels: the proposed name
 	BMessenger	target;
@@ -144,9 +200,12 @@ struct DisplayCall {
 struct DisplayCreateWindow {
 	std::string	title;
 	BRect		frame;
-	int32		look = 0;			// window_look
-	int32		feel = 0;			// window_feel
-	uint32		windowFlags = 0;	// B_NOT_RESIZABLE ...
+	bool		floating = false;	// above its subset or application
+	bool		onTop = false;		// above all windows
+	bool		closable = true;
+	bool		minimizable = true;
+	bool		zoomable = true;
+	bool		resizable = true;
 	BMessenger	target;
 };
 struct DisplayDestroyWindow {};
@@ -165,7 +224,7 @@ struct DisplayCreateView {
 	std::string	name;
 	BRect		frame;
 	std::string	label;				// a label, an entry's or text view's text
-	uint32		viewFlags = 0;		// B_NAVIGABLE ...
+	bool		navigable = false;	// the keyboard moves the focus to it
 	DisplayFont	font;
 	bool		enabled = true;
 	bool		hidden = false;
@@ -175,7 +234,7 @@ struct DisplayCreateView {
 	bool		hasColor = false;
 	bool		transparent = false;
 	rgb_color	color = {0, 0, 0, 255};
-	int32		border = 0;			// kDisplayBox: border_style
+	bool		flat = false;		// kDisplayBox: no border
 	bool		verticalBar = false;	// kDisplayScrollView
 };
 // `subtree`: the view and every view inside it, whose waiting text goes.
@@ -317,7 +376,7 @@ DisplayFont display_resolve_font(const DisplayFont& font);
 // The size the real widget asks for, in pixels: (width, height).
 BPoint display_preferred_size(int32 viewKind, const std::string& label,
 	const DisplayFont& font);
-rgb_color display_ui_color(int32 which);
+rgb_color display_ui_color(display_color_role role);
 
 // The event loop, in the thread that is to be the display thread.
 void display_run_event_loop();

@@ -52,7 +52,8 @@ BFilePanel::_Update(bool setDirectory)
 		= std::make_shared<BPrivate::DisplayPanel>();
 	panel->save = fMode == B_SAVE_PANEL;
 	panel->multiple = fMultiple;
-	panel->nodeFlavors = fNodeFlavors;
+	panel->filesChosen = fNodeFlavors == 0
+		|| (fNodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
 	panel->directory = fDirectory;
 	panel->name = fSaveText;
 	panel->target = fTarget;
