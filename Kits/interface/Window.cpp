@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
+#include <vector>
+
 #include <Application.h>
 #include <Button.h>
 #include <Menu.h>
@@ -18,6 +21,20 @@
 #include <LooperList.h>
 
 using BPrivate::DisplayCommand;
+
+namespace BPrivate {
+
+// What a window keeps that its header does not show.
+struct WindowState {
+	// Commands queued under the lock, handed over at the outermost unlock.
+	std::vector<DisplayCommand>		outbox;
+	std::map<int32, BView*>			views;		// by display id
+	std::map<int32, BPopUpMenu*>	popUps;		// open asynchronously
+	// The one window whose subset this one is in; 0: none.
+	int32							subsetOwner = 0;
+};
+
+}	// namespace BPrivate
 
 namespace {
 
@@ -117,9 +134,7 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	fPulsing = false;
 	fFocus = NULL;
 	fDefaultButton = NULL;
-	fOutbox = new std::vector<DisplayCommand>;
-	fViews = new std::map<int32, BView*>;
-	fPopUps = new std::map<int32, BPopUpMenu*>;
+	fPrivate = new BPrivate::WindowState;
 
 	fTopView = new BView(Bounds(), "_top_", B_FOLLOW_ALL_SIDES, 0);
 	fTopView->fWindow = this;
@@ -153,15 +168,13 @@ BWindow::~BWindow()
 	fTopView->fWindow = NULL;
 	delete fTopView;
 
-	fOutbox->clear();
+	fPrivate->outbox.clear();
 	BPrivate::display_submit(DisplayCommand(BPrivate::DisplayDestroyWindow(),
 		fDisplayId));
 
-	for (auto& popup : *fPopUps)
+	for (auto& popup : fPrivate->popUps)
 		delete BPrivate::popup_take(popup.first);
-	delete fPopUps;
-	delete fViews;
-	delete fOutbox;
+	delete fPrivate;
 	free(fTitle);
 }
 
@@ -194,7 +207,7 @@ BWindow::_Queue(DisplayCommand&& command) const
 {
 	if (command.window == 0)
 		command.window = fDisplayId;
-	fOutbox->push_back(std::move(command));
+	fPrivate->outbox.push_back(std::move(command));
 }
 
 
@@ -235,9 +248,9 @@ BWindow::_FlushOutbox()
 	fFlushing = true;
 	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
 		_DrawDirtyViews(fTopView->fChildren[i]);
-	if (!fOutbox->empty()) {
+	if (!fPrivate->outbox.empty()) {
 		BPrivate::DisplayBatch batch;
-		batch.swap(*fOutbox);
+		batch.swap(fPrivate->outbox);
 		BPrivate::display_submit(std::move(batch));
 	}
 	fFlushing = false;
@@ -265,22 +278,22 @@ BWindow::Sync() const
 void
 BWindow::_RegisterView(BView* view)
 {
-	(*fViews)[view->fDisplayId] = view;
+	fPrivate->views[view->fDisplayId] = view;
 }
 
 
 void
 BWindow::_UnregisterView(BView* view)
 {
-	fViews->erase(view->fDisplayId);
+	fPrivate->views.erase(view->fDisplayId);
 }
 
 
 BView*
 BWindow::_ViewForId(int32 id) const
 {
-	auto found = fViews->find(id);
-	return found != fViews->end() ? found->second : NULL;
+	auto found = fPrivate->views.find(id);
+	return found != fPrivate->views.end() ? found->second : NULL;
 }
 
 
@@ -499,12 +512,19 @@ BWindow::ResizeBy(float dx, float dy)
 {
 	if (dx == 0 && dy == 0)
 		return;
+	_Resized(dx, dy);
+	_Queue(BPrivate::DisplayWindowFrame{fFrame});
+}
+
+
+void
+BWindow::_Resized(float dx, float dy)
+{
 	fFrame.right += dx;
 	fFrame.bottom += dy;
 	fTopView->fFrame = Bounds();
 	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
 		fTopView->fChildren[i]->_ParentResized(dx, dy);
-	_Queue(BPrivate::DisplayWindowFrame{fFrame});
 }
 
 
@@ -531,6 +551,8 @@ BWindow::AddToSubset(BWindow* window)
 		|| (fFeel != B_FLOATING_SUBSET_WINDOW_FEEL
 			&& fFeel != B_MODAL_SUBSET_WINDOW_FEEL))
 		return B_BAD_VALUE;
+	// The display floats a window above one owner: the last one added.
+	fPrivate->subsetOwner = window->fDisplayId;
 	_Queue(BPrivate::DisplayWindowSubset{window->fDisplayId});
 	return B_OK;
 }
@@ -539,8 +561,9 @@ BWindow::AddToSubset(BWindow* window)
 status_t
 BWindow::RemoveFromSubset(BWindow* window)
 {
-	if (window == NULL)
+	if (window == NULL || window->fDisplayId != fPrivate->subsetOwner)
 		return B_BAD_VALUE;
+	fPrivate->subsetOwner = 0;
 	_Queue(BPrivate::DisplayWindowSubset{0});
 	return B_OK;
 }
@@ -724,18 +747,13 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 			break;
 		case BPrivate::kMsgDisplayMenusBeginning:
 		{
-			for (int32 i = 0; BView* child = ChildAt(i); i++) {
-				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child))
-					bar->_RefreshAll();
-			}
+			BMenuBar* bar = KeyMenuBar();
+			if (bar != NULL)
+				bar->_RefreshAll();
 			MenusBeginning();
 			// The rebuilt menus must reach the display before the answer.
-			for (int32 i = 0; BView* child = ChildAt(i); i++) {
-				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
-					if (bar->fMenuDirty)
-						bar->_SendMenu();
-				}
-			}
+			if (bar != NULL && bar->fMenuDirty)
+				bar->_SendMenu();
 			_Queue(BPrivate::DisplayWindowMenusReady{
 				message->GetInt32("token", 0)});
 			break;
@@ -754,13 +772,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 		{
 			float width = message->GetFloat("width", fFrame.Width());
 			float height = message->GetFloat("height", fFrame.Height());
-			float dx = width - fFrame.Width();
-			float dy = height - fFrame.Height();
-			fFrame.right += dx;
-			fFrame.bottom += dy;
-			fTopView->fFrame = Bounds();
-			for (size_t i = 0; i < fTopView->fChildren.size(); i++)
-				fTopView->fChildren[i]->_ParentResized(dx, dy);
+			_Resized(width - fFrame.Width(), height - fFrame.Height());
 			FrameResized(width, height);
 			break;
 		}
@@ -779,7 +791,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 		case BPrivate::kMsgDisplayDeletePopUp:
 		{
 			int32 id = message->GetInt32("popup", 0);
-			fPopUps->erase(id);
+			fPrivate->popUps.erase(id);
 			delete BPrivate::popup_take(id);
 			break;
 		}
@@ -842,13 +854,8 @@ BWindow::_HandleShortcut(char key, uint32 modifiers)
 BMenuItem*
 BWindow::_FindItem(int32 id) const
 {
-	for (int32 i = 0; BView* child = ChildAt(i); i++) {
-		if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
-			if (BMenuItem* item = bar->_FindId(id))
-				return item;
-		}
-	}
-	return NULL;
+	BMenuBar* bar = KeyMenuBar();
+	return bar != NULL ? bar->_FindId(id) : NULL;
 }
 
 
@@ -864,7 +871,7 @@ BWindow::_HandleMenuChosen(int32 id)
 void
 BWindow::_AddPopUp(BPopUpMenu* menu, int32 id)
 {
-	(*fPopUps)[id] = menu;
+	fPrivate->popUps[id] = menu;
 	BPrivate::popup_register(id, menu);
 }
 
@@ -879,7 +886,7 @@ BWindow::_HandlePopUpChosen(int32 popup, int32 id)
 	if (item != NULL && menu->fDeliversMessage)
 		item->Invoke();
 	if (!menu->fAutoDestruct) {
-		fPopUps->erase(popup);
+		fPrivate->popUps.erase(popup);
 		BPrivate::popup_take(popup);
 		return;
 	}
@@ -892,7 +899,7 @@ BWindow::_HandlePopUpChosen(int32 popup, int32 id)
 	BMessage done(BPrivate::kMsgDisplayDeletePopUp);
 	done.AddInt32("popup", popup);
 	if (targetWindow != NULL && targetWindow != this) {
-		fPopUps->erase(popup);
+		fPrivate->popUps.erase(popup);
 		BMessenger(targetWindow).SendMessage(&done);
 	} else
 		PostMessage(&done);

@@ -239,6 +239,18 @@ TEST_F(WindowBehaviourTest, FloatingSubsetWindowFloatsAboveItsOwnerOnly)
 	// A window of normal feel has no subset.
 	BWindow* plain = new BWindow(BRect(0, 0, 9, 9), "Plain", B_TITLED_WINDOW, 0);
 	EXPECT_EQ(plain->AddToSubset(owner), B_BAD_VALUE);
+
+	// Only its owner is removed from the subset; another window is not.
+	floating->Lock();
+	EXPECT_EQ(floating->RemoveFromSubset(plain), B_BAD_VALUE);
+	floating->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_TRUE(harness::FloatsAbove(floatingRef, ownerRef));
+	floating->Lock();
+	EXPECT_EQ(floating->RemoveFromSubset(owner), B_OK);
+	floating->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_FALSE(harness::FloatsAbove(floatingRef, ownerRef));
 	plain->Quit();
 
 	// The floating window outlives its owner's widgets in this test: quit it
