@@ -310,15 +310,18 @@ DisplayServer::ForgetPendingText(const std::vector<int32>& views, int32 window)
 
 
 bool
-DisplayServer::Sync()
+DisplayServer::Sync(int32 window)
 {
 	if (IsDisplayThread())
 		return true;
-	// Text appended before waits beside the queue.
+	// The window's text appended before waits beside the queue; another
+	// window's flood is not waited for.
 	std::vector<std::shared_ptr<DisplayReply>> replies;
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		for (auto& text : fPendingText) {
+			if (window != 0 && text.second.window != window)
+				continue;
 			std::shared_ptr<DisplayReply> reply = std::make_shared<DisplayReply>();
 			text.second.waiters.push_back(reply);
 			replies.push_back(reply);
@@ -793,9 +796,9 @@ display_call(const std::function<void()>& call)
 
 
 bool
-display_sync()
+display_sync(int32 window)
 {
-	return DisplayServer::Get().Sync();
+	return DisplayServer::Get().Sync(window);
 }
 
 

@@ -38,8 +38,9 @@ public:
 	// Any thread.
 			void				Submit(DisplayBatch&& batch);
 			bool				Call(const std::function<void()>& call);
-	// Waits until everything submitted before has been applied.
-			bool				Sync();
+	// Waits until everything submitted before has been applied, of the
+	// text only that of `window` (0: of every window).
+			bool				Sync(int32 window);
 			size_t				QueuedCommands();
 			size_t				WaitingTextBytes();
 			bool				Idle();

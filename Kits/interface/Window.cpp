@@ -268,7 +268,7 @@ void
 BWindow::Sync() const
 {
 	Flush();
-	BPrivate::display_sync();
+	BPrivate::display_sync(fDisplayId);
 }
 
 

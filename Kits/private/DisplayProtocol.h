@@ -359,9 +359,10 @@ void display_submit(DisplayCommand&& command);
 // from the display thread). Returns false when the display has ended.
 bool display_call(const std::function<void()>& call);
 
-// Waits until the display has applied everything submitted before (text
-// included). Returns false when the display has ended.
-bool display_sync();
+// Waits until the display has applied everything submitted before, text
+// appended by `window` included (0: by any window). Returns false when the
+// display has ended.
+bool display_sync(int32 window);
 
 // Shows an alert and waits for the button chosen (the escape index, or -1,
 // when the display has ended). From the display thread itself the display
