@@ -2,8 +2,10 @@
 #define VORLA_DISPLAY_SERVER_H
 
 // The Qt side of the display. Only the display thread touches anything here
-// except Submit(), Call() and Idle(); the harness reaches the widgets through
-// it, from the display thread, by Call().
+// except what is marked "Any thread"; the harness reaches the widgets
+// through it, from the display thread, by Call(). The queue and its life
+// are DisplayServer.cpp, the commands DisplayInterpreter.cpp, the questions
+// DisplayMetrics.cpp, the text views DisplayTextViews.cpp.
 
 #include <chrono>
 #include <deque>
