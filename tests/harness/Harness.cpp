@@ -24,6 +24,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -1242,6 +1243,22 @@ size_t
 WaitingTextBytes()
 {
 	return server().WaitingTextBytes();
+}
+
+
+bool
+IsScrolledToEnd(ViewRef scrollView)
+{
+	bool atEnd = false;
+	in_display([&] {
+		BPrivate::DisplayScrollView* scroll
+			= dynamic_cast<BPrivate::DisplayScrollView*>(view_widget(scrollView));
+		if (scroll == NULL)
+			return;
+		QScrollBar* bar = scroll->Bar();
+		atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+	});
+	return atEnd;
 }
 
 }	// namespace harness

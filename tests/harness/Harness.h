@@ -171,6 +171,9 @@ void ReleaseDisplay();
 // append.
 size_t QueuedDisplayCommands();
 size_t WaitingTextBytes();
+// Whether the scroll view's bar stands at its end (and there is something
+// to scroll).
+bool IsScrolledToEnd(ViewRef scrollView);
 
 }	// namespace harness
 

@@ -130,6 +130,22 @@ TEST_F(DisplayFloodTest, AnotherWindowsButtonMenuAndAlertWorkWhileOneFloods)
 }
 
 
+TEST_F(DisplayFloodTest, AScrollToTheEndWaitsForTheTextBeforeIt)
+{
+	ControlsWindow* window = Open("Scrolling");
+	harness::ViewRef scroller = harness::FindView(harness::FindWindow("Scrolling"),
+		"scroller");
+	harness::HoldDisplay();
+	Flood(window, 16);
+	ASSERT_TRUE(window->Lock());
+	window->fText->ScrollToOffset(window->fText->TextLength());
+	window->Unlock();
+	harness::ReleaseDisplay();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_TRUE(harness::IsScrolledToEnd(scroller));
+}
+
+
 TEST_F(DisplayFloodTest, TextJoinsPerViewAndGoesWithItsViewOrWindow)
 {
 	struct Case {
