@@ -488,11 +488,14 @@ DisplayServer::_Shutdown()
 		for (auto& waiter : view.second.waiters)
 			waiter->Answer(1);
 	}
-	for (auto& alert : fAlerts) {
+	// An alert forgets itself as it goes: delete from a copy, or the next
+	// one is skipped and whoever waits on it waits for ever.
+	std::vector<QPointer<DisplayAlertDialog>> alerts;
+	alerts.swap(fAlerts);
+	for (auto& alert : alerts) {
 		if (alert)
 			delete alert.data();
 	}
-	fAlerts.clear();
 	for (auto& panel : fPanels) {
 		if (panel.second)
 			delete panel.second.data();
