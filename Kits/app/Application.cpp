@@ -191,6 +191,40 @@ BApplication::InitCheck() const
 }
 
 
+namespace {
+
+const bigtime_t kQuittingWindowsTimeout = 5000000;
+const bigtime_t kBusyWindowTimeout = 1000000;
+
+// Windows still being destroyed when the application's looper has ended
+// (their destructors run in their own threads) end before Run() returns,
+// so that the program does not exit under them. A destructor that never
+// ends is left behind after a while rather than hanging the quit.
+void
+wait_for_quitting_windows()
+{
+	bigtime_t deadline = system_time() + kQuittingWindowsTimeout;
+	while (system_time() < deadline) {
+		bool quitting = false;
+		for (int32 i = 0; i < count_windows() && !quitting; i++) {
+			int32 token;
+			if (window_at(i, &token) == NULL)
+				continue;
+			std::shared_ptr<LooperState> state = find_looper(token);
+			if (!state)
+				continue;
+			std::lock_guard<std::mutex> lock(state->mutex);
+			quitting = state->alive && (state->quitRequested || state->quitQueued);
+		}
+		if (!quitting)
+			return;
+		snooze(1000);
+	}
+}
+
+}	// namespace
+
+
 int32
 BApplication::_RunLoopStub(void* application)
 {
@@ -235,6 +269,7 @@ BApplication::Run()
 	resume_thread(thread);
 	driver->RunEventLoop();
 	wait_for_thread(thread, NULL);
+	wait_for_quitting_windows();
 	return thread;
 }
 
@@ -263,20 +298,28 @@ BApplication::Quit()
 		fQuitting = true;
 		return;
 	}
-	std::lock_guard<std::mutex> lock(fState->mutex);
-	fState->quitRequested = true;
-	fState->queueChanged.notify_all();
+	// What was sent to the application before is handled first.
+	queue_quit(*fState);
 }
 
 
 bool
 BApplication::QuitRequested()
 {
+	// Each window is locked by its token: one that has gone meanwhile is
+	// skipped, and so is one that is quitting already. One that stays busy
+	// (waiting in an alert it shows) keeps the application running, as if
+	// it had said no, rather than hanging the quit.
 	bool allClosed = true;
 	for (int32 token : window_tokens()) {
-		BLooper* window = lock_looper_by_token(token, B_INFINITE_TIMEOUT);
-		if (window == NULL)
+		status_t result;
+		BLooper* window = lock_looper_by_token(token, kBusyWindowTimeout,
+			&result);
+		if (window == NULL) {
+			if (result == B_TIMED_OUT)
+				allClosed = false;
 			continue;
+		}
 		if (window->QuitRequested())
 			window->Quit();
 		else {

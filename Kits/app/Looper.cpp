@@ -3,14 +3,59 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <chrono>
 
 #include <AppDefs.h>
 #include <Message.h>
 #include <Messenger.h>
 
+#include <DisplayProtocol.h>
+#include <Entry.h>
+#include <Path.h>
+#include <Roster.h>
+
 #include "LooperState.h"
 
 using namespace BPrivate;
+
+
+namespace {
+
+// What a file panel's choice becomes, made here rather than in the display
+// thread because it touches the files: B_REFS_RECEIVED with the chosen
+// "refs", or B_SAVE_REQUESTED with the "directory" and "name" to save as
+// (the panel's own message, if it has one). A saved document is recorded
+// as recent.
+BMessage*
+panel_message(const BMessage& chosen)
+{
+	bool save = chosen.GetBool("save", false);
+	BMessage* message = new BMessage(save ? B_SAVE_REQUESTED : B_REFS_RECEIVED);
+	chosen.FindMessage("message", message);
+	const char* path;
+	for (int32 i = 0; chosen.FindString("path", i, &path) == B_OK; i++) {
+		if (!save) {
+			entry_ref ref;
+			if (get_ref_for_path(path, &ref) == B_OK)
+				message->AddRef("refs", &ref);
+			continue;
+		}
+		BPath document(path);
+		BPath parent;
+		entry_ref directory;
+		if (document.InitCheck() != B_OK || document.GetParent(&parent) != B_OK
+			|| get_ref_for_path(parent.Path(), &directory) != B_OK)
+			continue;
+		message->AddRef("directory", &directory);
+		message->AddString("name", document.Leaf());
+		entry_ref saved;
+		if (be_roster != NULL && get_ref_for_path(path, &saved) == B_OK)
+			be_roster->AddToRecentDocuments(&saved);
+	}
+	return message;
+}
+
+}	// namespace
 
 
 BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
@@ -25,6 +70,7 @@ BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
 	fQuitting(false)
 {
 	fState->looper = this;
+	fState->looperHandlerToken = fToken;
 	// Locked by its maker until Run().
 	fState->owner = find_thread(NULL);
 	fState->count = 1;
@@ -65,14 +111,14 @@ status_t
 BLooper::PostMessage(uint32 command)
 {
 	BMessage message(command);
-	return _PostMessage(&message, fToken, NULL);
+	return _PostMessage(&message, fToken);
 }
 
 
 status_t
 BLooper::PostMessage(BMessage* message)
 {
-	return _PostMessage(message, fToken, NULL);
+	return _PostMessage(message, fToken);
 }
 
 
@@ -93,22 +139,19 @@ BLooper::PostMessage(BMessage* message, BHandler* handler, BHandler* replyTo)
 			return B_MISMATCHED_VALUES;
 		token = handler->fToken;
 	}
-	if (replyTo != NULL) {
-		BMessenger messenger(replyTo);
-		return _PostMessage(message, token, &messenger);
-	}
-	return _PostMessage(message, token, NULL);
+	// Replies are not carried: the reply target is accepted and ignored.
+	(void)replyTo;
+	return _PostMessage(message, token);
 }
 
 
 status_t
-BLooper::_PostMessage(BMessage* message, int32 handlerToken,
-	const BMessenger* replyTo)
+BLooper::_PostMessage(BMessage* message, int32 handlerToken)
 {
 	if (message == NULL)
 		return B_BAD_VALUE;
 	BMessage* copy = new BMessage(*message);
-	status_t status = enqueue(*fState, copy, handlerToken, replyTo);
+	status_t status = enqueue(*fState, copy, handlerToken);
 	if (status != B_OK)
 		delete copy;
 	return status;
@@ -264,13 +307,11 @@ BLooper::_QuitFromOtherThread()
 	std::shared_ptr<LooperState> state = fState;
 	thread_id self = find_thread(NULL);
 	thread_id thread = fThread;
+	if (!queue_quit(*state))
+		return;
 	{
 		std::unique_lock<std::mutex> lock(state->mutex);
-		if (!state->alive)
-			return;
 		bool locked = state->owner == self;
-		state->quitRequested = true;
-		state->queueChanged.notify_all();
 		if (locked) {
 			state->owner = -1;
 			state->count = 0;
@@ -278,6 +319,18 @@ BLooper::_QuitFromOtherThread()
 		}
 	}
 	wait_for_thread(thread, NULL);
+}
+
+
+void
+BLooper::_SetPulseInterval(bigtime_t interval)
+{
+	std::lock_guard<std::mutex> lock(fState->mutex);
+	if (interval == fState->pulseInterval)
+		return;
+	fState->pulseInterval = interval > 0 ? interval : 0;
+	fState->nextPulse = system_time() + fState->pulseInterval;
+	fState->queueChanged.notify_all();
 }
 
 
@@ -436,9 +489,18 @@ BLooper::_MessageLoop()
 	while (true) {
 		{
 			std::unique_lock<std::mutex> lock(state->mutex);
-			state->queueChanged.wait(lock, [&state] {
-				return !state->queue.empty() || state->quitRequested;
-			});
+			while (true) {
+				// Due pulses are queued even while messages keep coming.
+				bigtime_t wait = _QueueDuePulse(*state);
+				if (!state->queue.empty() || state->quitRequested)
+					break;
+				if (wait == B_INFINITE_TIMEOUT)
+					state->queueChanged.wait(lock);
+				else {
+					state->queueChanged.wait_for(lock,
+						std::chrono::microseconds(wait));
+				}
+			}
 		}
 		if (lock_state(*state, B_INFINITE_TIMEOUT, true) != B_OK)
 			return false;
@@ -471,6 +533,12 @@ BLooper::_DispatchNext()
 			return false;
 		entry = std::move(fState->queue.front());
 		fState->queue.pop_front();
+		if (entry.message == NULL) {
+			fQuitting = true;
+			return false;
+		}
+		if (entry.pulse)
+			fState->pulseQueued = false;
 		fState->dispatching = true;
 	}
 
@@ -486,6 +554,12 @@ BLooper::_DispatchNext()
 		}
 	}
 
+	if (entry.message->what == kMsgDisplayPanelChosen) {
+		BMessage* chosen = entry.message;
+		entry.message = panel_message(*chosen);
+		delete chosen;
+	}
+
 	fCurrentMessage = entry.message;
 	// A message for a handler that has left the looper is dropped.
 	if (handler != NULL)
@@ -497,3 +571,42 @@ BLooper::_DispatchNext()
 	fState->dispatching = false;
 	return true;
 }
+
+
+// Under the state's mutex: queues a pulse when one is due and none waits;
+// returns how long until the next one.
+bigtime_t
+BLooper::_QueueDuePulse(LooperState& state)
+{
+	if (state.pulseInterval <= 0 || state.quitQueued)
+		return B_INFINITE_TIMEOUT;
+	bigtime_t now = system_time();
+	if (now >= state.nextPulse) {
+		if (!state.pulseQueued) {
+			state.queue.push_back(QueueEntry{new BMessage(B_PULSE),
+				state.looperHandlerToken, true});
+			state.pulseQueued = true;
+		}
+		state.nextPulse += state.pulseInterval;
+		if (state.nextPulse <= now)
+			state.nextPulse = now + state.pulseInterval;
+	}
+	return state.nextPulse - now;
+}
+
+
+namespace BPrivate {
+
+bool
+queue_quit(LooperState& state)
+{
+	std::lock_guard<std::mutex> lock(state.mutex);
+	if (!state.alive || state.quitRequested || state.quitQueued)
+		return false;
+	state.queue.push_back(QueueEntry{});
+	state.quitQueued = true;
+	state.queueChanged.notify_all();
+	return true;
+}
+
+}	// namespace BPrivate

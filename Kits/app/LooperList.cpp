@@ -52,21 +52,39 @@ lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 	}
 
 	auto gone = [&] {
-		return !state.alive || (state.quitRequested && !evenWhenQuitting);
+		return !state.alive || ((state.quitRequested || state.quitQueued)
+			&& !evenWhenQuitting);
 	};
 	if (gone())
 		return B_BAD_VALUE;
-	auto free = [&] { return gone() || state.owner < 0; };
-	state.waiting++;
-	if (timeout == B_INFINITE_TIMEOUT)
-		state.lockFree.wait(lock, free);
-	else if (timeout <= 0 ? !free()
-			: !state.lockFree.wait_for(lock, std::chrono::microseconds(timeout),
-				free)) {
-		state.waiting--;
+	// Waiters are served in turn: a thread that unlocks and locks again at
+	// once (a window flooding its text view) queues behind those waiting.
+	if (state.owner < 0 && state.lockQueue.empty()) {
+		state.owner = self;
+		state.count = 1;
+		return B_OK;
+	}
+	if (timeout <= 0 && timeout != B_INFINITE_TIMEOUT)
 		return B_TIMED_OUT;
+	auto turn = [&] {
+		return gone() || (state.owner < 0 && state.lockQueue.front() == self);
+	};
+	state.lockQueue.push_back(self);
+	state.waiting++;
+	bool served = true;
+	if (timeout == B_INFINITE_TIMEOUT)
+		state.lockFree.wait(lock, turn);
+	else {
+		served = state.lockFree.wait_for(lock, std::chrono::microseconds(timeout),
+			turn);
 	}
 	state.waiting--;
+	state.lockQueue.erase(std::find(state.lockQueue.begin(),
+		state.lockQueue.end(), self));
+	// The next in turn may be free to go now.
+	state.lockFree.notify_all();
+	if (!served)
+		return B_TIMED_OUT;
 	if (gone())
 		return B_BAD_VALUE;
 	state.owner = self;
@@ -76,14 +94,12 @@ lock_state(LooperState& state, bigtime_t timeout, bool evenWhenQuitting)
 
 
 status_t
-enqueue(LooperState& state, BMessage* message, int32 handlerToken,
-	const BMessenger* replyTo)
+enqueue(LooperState& state, BMessage* message, int32 handlerToken)
 {
 	std::lock_guard<std::mutex> lock(state.mutex);
-	if (!state.alive || state.quitRequested)
+	if (!state.alive || state.quitRequested || state.quitQueued)
 		return B_BAD_PORT_ID;
-	state.queue.push_back(QueueEntry{message, handlerToken,
-		replyTo != NULL ? *replyTo : BMessenger()});
+	state.queue.push_back(QueueEntry{message, handlerToken});
 	state.queueChanged.notify_all();
 	return B_OK;
 }

@@ -24,10 +24,12 @@ namespace BPrivate {
 // The handler token of a message meant for the target's preferred handler.
 const int32 kPreferredHandlerToken = -1;
 
+// A null message marks where a quit asked from another thread takes effect:
+// what was queued before it is handled first.
 struct QueueEntry {
-	BMessage*	message;
-	int32		handlerToken;
-	BMessenger	replyTo;
+	BMessage*	message = nullptr;
+	int32		handlerToken = 0;
+	bool		pulse = false;
 };
 
 struct LooperState {
@@ -39,15 +41,23 @@ struct LooperState {
 	thread_id					owner = -1;
 	int32						count = 0;
 	int32						waiting = 0;
+	std::deque<thread_id>		lockQueue;		// waiting for the lock, in turn
 	bool						alive = true;
 	bool						dispatching = false;
 	bool						quitRequested = false;
+	// A quit marker is queued: nothing more is accepted.
+	bool						quitQueued = false;
+	// Pulses come from the looper's own thread, one queued at a time.
+	bigtime_t					pulseInterval = 0;
+	bigtime_t					nextPulse = 0;
+	bool						pulseQueued = false;
 	thread_id					thread = -1;
 	std::deque<QueueEntry>		queue;
 
 	// Fixed at construction.
 	int32						token = -1;
 	BLooper*					looper = nullptr;
+	int32						looperHandlerToken = 0;
 
 	// Under the looper's own lock.
 	std::vector<BHandler*>		handlers;
@@ -61,8 +71,11 @@ status_t lock_state(LooperState& state, bigtime_t timeout,
 	bool evenWhenQuitting = false);
 
 // Queues a message (taking ownership of it): B_OK or B_BAD_PORT_ID.
-status_t enqueue(LooperState& state, BMessage* message, int32 handlerToken,
-	const BMessenger* replyTo);
+status_t enqueue(LooperState& state, BMessage* message, int32 handlerToken);
+
+// Queues the looper's quit behind what is queued; false when it has quit or
+// a quit is queued already.
+bool queue_quit(LooperState& state);
 
 // The looper list.
 int32 add_looper(const std::shared_ptr<LooperState>& state);

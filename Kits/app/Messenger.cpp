@@ -176,7 +176,7 @@ BMessenger::SendMessage(BMessage* message, BHandler* replyTo,
 
 
 status_t
-BMessenger::SendMessage(BMessage* message, BMessenger replyTo,
+BMessenger::SendMessage(BMessage* message, BMessenger /*replyTo*/,
 	bigtime_t /*timeout*/) const
 {
 	if (message == NULL)
@@ -192,8 +192,7 @@ BMessenger::SendMessage(BMessage* message, BMessenger replyTo,
 			return B_BAD_HANDLER;
 	}
 	BMessage* copy = new BMessage(*message);
-	status_t status = enqueue(*state, copy, fHandlerToken,
-		replyTo.fLooperToken >= 0 ? &replyTo : NULL);
+	status_t status = enqueue(*state, copy, fHandlerToken);
 	if (status != B_OK)
 		delete copy;
 	return status;

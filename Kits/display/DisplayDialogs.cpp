@@ -10,12 +10,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include <Alert.h>
 #include <AppDefs.h>
-#include <Entry.h>
-#include <FilePanel.h>
-#include <InterfaceDefs.h>
-#include <Roster.h>
 
 #include "DisplayServer.h"
 #include "DisplayViews.h"
@@ -39,14 +34,14 @@ DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert
 	QHBoxLayout* top = new QHBoxLayout;
 	QStyle::StandardPixmap icon = QStyle::SP_CustomBase;
 	switch (alert->type) {
-		case B_INFO_ALERT:
-		case B_IDEA_ALERT:
+		case kDisplayInfoAlert:
+		case kDisplayIdeaAlert:
 			icon = QStyle::SP_MessageBoxInformation;
 			break;
-		case B_WARNING_ALERT:
+		case kDisplayWarningAlert:
 			icon = QStyle::SP_MessageBoxWarning;
 			break;
-		case B_STOP_ALERT:
+		case kDisplayStopAlert:
 			icon = QStyle::SP_MessageBoxCritical;
 			break;
 	}
@@ -66,7 +61,7 @@ DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert
 	column->addLayout(top);
 
 	QHBoxLayout* row = new QHBoxLayout;
-	if (alert->spacing != B_OFFSET_SPACING)
+	if (!alert->offsetSpacing)
 		row->addStretch(1);
 	int widest = 0;
 	for (size_t i = 0; i < alert->buttons.size(); i++) {
@@ -78,14 +73,14 @@ DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert
 		QObject::connect(button, &QPushButton::clicked, this,
 			[this, index] { Press(index); });
 		row->addWidget(button);
-		if (i == 0 && alert->spacing == B_OFFSET_SPACING
+		if (i == 0 && alert->offsetSpacing
 			&& alert->buttons.size() > 1)
 			row->addStretch(1);
 	}
 	for (QPushButton* button : fButtons) {
-		if (alert->width == B_WIDTH_FROM_WIDEST)
+		if (alert->width == kDisplayWidthFromWidest)
 			button->setMinimumWidth(widest);
-		else if (alert->width == B_WIDTH_AS_USUAL)
+		else if (alert->width == kDisplayWidthAsUsual)
 			button->setMinimumWidth(std::max(75, button->sizeHint().width()));
 	}
 	if (!fButtons.empty())
@@ -143,7 +138,7 @@ DisplayAlertDialog::keyPressEvent(QKeyEvent* event)
 	if (text.size() == 1) {
 		for (size_t i = 0; i < fAlert->shortcuts.size(); i++) {
 			char key = fAlert->shortcuts[i];
-			if (key != 0 && key != B_ESCAPE
+			if (key != 0 && key != kDisplayEscapeKey
 				&& text.at(0).toLower() == QChar(key).toLower()) {
 				Press((int32)i);
 				return;
@@ -234,8 +229,7 @@ DisplayFilePanel::_Configure(bool setDirectory)
 		setFileMode(QFileDialog::AnyFile);
 	} else {
 		setAcceptMode(QFileDialog::AcceptOpen);
-		bool files = panel.nodeFlavors == 0
-			|| (panel.nodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
+		bool files = panel.filesChosen;
 		if (!files)
 			setFileMode(QFileDialog::Directory);
 		else
@@ -259,37 +253,19 @@ DisplayFilePanel::_Finished(int result)
 {
 	const DisplayPanel& panel = *fPanel;
 	if (result == QDialog::Accepted) {
+		// Only the paths: the target's looper makes the refs and records
+		// a saved document, so that no file is touched in this thread.
 		QStringList files = selectedFiles();
-		if (panel.save && !files.isEmpty()) {
-			QFileInfo info(files.first());
-			BMessage message(panel.message ? *panel.message
-				: BMessage(B_SAVE_REQUESTED));
-			entry_ref directory;
-			QByteArray path = info.absolutePath().toUtf8();
-			if (get_ref_for_path(path.constData(), &directory) == B_OK) {
-				message.AddRef("directory", &directory);
-				message.AddString("name", info.fileName().toUtf8().constData());
-				display_send(panel.target, message);
-				entry_ref document;
-				QByteArray documentPath = info.absoluteFilePath().toUtf8();
-				if (be_roster != NULL
-					&& get_ref_for_path(documentPath.constData(), &document) == B_OK)
-					be_roster->AddToRecentDocuments(&document);
+		if (!files.isEmpty()) {
+			BMessage chosen(kMsgDisplayPanelChosen);
+			if (panel.message)
+				chosen.AddMessage("message", panel.message.get());
+			chosen.AddBool("save", panel.save);
+			for (const QString& file : panel.save ? files.mid(0, 1) : files) {
+				chosen.AddString("path",
+					QFileInfo(file).absoluteFilePath().toUtf8().constData());
 			}
-		} else if (!files.isEmpty()) {
-			BMessage message(panel.message ? *panel.message
-				: BMessage(B_REFS_RECEIVED));
-			int32 count = 0;
-			for (const QString& file : files) {
-				entry_ref ref;
-				QByteArray path = file.toUtf8();
-				if (get_ref_for_path(path.constData(), &ref) != B_OK)
-					continue;
-				message.AddRef("refs", &ref);
-				count++;
-			}
-			if (count > 0)
-				display_send(panel.target, message);
+			display_send(panel.target, chosen);
 		}
 		if (!panel.hideWhenDone) {
 			show();

@@ -2,10 +2,15 @@
 #define VORLA_DISPLAY_SERVER_H
 
 // The Qt side of the display. Only the display thread touches anything here
-// except Submit(), Call() and Idle(); the harness reaches the widgets through
-// it, from the display thread, by Call().
+// except what is marked "Any thread"; the harness reaches the widgets
+// through it, from the display thread, by Call(). The queue and its life
+// are DisplayServer.cpp, the commands DisplayInterpreter.cpp, the questions
+// DisplayMetrics.cpp, the text views DisplayTextViews.cpp.
 
+#include <chrono>
 #include <deque>
+#include <optional>
+#include <string>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -35,6 +40,11 @@ public:
 	// Any thread.
 			void				Submit(DisplayBatch&& batch);
 			bool				Call(const std::function<void()>& call);
+	// Waits until everything submitted before has been applied, of the
+	// text only that of `window` (0: of every window).
+			bool				Sync(int32 window);
+			size_t				QueuedCommands();
+			size_t				WaitingTextBytes();
 			bool				Idle();
 			bool				IsDisplayThread() const;
 			bool				IsRunning();
@@ -65,23 +75,48 @@ public:
 			bool				WaitForMenus(int32 window, int32 token,
 									bigtime_t timeout);
 			void				ForgetAlert(DisplayAlertDialog* alert);
+	// Text still waiting for these views, or for any view of `window`,
+	// goes: they are gone.
+			void				ForgetPendingText(const std::vector<int32>& views,
+									int32 window);
 			void				ForgetPopUp(QMenu* menu);
 
 private:
+	friend class DisplayInterpreter;
+
 								DisplayServer();
+	struct PendingText {
+			void				Add(std::string&& text);
+		// At most `limit` bytes, unless one character is longer.
+			std::string			Take(size_t limit);
+
+		int32				window = 0;
+		std::deque<std::string> chunks;
+		size_t				offset = 0;		// into chunks.front()
+		size_t				bytes = 0;
+		std::optional<DisplayTextScroll> scroll;
+		std::optional<DisplayTextSelect> select;
+		// Sync() calls waiting for this text.
+		std::vector<std::shared_ptr<DisplayReply>> waiters;
+	};
+	typedef std::map<int32, PendingText> PendingTextMap;
+
+			void				_Enqueue(DisplayCommand&& command,
+									std::vector<std::shared_ptr<DisplayReply>>&
+										released);
+			PendingTextMap::iterator _DropPendingText(
+									PendingTextMap::iterator text,
+									std::vector<std::shared_ptr<DisplayReply>>&
+										released);
+			void				_PostWakeLocked();
 			void				_Drain();
 			bool				_ApplyNext();
+			void				_ApplyText(
+									std::chrono::steady_clock::time_point deadline);
+			void				_AdaptTextPiece(size_t size,
+									std::chrono::steady_clock::duration took);
+	// In DisplayInterpreter.cpp.
 			void				_Apply(DisplayCommand& command);
-			void				_ApplyView(DisplayCommand& command,
-									QWidget* widget);
-			void				_CreateView(DisplayCommand& command);
-			void				_DestroyView(int32 id);
-			void				_DestroyWindow(int32 id);
-			void				_SetMenu(DisplayCommand& command);
-			void				_PopUp(DisplayCommand& command);
-			void				_Alert(DisplayCommand& command);
-			void				_Panel(DisplayCommand& command);
-			void				_PostWake();
 			void				_Shutdown();
 
 	struct ViewEntry {
@@ -92,8 +127,12 @@ private:
 
 	mutable	std::mutex			fLock;
 			std::condition_variable fArrived;
-			std::deque<DisplayBatch> fQueue;
+			std::deque<DisplayCommand> fQueue;
+			PendingTextMap		fPendingText;
 			bool				fWakePosted;
+			bool				fQuitAsked;
+			int32				fLastTextView;
+			size_t				fTextPiece;
 			int32				fApplying;
 			std::thread::id		fThread;
 			bool				fHasThread;

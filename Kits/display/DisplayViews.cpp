@@ -1,16 +1,67 @@
 #include "DisplayViews.h"
 
 #include <QAbstractScrollArea>
+#include <QFontDatabase>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QStyleOptionGroupBox>
 
-#include <InterfaceDefs.h>
 
 #include "DisplayWindow.h"
 
 namespace BPrivate {
+
+QFont
+qt_font(const DisplayFont& font)
+{
+	QFont qtFont;
+	switch (font.system) {
+		case kDisplayPlainFont:
+			qtFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+			break;
+		case kDisplayBoldFont:
+			qtFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+			qtFont.setBold(true);
+			break;
+		case kDisplayFixedFont:
+			qtFont = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+			break;
+		default:
+			qtFont = QFontDatabase::systemFont(QFontDatabase::GeneralFont);
+			if (!font.family.empty())
+				qtFont.setFamily(QString::fromUtf8(font.family.c_str()));
+			if (!font.style.empty())
+				qtFont.setStyleName(QString::fromUtf8(font.style.c_str()));
+			break;
+	}
+	if (font.size > 0)
+		qtFont.setPointSizeF(font.size);
+	if ((font.face & kDisplayBoldFace) != 0)
+		qtFont.setBold(true);
+	if ((font.face & kDisplayItalicFace) != 0)
+		qtFont.setItalic(true);
+	if ((font.face & kDisplayRegularFace) != 0) {
+		qtFont.setBold(false);
+		qtFont.setItalic(false);
+	}
+	if ((font.face & kDisplayUnderscoreFace) != 0)
+		qtFont.setUnderline(true);
+	return qtFont;
+}
+
+
+QRect
+qt_rect(const BRect& frame)
+{
+	int left = (int)lroundf(frame.left);
+	int top = (int)lroundf(frame.top);
+	int width = (int)lroundf(frame.right) - left + 1;
+	int height = (int)lroundf(frame.bottom) - top + 1;
+	return QRect(left, top, std::max(width, 0), std::max(height, 0));
+}
+
+
 
 namespace {
 
@@ -262,7 +313,7 @@ void
 DisplayScrollView::resizeEvent(QResizeEvent* event)
 {
 	QWidget::resizeEvent(event);
-	int barWidth = (int)B_V_SCROLL_BAR_WIDTH;
+	int barWidth = (int)kDisplayScrollBarWidth;
 	fBar->setGeometry(width() - barWidth, 0, barWidth, height());
 }
 

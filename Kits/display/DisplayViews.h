@@ -3,6 +3,7 @@
 
 #include <memory>
 
+#include <QFont>
 #include <QGroupBox>
 #include <QMenu>
 #include <QRadioButton>
@@ -20,6 +21,9 @@ class DisplayWindow;
 
 void replay_drawing(QPainter& painter, const DisplayDrawing& drawing);
 QString qt_label(const std::string& label);
+QFont qt_font(const DisplayFont& font);
+// A frame whose edges both belong to it, as a widget geometry.
+QRect qt_rect(const BRect& frame);
 
 // A view of its own: its view colour, a label (the label part of a text
 // control) and the drawing its window recorded; mouse presses go back to

@@ -10,36 +10,30 @@
 #include <QMimeData>
 #include <QMoveEvent>
 #include <QResizeEvent>
-#include <QTextEdit>
-#include <QTimer>
 #include <QUrl>
 
 #include <AppDefs.h>
 #include <Entry.h>
-#include <InterfaceDefs.h>
-#include <Window.h>
 
 #include "DisplayServer.h"
+#include "DisplayTextViews.h"
 
 namespace BPrivate {
 
 namespace {
 
 Qt::WindowFlags
-qt_flags(int32 look, int32 feel, uint32 flags)
+qt_flags(const DisplayCreateWindow& create)
 {
-	Qt::WindowFlags qtFlags = Qt::Window;
-	if (feel == B_FLOATING_SUBSET_WINDOW_FEEL || feel == B_FLOATING_APP_WINDOW_FEEL
-		|| feel == B_FLOATING_ALL_WINDOW_FEEL || look == B_FLOATING_WINDOW_LOOK)
-		qtFlags = Qt::Tool;
+	Qt::WindowFlags qtFlags = create.floating ? Qt::Tool : Qt::Window;
 	qtFlags |= Qt::CustomizeWindowHint | Qt::WindowTitleHint;
-	if ((flags & B_NOT_CLOSABLE) == 0)
+	if (create.closable)
 		qtFlags |= Qt::WindowCloseButtonHint;
-	if ((flags & B_NOT_MINIMIZABLE) == 0 && qtFlags.testFlag(Qt::Tool) == false)
+	if (create.minimizable && !create.floating)
 		qtFlags |= Qt::WindowMinimizeButtonHint;
-	if ((flags & B_NOT_ZOOMABLE) == 0 && (flags & B_NOT_RESIZABLE) == 0)
+	if (create.zoomable && create.resizable)
 		qtFlags |= Qt::WindowMaximizeButtonHint;
-	if (feel == B_FLOATING_ALL_WINDOW_FEEL || feel == B_MODAL_ALL_WINDOW_FEEL)
+	if (create.onTop)
 		qtFlags |= Qt::WindowStaysOnTopHint;
 	return qtFlags;
 }
@@ -64,23 +58,18 @@ bool
 is_text_widget(QWidget* widget)
 {
 	return qobject_cast<QLineEdit*>(widget) != NULL
-		|| qobject_cast<QTextEdit*>(widget) != NULL;
+		|| is_text_view(widget);
 }
 
 }	// namespace
 
 
-DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
-	int32 feel, uint32 flags, std::shared_ptr<std::atomic<int32>> pulses)
+DisplayWindow::DisplayWindow(int32 id, const DisplayCreateWindow& create)
 	:
-	QWidget(NULL, qt_flags(look, feel, flags)),
+	QWidget(NULL, qt_flags(create)),
 	fId(id),
-	fTarget(target),
-	fLook(look),
-	fFeel(feel),
-	fFlags(flags),
-	fPulses(pulses),
-	fPulseTimer(new QTimer(this)),
+	fTarget(create.target),
+	fResizable(create.resizable),
 	fApplying(false),
 	fShownOnce(false)
 {
@@ -90,12 +79,6 @@ DisplayWindow::DisplayWindow(int32 id, const BMessenger& target, int32 look,
 	// that a new window has no focused view; it takes none from clicks, so
 	// a click on a view that is not navigable leaves the focus where it is.
 	setFocusPolicy(Qt::NoFocus);
-	QObject::connect(fPulseTimer, &QTimer::timeout, [this] {
-		if (fPulses && fPulses->exchange(1) != 0)
-			return;
-		BMessage pulse(B_PULSE);
-		Send(pulse);
-	});
 }
 
 
@@ -109,7 +92,7 @@ DisplayWindow::SetFrame(const BRect& frame)
 		width = 1;
 	if (height < 1)
 		height = 1;
-	if ((fFlags & B_NOT_RESIZABLE) != 0)
+	if (!fResizable)
 		setFixedSize(width, height);
 	setGeometry((int)lroundf(frame.left), (int)lroundf(frame.top), width, height);
 	fApplying = false;
@@ -117,20 +100,8 @@ DisplayWindow::SetFrame(const BRect& frame)
 
 
 void
-DisplayWindow::SetPulseRate(bigtime_t rate)
-{
-	if (rate <= 0) {
-		fPulseTimer->stop();
-		return;
-	}
-	fPulseTimer->start((int)std::max<bigtime_t>(1, rate / 1000));
-}
-
-
-void
 DisplayWindow::Send(BMessage& message) const
 {
-	// Never wait on a busy window: events it cannot take yet wait here.
 	display_send(fTarget, message);
 }
 
@@ -310,8 +281,7 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 	int key = event->key();
 
 	if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !control) {
-		QTextEdit* text = qobject_cast<QTextEdit*>(focus);
-		if (text != NULL && !text->isReadOnly())
+		if (text_view_is_editable(focus))
 			return false;
 		BMessage enter(kMsgDisplayEnter);
 		enter.AddInt32("view", focus != NULL ? _ViewOf(focus) : 0);
@@ -335,11 +305,11 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 
 	BMessage message(kMsgDisplayShortcut);
 	message.AddInt32("key", shortcut);
-	uint32 modifiers = B_COMMAND_KEY;
+	uint32 modifiers = kDisplayCommandKey;
 	if ((event->modifiers() & Qt::ShiftModifier) != 0)
-		modifiers |= B_SHIFT_KEY;
+		modifiers |= kDisplayShiftKey;
 	if ((event->modifiers() & Qt::AltModifier) != 0)
-		modifiers |= B_OPTION_KEY;
+		modifiers |= kDisplayOptionKey;
 	message.AddInt32("modifiers", (int32)modifiers);
 	Send(message);
 	return true;

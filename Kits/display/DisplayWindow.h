@@ -9,7 +9,6 @@
 #include <DisplayProtocol.h>
 
 class QMenuBar;
-class QTimer;
 
 namespace BPrivate {
 
@@ -18,18 +17,14 @@ namespace BPrivate {
 // window.
 class DisplayWindow : public QWidget {
 public:
-								DisplayWindow(int32 id, const BMessenger& target,
-									int32 look, int32 feel, uint32 flags,
-									std::shared_ptr<std::atomic<int32>> pulses);
+								DisplayWindow(int32 id,
+									const DisplayCreateWindow& create);
 
 			int32				Id() const { return fId; }
 			const BMessenger&	Target() const { return fTarget; }
-			uint32				Flags() const { return fFlags; }
-			int32				Feel() const { return fFeel; }
 
 	// The display's own geometry changes are not reported back as moves.
 			void				SetFrame(const BRect& frame);
-			void				SetPulseRate(bigtime_t rate);
 			void				Send(BMessage& message) const;
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
@@ -53,11 +48,7 @@ private:
 
 			int32				fId;
 			BMessenger			fTarget;
-			int32				fLook;
-			int32				fFeel;
-			uint32				fFlags;
-			std::shared_ptr<std::atomic<int32>> fPulses;
-			QTimer*				fPulseTimer;
+			bool				fResizable;
 			bool				fApplying;
 			bool				fShownOnce;
 };

@@ -20,7 +20,7 @@ public:
 
 protected:
 	virtual	void				_FillDisplayCreate(
-									BPrivate::DisplayCommand& command) const;
+									BPrivate::DisplayCreateView& create) const;
 	virtual	void				_DisplayEvent(BMessage* message);
 
 private:

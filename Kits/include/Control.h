@@ -30,7 +30,7 @@ public:
 protected:
 	virtual	const void*			_SourcePointer() const;
 	virtual	void				_FillDisplayCreate(
-									BPrivate::DisplayCommand& command) const;
+									BPrivate::DisplayCreateView& create) const;
 			void				_SetValueQuietly(int32 value);
 
 private:

@@ -16,6 +16,12 @@ class LooperAccess;
 
 #define B_LOOPER_PORT_DEFAULT_CAPACITY	200
 
+// The queue has no capacity: `portCapacity` is accepted and ignored, a
+// message is always queued at once, and the timeouts of BMessenger's
+// SendMessage() are never reached (B_WOULD_BLOCK and B_TIMED_OUT do not
+// occur). What bounds the traffic is the sender: the display joins text
+// per view and sends one message per user action, so nothing grows without
+// a person or a program making it grow.
 // A thread with a message queue and a lock. The thread that constructs a
 // looper holds its lock until Run(); from then on the looper's own thread
 // locks it around each message it dispatches.
@@ -85,6 +91,9 @@ protected:
 	// Called in the locking thread by Unlock() when it is about to give up
 	// its outermost lock level; the lock is still held during the call.
 	virtual	void				_OutermostUnlock();
+	// B_PULSE to the looper itself every `interval` microseconds (0: none),
+	// from the looper's own thread; a pulse not yet handled is not doubled.
+			void				_SetPulseInterval(bigtime_t interval);
 
 private:
 	friend class BHandler;
@@ -93,8 +102,8 @@ private:
 	friend class BPrivate::LooperAccess;
 
 			status_t			_PostMessage(BMessage* message,
-									int32 handlerToken,
-									const BMessenger* replyTo);
+									int32 handlerToken);
+			bigtime_t			_QueueDuePulse(BPrivate::LooperState& state);
 			status_t			_Lock(bigtime_t timeout);
 	static	int32				_LoopStub(void* looper);
 			void				_Loop();

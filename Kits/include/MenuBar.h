@@ -18,7 +18,7 @@ public:
 
 protected:
 	virtual	void				_FillDisplayCreate(
-									BPrivate::DisplayCommand& command) const;
+									BPrivate::DisplayCreateView& create) const;
 
 private:
 	friend class BWindow;

@@ -5,6 +5,11 @@
 
 #include <View.h>
 
+namespace BPrivate {
+class TextStorage;
+class Utf16Index;
+}
+
 struct text_run {
 	int32		offset;
 	BFont		font;
@@ -62,7 +67,7 @@ public:
 
 protected:
 	virtual	void				_FillDisplayCreate(
-									BPrivate::DisplayCommand& command) const;
+									BPrivate::DisplayCreateView& create) const;
 	virtual	void				_DisplayEvent(BMessage* message);
 	virtual	void				_DisplayCreated();
 
@@ -74,9 +79,11 @@ private:
 			std::string			_Shown() const;
 			int32				_DisplayOffset(int32 byteOffset) const;
 			void				_SetFromDisplay(const char* text);
+			void				_CreateAnewOnDisplay();
 
-			std::string			fText;
+			BPrivate::TextStorage* fText;
 	mutable	int32				fShownLength;	// bytes the display shows
+			BPrivate::Utf16Index* fUnits;		// of the display's offsets
 			BRect				fTextRect;
 			bool				fEditable;
 			bool				fSelectable;

@@ -16,6 +16,7 @@ class BWindow;
 
 namespace BPrivate {
 struct DisplayCommand;
+struct DisplayCreateView;
 struct DisplayDrawOp;
 }
 
@@ -149,7 +150,7 @@ protected:
 	// Kit-private: how the display shows this view, filled in when the view
 	// is added to a window; subclasses add their own state.
 	virtual	void				_FillDisplayCreate(
-									BPrivate::DisplayCommand& command) const;
+									BPrivate::DisplayCreateView& create) const;
 	// Kit-private: a display event for this view, in its window's thread.
 	virtual	void				_DisplayEvent(BMessage* message);
 	// Kit-private: after the view's creation command is queued.

@@ -1,10 +1,6 @@
 #ifndef _WINDOW_H
 #define _WINDOW_H
 
-#include <atomic>
-#include <map>
-#include <memory>
-#include <vector>
 
 #include <InterfaceDefs.h>
 #include <Looper.h>
@@ -19,6 +15,7 @@ class BView;
 
 namespace BPrivate {
 struct DisplayCommand;
+struct WindowState;
 class WindowAccess;
 }
 
@@ -126,6 +123,8 @@ public:
 			window_feel			Feel() const;
 			uint32				Flags() const;
 
+	// A subset window floats above one window, the one added last;
+	// RemoveFromSubset() of any other does nothing (B_BAD_VALUE).
 			status_t			AddToSubset(BWindow* window);
 			status_t			RemoveFromSubset(BWindow* window);
 
@@ -164,6 +163,7 @@ private:
 									uint32 flags);
 			void				_Queue(BPrivate::DisplayCommand&& command) const;
 			void				_FlushOutbox();
+			void				_Resized(float dx, float dy);
 			void				_DrawDirtyViews(BView* view);
 			void				_RegisterView(BView* view);
 			void				_UnregisterView(BView* view);
@@ -195,10 +195,7 @@ private:
 			BView*				fTopView;
 			BView*				fFocus;
 			BButton*			fDefaultButton;
-			std::vector<BPrivate::DisplayCommand>* fOutbox;
-			std::map<int32, BView*>* fViews;
-			std::map<int32, BPopUpMenu*>* fPopUps;
-			std::shared_ptr<std::atomic<int32>> fPulses;
+			BPrivate::WindowState* fPrivate;
 };
 
 #endif	// _WINDOW_H

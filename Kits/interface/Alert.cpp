@@ -90,7 +90,7 @@ BAlert::Go()
 	alert->text = fText;
 	alert->buttons = fButtons;
 	alert->width = fWidth;
-	alert->spacing = fSpacing;
+	alert->offsetSpacing = fSpacing == B_OFFSET_SPACING;
 	alert->type = fType;
 	alert->shortcuts = fShortcuts;
 	for (size_t i = 0; i < fShortcuts.size(); i++) {

@@ -27,10 +27,7 @@ BBox::SetLabel(const char* label)
 {
 	free(fLabel);
 	fLabel = label != NULL ? strdup(label) : NULL;
-	BPrivate::DisplayCommand command;
-	command.kind = BPrivate::DisplayCommand::kViewLabel;
-	command.label = fLabel != NULL ? fLabel : "";
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewLabel{fLabel != NULL ? fLabel : ""});
 }
 
 
@@ -56,9 +53,9 @@ BBox::Border() const
 
 
 void
-BBox::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BBox::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BView::_FillDisplayCreate(command);
-	command.label = fLabel != NULL ? fLabel : "";
-	command.value = fBorder;
+	BView::_FillDisplayCreate(create);
+	create.label = fLabel != NULL ? fLabel : "";
+	create.flat = fBorder == B_NO_BORDER;
 }

@@ -74,11 +74,10 @@ BButton::DetachedFromWindow()
 
 
 void
-BButton::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BButton::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BControl::_FillDisplayCreate(command);
-	if (fDefault)
-		command.flags |= BPrivate::kDisplayCreateDefault;
+	BControl::_FillDisplayCreate(create);
+	create.isDefault = fDefault;
 }
 
 

@@ -8,7 +8,6 @@
 
 #include <InterfacePrivate.h>
 
-using BPrivate::DisplayCommand;
 
 BControl::BControl(BRect frame, const char* name, const char* label,
 	BMessage* message, uint32 resizingMode, uint32 flags)
@@ -45,10 +44,7 @@ BControl::SetLabel(const char* label)
 		return;
 	free(fLabel);
 	fLabel = label != NULL ? strdup(label) : NULL;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewLabel;
-	command.label = fLabel != NULL ? fLabel : "";
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewLabel{fLabel != NULL ? fLabel : ""});
 	Invalidate();
 }
 
@@ -73,10 +69,7 @@ void
 BControl::_SetValueQuietly(int32 value)
 {
 	fValue = value;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewValue;
-	command.value = value;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewValue{value});
 	Invalidate();
 }
 
@@ -94,10 +87,7 @@ BControl::SetEnabled(bool enabled)
 	if (enabled == fEnabled)
 		return;
 	fEnabled = enabled;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewEnabled;
-	command.value = enabled ? 1 : 0;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewEnabled{enabled});
 	Invalidate();
 }
 
@@ -124,12 +114,10 @@ BControl::_SourcePointer() const
 
 
 void
-BControl::_FillDisplayCreate(DisplayCommand& command) const
+BControl::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BView::_FillDisplayCreate(command);
-	command.label = fLabel != NULL ? fLabel : "";
-	if (!fEnabled)
-		command.flags |= BPrivate::kDisplayCreateDisabled;
-	if (fValue != B_CONTROL_OFF)
-		command.flags |= BPrivate::kDisplayCreateChecked;
+	BView::_FillDisplayCreate(create);
+	create.label = fLabel != NULL ? fLabel : "";
+	create.enabled = fEnabled;
+	create.checked = fValue != B_CONTROL_OFF;
 }

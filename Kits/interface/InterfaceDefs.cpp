@@ -14,7 +14,48 @@ const rgb_color B_TRANSPARENT_COLOR = {0x77, 0x74, 0x77, 0x00};
 rgb_color
 ui_color(color_which which)
 {
-	return BPrivate::display_ui_color(which);
+	using namespace BPrivate;
+	display_color_role role = kDisplayWindowRole;
+	switch (which) {
+		case B_PANEL_BACKGROUND_COLOR:
+		case B_MENU_BACKGROUND_COLOR:
+			role = kDisplayWindowRole;
+			break;
+		case B_PANEL_TEXT_COLOR:
+		case B_MENU_ITEM_TEXT_COLOR:
+			role = kDisplayWindowTextRole;
+			break;
+		case B_DOCUMENT_BACKGROUND_COLOR:
+		case B_CONTROL_BACKGROUND_COLOR:
+			role = kDisplayBaseRole;
+			break;
+		case B_DOCUMENT_TEXT_COLOR:
+			role = kDisplayTextRole;
+			break;
+		case B_CONTROL_TEXT_COLOR:
+			role = kDisplayButtonTextRole;
+			break;
+		case B_CONTROL_BORDER_COLOR:
+			role = kDisplayMidRole;
+			break;
+		case B_CONTROL_HIGHLIGHT_COLOR:
+		case B_KEYBOARD_NAVIGATION_COLOR:
+		case B_MENU_SELECTION_BACKGROUND_COLOR:
+		case B_WINDOW_TAB_COLOR:
+			role = kDisplayHighlightRole;
+			break;
+		case B_MENU_SELECTED_ITEM_TEXT_COLOR:
+			role = kDisplayHighlightedTextRole;
+			break;
+		case B_SHINE_COLOR:
+			role = kDisplayLightRole;
+			break;
+		case B_SHADOW_COLOR:
+		case B_DESKTOP_COLOR:
+			role = kDisplayDarkRole;
+			break;
+	}
+	return display_ui_color(role);
 }
 
 

@@ -59,9 +59,9 @@ BMenuBar::GetPreferredSize(float* width, float* height)
 
 
 void
-BMenuBar::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BMenuBar::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BMenu::_FillDisplayCreate(command);
+	BMenu::_FillDisplayCreate(create);
 }
 
 
@@ -76,8 +76,5 @@ BMenuBar::_SendMenu()
 	menu->id = _MenuId();
 	menu->row = Layout() == B_ITEMS_IN_ROW;
 	_Describe(menu->items);
-	BPrivate::DisplayCommand command;
-	command.kind = BPrivate::DisplayCommand::kMenu;
-	command.menu = menu;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayMenuBarItems{menu});
 }

@@ -109,29 +109,28 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, bool asynchronous)
 	_Describe(menu->items);
 
 	int32 id = BPrivate::display_new_id();
-	BPrivate::DisplayCommand command;
-	command.kind = BPrivate::DisplayCommand::kPopUp;
-	command.menu = menu;
-	command.point = where;
-	command.value = id;
-	command.text = Name() != NULL ? Name() : "";
+	BPrivate::DisplayPopUpOpen open;
+	open.popup = id;
+	open.name = Name() != NULL ? Name() : "";
+	open.menu = menu;
+	open.where = where;
 
 	BWindow* window = dynamic_cast<BWindow*>(
 		BLooper::LooperForThread(find_thread(NULL)));
 	fDeliversMessage = deliversMessage;
 	if (asynchronous && window != NULL) {
-		command.target = BMessenger(window);
+		open.target = BMessenger(window);
 		window->_AddPopUp(this, id);
-		window->_Queue(std::move(command));
+		window->_Queue(std::move(open));
 		return NULL;
 	}
 
 	std::shared_ptr<BPrivate::DisplayReply> reply
 		= std::make_shared<BPrivate::DisplayReply>();
-	command.reply = reply;
+	open.reply = reply;
 	if (window != NULL && window->IsLocked())
 		window->Flush();
-	BPrivate::display_submit(std::move(command));
+	BPrivate::display_submit(std::move(open));
 	if (asynchronous) {
 		// No window to come back to: wait in a thread of our own.
 		std::thread([this, reply, deliversMessage] {

@@ -73,8 +73,8 @@ BScrollView::Border() const
 
 
 void
-BScrollView::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BScrollView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BView::_FillDisplayCreate(command);
-	command.value = fVertical ? 1 : 0;
+	BView::_FillDisplayCreate(create);
+	create.verticalBar = fVertical;
 }

@@ -27,9 +27,11 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	fChanged(false)
 {
 	fDisplayKind = BPrivate::kDisplayTextControl;
-	if (label != NULL && label[0] != '\0')
-		fDivider = ceilf(be_plain_font->StringWidth(label)) + kLabelGap;
 	BRect bounds = Bounds();
+	// With a label, the label and the entry share the frame in halves until
+	// a divider is set or the control is sized to its preferred size.
+	if (label != NULL && label[0] != '\0')
+		fDivider = floorf(bounds.Width() / 2);
 	BRect entry(fDivider, 0, std::max(bounds.right, fDivider), bounds.bottom);
 	fText = new BTextView(entry, "_input_",
 		BRect(0, 0, entry.Width(), entry.Height()), B_FOLLOW_ALL_SIDES,
@@ -210,10 +212,10 @@ BTextControl::FrameResized(float width, float height)
 
 
 void
-BTextControl::_FillDisplayCreate(BPrivate::DisplayCommand& command) const
+BTextControl::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BControl::_FillDisplayCreate(command);
-	command.flags &= ~BPrivate::kDisplayCreateChecked;
+	BControl::_FillDisplayCreate(create);
+	create.checked = false;
 }
 
 

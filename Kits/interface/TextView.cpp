@@ -7,8 +7,9 @@
 #include <Window.h>
 
 #include <InterfacePrivate.h>
+#include <TextStorage.h>
+#include <Utf16Index.h>
 
-using BPrivate::DisplayCommand;
 
 namespace {
 
@@ -42,7 +43,9 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	uint32 resizingMode, uint32 flags)
 	:
 	BView(frame, name, resizingMode, flags),
+	fText(new BPrivate::TextStorage),
 	fShownLength(0),
+	fUnits(new BPrivate::Utf16Index),
 	fTextRect(textRect),
 	fEditable(true),
 	fSelectable(true),
@@ -58,6 +61,8 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 
 BTextView::~BTextView()
 {
+	delete fUnits;
+	delete fText;
 }
 
 
@@ -97,8 +102,9 @@ BTextView::MakeFocus(bool focus)
 void
 BTextView::SetText(const char* text, const text_run_array*)
 {
-	fText = text != NULL ? text : "";
+	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
 	fSelectionStart = fSelectionEnd = 0;
+	fUnits->Invalidate(0);
 	_TextChanged(0, false);
 }
 
@@ -126,10 +132,11 @@ BTextView::Insert(int32 offset, const char* text, int32 length,
 		return;
 	if (offset < 0)
 		offset = 0;
-	if (offset > (int32)fText.size())
-		offset = (int32)fText.size();
-	bool atEnd = offset == (int32)fText.size();
-	fText.insert((size_t)offset, text, (size_t)length);
+	if (offset > TextLength())
+		offset = TextLength();
+	bool atEnd = offset == TextLength();
+	fText->Insert((size_t)offset, text, (size_t)length);
+	fUnits->Invalidate(offset);
 	_TextChanged(offset, atEnd);
 }
 
@@ -139,11 +146,12 @@ BTextView::Delete(int32 start, int32 finish)
 {
 	if (start < 0)
 		start = 0;
-	if (finish > (int32)fText.size())
-		finish = (int32)fText.size();
+	if (finish > TextLength())
+		finish = TextLength();
 	if (start >= finish)
 		return;
-	fText.erase((size_t)start, (size_t)(finish - start));
+	fText->Erase((size_t)start, (size_t)(finish - start));
+	fUnits->Invalidate(start);
 	_TextChanged(start, false);
 }
 
@@ -151,24 +159,24 @@ BTextView::Delete(int32 start, int32 finish)
 const char*
 BTextView::Text() const
 {
-	return fText.c_str();
+	return fText->Data();
 }
 
 
 int32
 BTextView::TextLength() const
 {
-	return (int32)fText.size();
+	return (int32)fText->Length();
 }
 
 
 int32
 BTextView::_CompleteLength() const
 {
-	int32 length = (int32)fText.size();
+	int32 length = TextLength();
 	// Look back at most three bytes for the start of the last character.
 	for (int32 back = 1; back <= 4 && back <= length; back++) {
-		char byte = fText[length - back];
+		char byte = fText->Data()[length - back];
 		if (is_continuation(byte))
 			continue;
 		if (sequence_length(byte) > back)
@@ -182,20 +190,14 @@ BTextView::_CompleteLength() const
 std::string
 BTextView::_Shown() const
 {
-	return fText.substr(0, (size_t)_CompleteLength());
+	return fText->Substring(0, (size_t)_CompleteLength());
 }
 
 
 int32
 BTextView::_DisplayOffset(int32 byteOffset) const
 {
-	// The display counts UTF-16 units: a character of four bytes is two.
-	int32 units = 0;
-	for (int32 i = 0; i < byteOffset && i < (int32)fText.size(); i++) {
-		if (!is_continuation(fText[i]))
-			units += sequence_length(fText[i]) == 4 ? 2 : 1;
-	}
-	return units;
+	return fUnits->UnitsAt(fText->Data(), TextLength(), byteOffset);
 }
 
 
@@ -205,19 +207,14 @@ BTextView::_TextChanged(int32 offset, bool appended)
 	int32 complete = _CompleteLength();
 	if (!fEntry && appended && offset >= fShownLength) {
 		if (complete > fShownLength) {
-			DisplayCommand command;
-			command.kind = DisplayCommand::kTextAppend;
-			command.text = fText.substr((size_t)fShownLength,
-				(size_t)(complete - fShownLength));
-			_QueueCommand(std::move(command));
+			_QueueCommand(BPrivate::DisplayTextAppend{fText->Substring(
+				(size_t)fShownLength, (size_t)(complete - fShownLength))});
 			fShownLength = complete;
 		}
 		return;
 	}
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewText;
-	command.text = fText.substr(0, (size_t)complete);
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewText{
+		fText->Substring(0, (size_t)complete)});
 	fShownLength = complete;
 }
 
@@ -225,8 +222,9 @@ BTextView::_TextChanged(int32 offset, bool appended)
 void
 BTextView::_SetFromDisplay(const char* text)
 {
-	fText = text != NULL ? text : "";
-	fShownLength = (int32)fText.size();
+	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
+	fUnits->Invalidate(0);
+	fShownLength = TextLength();
 }
 
 
@@ -235,10 +233,8 @@ BTextView::ScrollToOffset(int32 offset)
 {
 	if (offset < 0)
 		offset = 0;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextScroll;
-	command.value = _DisplayOffset(std::min(offset, fShownLength));
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextScroll{
+		_DisplayOffset(std::min(offset, fShownLength))});
 }
 
 
@@ -246,10 +242,7 @@ void
 BTextView::SetTextRect(BRect rect)
 {
 	fTextRect = rect;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextRect;
-	command.rect = rect;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextRect{rect});
 }
 
 
@@ -263,11 +256,33 @@ BTextView::TextRect() const
 void
 BTextView::MakeEditable(bool editable)
 {
+	bool changed = editable != fEditable;
 	fEditable = editable;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextEditable;
-	command.value = editable ? 1 : 0;
-	_QueueCommand(std::move(command));
+	if (changed && !fEntry && _DisplayId() != 0)
+		_CreateAnewOnDisplay();
+	else
+		_QueueCommand(BPrivate::DisplayTextEditable{editable});
+}
+
+
+// Read-only text and editable text are different widgets on the display,
+// so a view that changes between them is made again there, text and all.
+void
+BTextView::_CreateAnewOnDisplay()
+{
+	_QueueCommand(BPrivate::DisplayDestroyView());
+	BPrivate::DisplayCreateView create;
+	create.parent = Parent() != NULL ? Parent()->_DisplayId() : 0;
+	create.kind = BPrivate::kDisplayTextView;
+	create.name = Name() != NULL ? Name() : "";
+	create.frame = Frame();
+	_FillDisplayCreate(create);
+	_QueueCommand(std::move(create));
+	_DisplayCreated();
+	if (fSelectionStart != fSelectionEnd) {
+		_QueueCommand(BPrivate::DisplayTextSelect{
+			_DisplayOffset(fSelectionStart), _DisplayOffset(fSelectionEnd)});
+	}
 }
 
 
@@ -288,10 +303,7 @@ void
 BTextView::SetTabWidth(float width)
 {
 	fTabWidth = width;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextTabWidth;
-	command.number = width;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextTabWidth{width});
 }
 
 
@@ -316,11 +328,8 @@ BTextView::Select(int32 start, int32 finish)
 		finish = start;
 	fSelectionStart = start;
 	fSelectionEnd = finish;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kTextSelect;
-	command.value = _DisplayOffset(start);
-	command.value2 = _DisplayOffset(finish);
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayTextSelect{_DisplayOffset(start),
+		_DisplayOffset(finish)});
 }
 
 
@@ -335,14 +344,13 @@ BTextView::GetSelection(int32* start, int32* finish) const
 
 
 void
-BTextView::_FillDisplayCreate(DisplayCommand& command) const
+BTextView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	BView::_FillDisplayCreate(command);
-	command.viewKind = fEntry ? BPrivate::kDisplayTextEntry
+	BView::_FillDisplayCreate(create);
+	create.kind = fEntry ? BPrivate::kDisplayTextEntry
 		: BPrivate::kDisplayTextView;
-	command.label = _Shown();
-	if (!fEditable)
-		command.flags |= BPrivate::kDisplayCreateReadOnly;
+	create.label = _Shown();
+	create.readOnly = !fEditable;
 	fShownLength = _CompleteLength();
 }
 
@@ -353,14 +361,8 @@ BTextView::_DisplayCreated()
 	if (fEntry)
 		return;
 	// What was set before the view had a window follows its creation.
-	DisplayCommand rect;
-	rect.kind = DisplayCommand::kTextRect;
-	rect.rect = fTextRect;
-	_QueueCommand(std::move(rect));
-	DisplayCommand tabs;
-	tabs.kind = DisplayCommand::kTextTabWidth;
-	tabs.number = fTabWidth;
-	_QueueCommand(std::move(tabs));
+	_QueueCommand(BPrivate::DisplayTextRect{fTextRect});
+	_QueueCommand(BPrivate::DisplayTextTabWidth{fTabWidth});
 }
 
 

@@ -119,10 +119,7 @@ BView::SetFont(const BFont* font, uint32 properties)
 			fFont.SetFamilyAndStyle(family, style);
 		}
 	}
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewFont;
-	command.font = BPrivate::display_font_of(fFont);
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewFont{BPrivate::display_font_of(fFont)});
 	Invalidate();
 }
 
@@ -259,17 +256,15 @@ BView::_Attach(BWindow* window)
 		? (BHandler*)fParent : (BHandler*)window);
 	window->_RegisterView(this);
 
-	DisplayCommand command;
-	command.kind = DisplayCommand::kCreateView;
-	command.window = window->fDisplayId;
-	command.view = fDisplayId;
-	command.parent = fParent != NULL && fParent != window->fTopView
+	BPrivate::DisplayCreateView create;
+	create.parent = fParent != NULL && fParent != window->fTopView
 		? fParent->fDisplayId : 0;
-	command.viewKind = fDisplayKind;
-	command.text = Name() != NULL ? Name() : "";
-	command.rect = fFrame;
-	_FillDisplayCreate(command);
-	window->_Queue(std::move(command));
+	create.kind = fDisplayKind;
+	create.name = Name() != NULL ? Name() : "";
+	create.frame = fFrame;
+	_FillDisplayCreate(create);
+	window->_Queue(DisplayCommand(std::move(create), window->fDisplayId,
+		fDisplayId));
 	_DisplayCreated();
 	fDirty = true;
 	fSentEmptyDrawing = true;
@@ -314,11 +309,11 @@ BView::_Detach()
 	for (auto view = subtree.rbegin(); view != subtree.rend(); ++view)
 		(*view)->AllDetached();
 
-	DisplayCommand command;
-	command.kind = DisplayCommand::kDestroyView;
-	command.window = window->fDisplayId;
-	command.view = fDisplayId;
-	window->_Queue(std::move(command));
+	BPrivate::DisplayDestroyView destroy;
+	for (BView* view : subtree)
+		destroy.subtree.push_back(view->fDisplayId);
+	window->_Queue(DisplayCommand(std::move(destroy), window->fDisplayId,
+		fDisplayId));
 
 	for (BView* view : subtree) {
 		if (window->fFocus == view)
@@ -334,18 +329,16 @@ BView::_Detach()
 
 
 void
-BView::_FillDisplayCreate(DisplayCommand& command) const
+BView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 {
-	command.font = BPrivate::display_font_of(fFont);
-	command.value2 = (int32)fFlags;
+	create.font = BPrivate::display_font_of(fFont);
+	create.navigable = (fFlags & B_NAVIGABLE) != 0;
 	if (fViewColorSet) {
-		command.flags |= BPrivate::kDisplayCreateHasColor;
-		command.color = fViewColor;
-		if (fViewColor == B_TRANSPARENT_COLOR)
-			command.flags |= BPrivate::kDisplayCreateTransparent;
+		create.hasColor = true;
+		create.color = fViewColor;
+		create.transparent = fViewColor == B_TRANSPARENT_COLOR;
 	}
-	if (fHidden)
-		command.flags |= BPrivate::kDisplayCreateHidden;
+	create.hidden = fHidden;
 }
 
 
@@ -392,10 +385,7 @@ BView::Bounds() const
 void
 BView::_SendFrame()
 {
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewFrame;
-	command.rect = fFrame;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewFrame{fFrame});
 }
 
 
@@ -502,10 +492,7 @@ BView::Hide()
 	if (fHidden)
 		return;
 	fHidden = true;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewHidden;
-	command.value = 1;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewHidden{true});
 }
 
 
@@ -515,10 +502,7 @@ BView::Show()
 	if (!fHidden)
 		return;
 	fHidden = false;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewHidden;
-	command.value = 0;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewHidden{false});
 }
 
 
@@ -649,11 +633,8 @@ BView::SetViewColor(rgb_color color)
 {
 	fViewColor = color;
 	fViewColorSet = true;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kViewColor;
-	command.color = color;
-	command.value = color == B_TRANSPARENT_COLOR ? 1 : 0;
-	_QueueCommand(std::move(command));
+	_QueueCommand(BPrivate::DisplayViewColor{color,
+		color == B_TRANSPARENT_COLOR});
 }
 
 

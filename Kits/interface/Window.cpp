@@ -3,6 +3,9 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <map>
+#include <vector>
+
 #include <Application.h>
 #include <Button.h>
 #include <Menu.h>
@@ -18,6 +21,20 @@
 #include <LooperList.h>
 
 using BPrivate::DisplayCommand;
+
+namespace BPrivate {
+
+// What a window keeps that its header does not show.
+struct WindowState {
+	// Commands queued under the lock, handed over at the outermost unlock.
+	std::vector<DisplayCommand>		outbox;
+	std::map<int32, BView*>			views;		// by display id
+	std::map<int32, BPopUpMenu*>	popUps;		// open asynchronously
+	// The one window whose subset this one is in; 0: none.
+	int32							subsetOwner = 0;
+};
+
+}	// namespace BPrivate
 
 namespace {
 
@@ -117,25 +134,26 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	fPulsing = false;
 	fFocus = NULL;
 	fDefaultButton = NULL;
-	fOutbox = new std::vector<DisplayCommand>;
-	fViews = new std::map<int32, BView*>;
-	fPopUps = new std::map<int32, BPopUpMenu*>;
-	fPulses = std::make_shared<std::atomic<int32>>(0);
+	fPrivate = new BPrivate::WindowState;
 
 	fTopView = new BView(Bounds(), "_top_", B_FOLLOW_ALL_SIDES, 0);
 	fTopView->fWindow = this;
 
-	DisplayCommand command;
-	command.kind = DisplayCommand::kCreateWindow;
-	command.window = fDisplayId;
-	command.text = fTitle;
-	command.rect = fFrame;
-	command.value = look;
-	command.value2 = feel;
-	command.flags = flags;
-	command.target = BMessenger(this);
-	command.pending = fPulses;
-	_Queue(std::move(command));
+	BPrivate::DisplayCreateWindow create;
+	create.title = fTitle;
+	create.frame = fFrame;
+	create.floating = look == B_FLOATING_WINDOW_LOOK
+		|| feel == B_FLOATING_SUBSET_WINDOW_FEEL
+		|| feel == B_FLOATING_APP_WINDOW_FEEL
+		|| feel == B_FLOATING_ALL_WINDOW_FEEL;
+	create.onTop = feel == B_FLOATING_ALL_WINDOW_FEEL
+		|| feel == B_MODAL_ALL_WINDOW_FEEL;
+	create.closable = (flags & B_NOT_CLOSABLE) == 0;
+	create.minimizable = (flags & B_NOT_MINIMIZABLE) == 0;
+	create.zoomable = (flags & B_NOT_ZOOMABLE) == 0;
+	create.resizable = (flags & B_NOT_RESIZABLE) == 0;
+	create.target = BMessenger(this);
+	_Queue(std::move(create));
 }
 
 
@@ -150,17 +168,13 @@ BWindow::~BWindow()
 	fTopView->fWindow = NULL;
 	delete fTopView;
 
-	fOutbox->clear();
-	DisplayCommand command;
-	command.kind = DisplayCommand::kDestroyWindow;
-	command.window = fDisplayId;
-	BPrivate::display_submit(std::move(command));
+	fPrivate->outbox.clear();
+	BPrivate::display_submit(DisplayCommand(BPrivate::DisplayDestroyWindow(),
+		fDisplayId));
 
-	for (auto& popup : *fPopUps)
+	for (auto& popup : fPrivate->popUps)
 		delete BPrivate::popup_take(popup.first);
-	delete fPopUps;
-	delete fViews;
-	delete fOutbox;
+	delete fPrivate;
 	free(fTitle);
 }
 
@@ -193,7 +207,7 @@ BWindow::_Queue(DisplayCommand&& command) const
 {
 	if (command.window == 0)
 		command.window = fDisplayId;
-	fOutbox->push_back(std::move(command));
+	fPrivate->outbox.push_back(std::move(command));
 }
 
 
@@ -215,11 +229,8 @@ BWindow::_DrawDirtyViews(BView* view)
 			view->Draw(view->Bounds());
 			view->fRecording = false;
 			if (!drawing->empty() || !view->fSentEmptyDrawing) {
-				DisplayCommand command;
-				command.kind = DisplayCommand::kViewDrawing;
-				command.drawing = std::make_shared<const BPrivate::DisplayDrawing>(
-					*drawing);
-				view->_QueueCommand(std::move(command));
+				view->_QueueCommand(BPrivate::DisplayViewDrawing{
+					std::make_shared<const BPrivate::DisplayDrawing>(*drawing)});
 			}
 			view->fSentEmptyDrawing = drawing->empty();
 		}
@@ -237,9 +248,9 @@ BWindow::_FlushOutbox()
 	fFlushing = true;
 	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
 		_DrawDirtyViews(fTopView->fChildren[i]);
-	if (!fOutbox->empty()) {
+	if (!fPrivate->outbox.empty()) {
 		BPrivate::DisplayBatch batch;
-		batch.swap(*fOutbox);
+		batch.swap(fPrivate->outbox);
 		BPrivate::display_submit(std::move(batch));
 	}
 	fFlushing = false;
@@ -257,7 +268,7 @@ void
 BWindow::Sync() const
 {
 	Flush();
-	BPrivate::display_call([] {});
+	BPrivate::display_sync(fDisplayId);
 }
 
 
@@ -267,22 +278,22 @@ BWindow::Sync() const
 void
 BWindow::_RegisterView(BView* view)
 {
-	(*fViews)[view->fDisplayId] = view;
+	fPrivate->views[view->fDisplayId] = view;
 }
 
 
 void
 BWindow::_UnregisterView(BView* view)
 {
-	fViews->erase(view->fDisplayId);
+	fPrivate->views.erase(view->fDisplayId);
 }
 
 
 BView*
 BWindow::_ViewForId(int32 id) const
 {
-	auto found = fViews->find(id);
-	return found != fViews->end() ? found->second : NULL;
+	auto found = fPrivate->views.find(id);
+	return found != fPrivate->views.end() ? found->second : NULL;
 }
 
 
@@ -346,15 +357,9 @@ BWindow::_SetFocus(BView* view, bool tellDisplay)
 	if (!tellDisplay)
 		return;
 	if (view != NULL) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewFocus;
-		command.value = 1;
-		view->_QueueCommand(std::move(command));
+		view->_QueueCommand(BPrivate::DisplayViewFocus{true});
 	} else if (old != NULL) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewFocus;
-		command.value = 0;
-		old->_QueueCommand(std::move(command));
+		old->_QueueCommand(BPrivate::DisplayViewFocus{false});
 	}
 }
 
@@ -368,17 +373,11 @@ BWindow::SetDefaultButton(BButton* button)
 	fDefaultButton = button;
 	if (old != NULL) {
 		old->fDefault = false;
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewDefault;
-		command.value = 0;
-		old->_QueueCommand(std::move(command));
+		old->_QueueCommand(BPrivate::DisplayViewDefault{false});
 	}
 	if (button != NULL) {
 		button->fDefault = true;
-		DisplayCommand command;
-		command.kind = DisplayCommand::kViewDefault;
-		command.value = 1;
-		button->_QueueCommand(std::move(command));
+		button->_QueueCommand(BPrivate::DisplayViewDefault{true});
 	}
 }
 
@@ -412,9 +411,7 @@ BWindow::Show()
 		// holds the lock, which Run() gives up.
 		fShown = true;
 		if (--fShowLevel == 0) {
-			DisplayCommand command;
-			command.kind = DisplayCommand::kWindowShow;
-			_Queue(std::move(command));
+			_Queue(BPrivate::DisplayWindowShow());
 		}
 		Run();
 		return;
@@ -423,9 +420,7 @@ BWindow::Show()
 		return;
 	fShown = true;
 	if (--fShowLevel == 0) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kWindowShow;
-		_Queue(std::move(command));
+		_Queue(BPrivate::DisplayWindowShow());
 	}
 	Unlock();
 }
@@ -437,9 +432,7 @@ BWindow::Hide()
 	if (!Lock())
 		return;
 	if (++fShowLevel == 1) {
-		DisplayCommand command;
-		command.kind = DisplayCommand::kWindowHide;
-		_Queue(std::move(command));
+		_Queue(BPrivate::DisplayWindowHide());
 	}
 	Unlock();
 }
@@ -457,10 +450,7 @@ BWindow::Activate(bool active)
 {
 	if (!Lock())
 		return;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowActivate;
-	command.value = active ? 1 : 0;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowActivate{active});
 	Unlock();
 }
 
@@ -499,10 +489,7 @@ BWindow::MoveTo(float x, float y)
 	if (x == fFrame.left && y == fFrame.top)
 		return;
 	fFrame.OffsetTo(x, y);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowFrame;
-	command.rect = fFrame;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowFrame{fFrame});
 }
 
 
@@ -525,15 +512,19 @@ BWindow::ResizeBy(float dx, float dy)
 {
 	if (dx == 0 && dy == 0)
 		return;
+	_Resized(dx, dy);
+	_Queue(BPrivate::DisplayWindowFrame{fFrame});
+}
+
+
+void
+BWindow::_Resized(float dx, float dy)
+{
 	fFrame.right += dx;
 	fFrame.bottom += dy;
 	fTopView->fFrame = Bounds();
 	for (size_t i = 0; i < fTopView->fChildren.size(); i++)
 		fTopView->fChildren[i]->_ParentResized(dx, dy);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowFrame;
-	command.rect = fFrame;
-	_Queue(std::move(command));
 }
 
 
@@ -543,10 +534,7 @@ BWindow::SetTitle(const char* title)
 	free(fTitle);
 	fTitle = strdup(title != NULL ? title : "");
 	SetName(fTitle);
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowTitle;
-	command.text = fTitle;
-	_Queue(std::move(command));
+	_Queue(BPrivate::DisplayWindowTitle{fTitle});
 }
 
 
@@ -563,10 +551,9 @@ BWindow::AddToSubset(BWindow* window)
 		|| (fFeel != B_FLOATING_SUBSET_WINDOW_FEEL
 			&& fFeel != B_MODAL_SUBSET_WINDOW_FEEL))
 		return B_BAD_VALUE;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowSubset;
-	command.value = window->fDisplayId;
-	_Queue(std::move(command));
+	// The display floats a window above one owner: the last one added.
+	fPrivate->subsetOwner = window->fDisplayId;
+	_Queue(BPrivate::DisplayWindowSubset{window->fDisplayId});
 	return B_OK;
 }
 
@@ -574,12 +561,10 @@ BWindow::AddToSubset(BWindow* window)
 status_t
 BWindow::RemoveFromSubset(BWindow* window)
 {
-	if (window == NULL)
+	if (window == NULL || window->fDisplayId != fPrivate->subsetOwner)
 		return B_BAD_VALUE;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowSubset;
-	command.value = 0;
-	_Queue(std::move(command));
+	fPrivate->subsetOwner = 0;
+	_Queue(BPrivate::DisplayWindowSubset{0});
 	return B_OK;
 }
 
@@ -613,10 +598,7 @@ BWindow::_UpdatePulse()
 	if (wanted == fPulsing)
 		return;
 	fPulsing = wanted;
-	DisplayCommand command;
-	command.kind = DisplayCommand::kWindowPulse;
-	command.number = wanted ? (float)(fPulseRate / 1000) : 0;
-	_Queue(std::move(command));
+	_SetPulseInterval(wanted ? fPulseRate : 0);
 }
 
 
@@ -717,7 +699,6 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	switch (message->what) {
 		case B_PULSE:
-			fPulses->store(0);
 			_Pulse(fTopView);
 			return;
 		case BPrivate::kMsgDisplayClicked:
@@ -766,22 +747,15 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 			break;
 		case BPrivate::kMsgDisplayMenusBeginning:
 		{
-			for (int32 i = 0; BView* child = ChildAt(i); i++) {
-				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child))
-					bar->_RefreshAll();
-			}
+			BMenuBar* bar = KeyMenuBar();
+			if (bar != NULL)
+				bar->_RefreshAll();
 			MenusBeginning();
 			// The rebuilt menus must reach the display before the answer.
-			for (int32 i = 0; BView* child = ChildAt(i); i++) {
-				if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
-					if (bar->fMenuDirty)
-						bar->_SendMenu();
-				}
-			}
-			DisplayCommand command;
-			command.kind = DisplayCommand::kWindowMenusReady;
-			command.value = message->GetInt32("token", 0);
-			_Queue(std::move(command));
+			if (bar != NULL && bar->fMenuDirty)
+				bar->_SendMenu();
+			_Queue(BPrivate::DisplayWindowMenusReady{
+				message->GetInt32("token", 0)});
 			break;
 		}
 		case BPrivate::kMsgDisplayMenusEnded:
@@ -798,13 +772,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 		{
 			float width = message->GetFloat("width", fFrame.Width());
 			float height = message->GetFloat("height", fFrame.Height());
-			float dx = width - fFrame.Width();
-			float dy = height - fFrame.Height();
-			fFrame.right += dx;
-			fFrame.bottom += dy;
-			fTopView->fFrame = Bounds();
-			for (size_t i = 0; i < fTopView->fChildren.size(); i++)
-				fTopView->fChildren[i]->_ParentResized(dx, dy);
+			_Resized(width - fFrame.Width(), height - fFrame.Height());
 			FrameResized(width, height);
 			break;
 		}
@@ -823,7 +791,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 		case BPrivate::kMsgDisplayDeletePopUp:
 		{
 			int32 id = message->GetInt32("popup", 0);
-			fPopUps->erase(id);
+			fPrivate->popUps.erase(id);
 			delete BPrivate::popup_take(id);
 			break;
 		}
@@ -886,13 +854,8 @@ BWindow::_HandleShortcut(char key, uint32 modifiers)
 BMenuItem*
 BWindow::_FindItem(int32 id) const
 {
-	for (int32 i = 0; BView* child = ChildAt(i); i++) {
-		if (BMenuBar* bar = dynamic_cast<BMenuBar*>(child)) {
-			if (BMenuItem* item = bar->_FindId(id))
-				return item;
-		}
-	}
-	return NULL;
+	BMenuBar* bar = KeyMenuBar();
+	return bar != NULL ? bar->_FindId(id) : NULL;
 }
 
 
@@ -908,7 +871,7 @@ BWindow::_HandleMenuChosen(int32 id)
 void
 BWindow::_AddPopUp(BPopUpMenu* menu, int32 id)
 {
-	(*fPopUps)[id] = menu;
+	fPrivate->popUps[id] = menu;
 	BPrivate::popup_register(id, menu);
 }
 
@@ -923,7 +886,7 @@ BWindow::_HandlePopUpChosen(int32 popup, int32 id)
 	if (item != NULL && menu->fDeliversMessage)
 		item->Invoke();
 	if (!menu->fAutoDestruct) {
-		fPopUps->erase(popup);
+		fPrivate->popUps.erase(popup);
 		BPrivate::popup_take(popup);
 		return;
 	}
@@ -936,7 +899,7 @@ BWindow::_HandlePopUpChosen(int32 popup, int32 id)
 	BMessage done(BPrivate::kMsgDisplayDeletePopUp);
 	done.AddInt32("popup", popup);
 	if (targetWindow != NULL && targetWindow != this) {
-		fPopUps->erase(popup);
+		fPrivate->popUps.erase(popup);
 		BMessenger(targetWindow).SendMessage(&done);
 	} else
 		PostMessage(&done);

@@ -13,6 +13,8 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include <GraphicsDefs.h>
@@ -38,12 +40,66 @@ enum display_view_kind {
 	kDisplayMenuBar
 };
 
+// The protocol's own values: the interface kit translates its flags into
+// these (and checks, where they are the platform's numbers, that they are).
+enum display_system_font {
+	kDisplayOwnFont = 0,	// family and style given
+	kDisplayPlainFont,
+	kDisplayBoldFont,
+	kDisplayFixedFont
+};
+
+enum {
+	kDisplayItalicFace		= 0x01,
+	kDisplayUnderscoreFace	= 0x02,
+	kDisplayBoldFace		= 0x20,
+	kDisplayRegularFace		= 0x40
+};
+
+// Modifiers of a menu item's shortcut and of kMsgDisplayShortcut.
+enum {
+	kDisplayShiftKey	= 0x01,
+	kDisplayCommandKey	= 0x02,
+	kDisplayOptionKey	= 0x40
+};
+
+enum display_alert_type {
+	kDisplayEmptyAlert = 0,
+	kDisplayInfoAlert,
+	kDisplayIdeaAlert,
+	kDisplayWarningAlert,
+	kDisplayStopAlert
+};
+
+enum display_button_width {
+	kDisplayWidthAsUsual = 0,
+	kDisplayWidthFromWidest,
+	kDisplayWidthFromLabel
+};
+
+// What a desktop colour is, in the desktop's palette.
+enum display_color_role {
+	kDisplayWindowRole = 0,
+	kDisplayWindowTextRole,
+	kDisplayBaseRole,
+	kDisplayTextRole,
+	kDisplayButtonTextRole,
+	kDisplayMidRole,
+	kDisplayHighlightRole,
+	kDisplayHighlightedTextRole,
+	kDisplayLightRole,
+	kDisplayDarkRole
+};
+
+constexpr float kDisplayScrollBarWidth = 14.0f;
+constexpr char kDisplayEscapeKey = 0x1b;
+
 struct DisplayFont {
-	int32		system = 1;		// BFont::_kPlainFont ...; 0 for family/style
+	int32		system = kDisplayPlainFont;
 	std::string	family;
 	std::string	style;
 	float		size = 0;		// 0: the desktop font's size
-	uint16		face = 0;
+	uint16		face = 0;			// kDisplayBoldFace ...
 
 	bool operator<(const DisplayFont& o) const
 	{
@@ -69,7 +125,7 @@ struct DisplayMenuItem {
 	int32		id = 0;
 	std::string	label;
 	char		shortcut = 0;
-	uint32		modifiers = 0;
+	uint32		modifiers = 0;		// kDisplayShiftKey ...
 	bool		enabled = true;
 	bool		marked = false;
 	bool		separator = false;
@@ -113,17 +169,19 @@ struct DisplayAlert {
 	std::string	title;
 	std::string	text;
 	std::vector<std::string> buttons;
-	int32		width = 0;			// button_width
-	int32		spacing = 0;		// button_spacing
-	int32		type = 0;			// alert_type
+	int32		width = kDisplayWidthAsUsual;	// display_button_width
+	bool		offsetSpacing = false;	// the first button stands apart
+	int32		type = kDisplayInfoAlert;		// display_alert_type
 	int32		escapeIndex = -1;
+	// Keys that press a button besides its label's; 0: none. Escape is
+	// escapeIndex.
 	std::vector<char> shortcuts;
 };
 
 struct DisplayPanel {
 	bool		save = false;
 	bool		multiple = false;
-	uint32		nodeFlavors = 0;
+	bool		filesChosen = true;		// else directories
 	std::string	directory;			// empty: the working directory
 	std::string	name;				// save panels: the proposed name
 	BMessenger	target;
@@ -134,58 +192,136 @@ struct DisplayPanel {
 	void*		source = NULL;		// "source" of B_CANCEL: the BFilePanel
 };
 
-struct DisplayCommand {
-	enum Kind {
-		kCreateWindow, kDestroyWindow, kWindowTitle, kWindowFrame,
-		kWindowShow, kWindowHide, kWindowActivate, kWindowSubset,
-		kWindowPulse, kWindowMenusReady,
-		kCreateView, kDestroyView, kViewFrame, kViewHidden, kViewLabel,
-		kViewText, kViewValue, kViewEnabled, kViewColor, kViewLowColor,
-		kViewDefault, kViewDrawing, kViewFont, kViewFocus, kViewDivider,
-		kTextAppend, kTextRect, kTextScroll, kTextEditable, kTextTabWidth,
-		kTextSelect, kMenu,
-		kPopUp, kAlert,
-		kPanelCreate, kPanelShow, kPanelHide, kPanelUpdate, kPanelDestroy,
-		kCall
-	};
+struct DisplayCall {
+	std::function<void()>			call;
+	std::shared_ptr<DisplayReply>	reply;	// answered 1 once it ran
+};
 
-	Kind		kind;
-	int32		window = 0;
-	int32		view = 0;
-	int32		parent = 0;
-	int32		viewKind = 0;
-	BRect		rect;
-	std::string	text;		// a view's name, a title, a text
-	std::string	label;		// a label, an entry's first text
-	int32		value = 0;
-	int32		value2 = 0;		// kCreateView: the view's flags
-	uint32		flags = 0;
-	float		number = 0;
-	rgb_color	color = {0, 0, 0, 255};
-	DisplayFont	font;
+struct DisplayCreateWindow {
+	std::string	title;
+	BRect		frame;
+	bool		floating = false;	// above its subset or application
+	bool		onTop = false;		// above all windows
+	bool		closable = true;
+	bool		minimizable = true;
+	bool		zoomable = true;
+	bool		resizable = true;
 	BMessenger	target;
-	BPoint		point;
-	std::shared_ptr<const DisplayDrawing>	drawing;
-	std::shared_ptr<const DisplayMenu>		menu;
-	std::shared_ptr<const DisplayAlert>		alert;
-	std::shared_ptr<const DisplayPanel>		panel;
-	std::shared_ptr<DisplayReply>			reply;
-	std::shared_ptr<std::atomic<int32>>		pending;	// pulses in flight
-	std::function<void()>					call;
+};
+struct DisplayDestroyWindow {};
+struct DisplayWindowTitle { std::string title; };
+struct DisplayWindowFrame { BRect frame; };
+struct DisplayWindowShow {};
+struct DisplayWindowHide {};
+struct DisplayWindowActivate { bool active = true; };
+// The window whose subset the window joins; 0: none.
+struct DisplayWindowSubset { int32 owner = 0; };
+struct DisplayWindowMenusReady { int32 token = 0; };
+
+struct DisplayCreateView {
+	int32		parent = 0;			// 0: the window's top view
+	int32		kind = kDisplayPlainView;
+	std::string	name;
+	BRect		frame;
+	std::string	label;				// a label, an entry's or text view's text
+	bool		navigable = false;	// the keyboard moves the focus to it
+	DisplayFont	font;
+	bool		enabled = true;
+	bool		hidden = false;
+	bool		isDefault = false;
+	bool		readOnly = false;
+	bool		checked = false;
+	bool		hasColor = false;
+	bool		transparent = false;
+	rgb_color	color = {0, 0, 0, 255};
+	bool		flat = false;		// kDisplayBox: no border
+	bool		verticalBar = false;	// kDisplayScrollView
+};
+// `subtree`: the view and every view inside it, whose waiting text goes.
+struct DisplayDestroyView { std::vector<int32> subtree; };
+struct DisplayViewFrame { BRect frame; };
+struct DisplayViewHidden { bool hidden = true; };
+struct DisplayViewLabel { std::string label; };
+struct DisplayViewText { std::string text; };
+struct DisplayViewValue { int32 value = 0; };
+struct DisplayViewEnabled { bool enabled = true; };
+struct DisplayViewColor { rgb_color color; bool transparent = false; };
+struct DisplayViewDefault { bool isDefault = true; };
+struct DisplayViewDrawing { std::shared_ptr<const DisplayDrawing> drawing; };
+struct DisplayViewFont { DisplayFont font; };
+struct DisplayViewFocus { bool focused = true; };
+
+// Offsets in text commands count UTF-16 units, as the widget does.
+struct DisplayTextAppend { std::string text; };
+struct DisplayTextRect { BRect rect; };
+struct DisplayTextScroll { int32 offset = 0; };
+struct DisplayTextEditable { bool editable = true; };
+struct DisplayTextTabWidth { float width = 0; };
+struct DisplayTextSelect { int32 start = 0; int32 end = 0; };
+
+struct DisplayMenuBarItems { std::shared_ptr<const DisplayMenu> menu; };
+// Answered through `reply` when set, else by kMsgDisplayPopUpChosen to
+// `target`.
+struct DisplayPopUpOpen {
+	int32		popup = 0;
+	std::string	name;
+	std::shared_ptr<const DisplayMenu> menu;
+	BPoint		where;
+	BMessenger	target;
+	std::shared_ptr<DisplayReply> reply;
+};
+struct DisplayAlertShow {
+	std::shared_ptr<const DisplayAlert> alert;
+	std::shared_ptr<DisplayReply> reply;
+};
+// Creating a panel that exists does nothing.
+struct DisplayPanelCreate { int32 id = 0; std::shared_ptr<const DisplayPanel> panel; };
+struct DisplayPanelUpdate {
+	int32		id = 0;
+	std::shared_ptr<const DisplayPanel> panel;
+	bool		setDirectory = false;
+};
+struct DisplayPanelShow { int32 id = 0; };
+struct DisplayPanelHide { int32 id = 0; };
+struct DisplayPanelDestroy { int32 id = 0; };
+
+typedef std::variant<DisplayCall,
+	DisplayCreateWindow, DisplayDestroyWindow, DisplayWindowTitle,
+	DisplayWindowFrame, DisplayWindowShow, DisplayWindowHide,
+	DisplayWindowActivate, DisplayWindowSubset,
+	DisplayWindowMenusReady,
+	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
+	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
+	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
+	DisplayViewFocus,
+	DisplayTextAppend, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
+	DisplayTextTabWidth, DisplayTextSelect,
+	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
+	DisplayPanelCreate, DisplayPanelUpdate, DisplayPanelShow, DisplayPanelHide,
+	DisplayPanelDestroy> DisplayPayload;
+
+// One command: what it is and does is its payload; `window` and `view` say
+// what it applies to (a window's and a view's queue fill them in).
+struct DisplayCommand {
+	template<typename Payload, typename = std::enable_if_t<
+		!std::is_same_v<std::decay_t<Payload>, DisplayCommand>>>
+	DisplayCommand(Payload&& what, int32 window = 0, int32 view = 0)
+		:
+		window(window),
+		view(view),
+		payload(std::forward<Payload>(what))
+	{
+	}
+
+	template<typename Payload>
+	bool Is() const { return std::holds_alternative<Payload>(payload); }
+
+	int32			window;
+	int32			view;
+	DisplayPayload	payload;
 };
 
 typedef std::vector<DisplayCommand> DisplayBatch;
-
-// Flags of kCreateView.
-enum {
-	kDisplayCreateDisabled		= 0x01,
-	kDisplayCreateHidden		= 0x02,
-	kDisplayCreateDefault		= 0x04,
-	kDisplayCreateReadOnly		= 0x08,
-	kDisplayCreateChecked		= 0x10,
-	kDisplayCreateHasColor		= 0x20,
-	kDisplayCreateTransparent	= 0x40
-};
 
 // Kit-private message codes from the display to a window.
 enum {
@@ -203,15 +339,16 @@ enum {
 	kMsgDisplayMouseDown		= '_dMd',	// "view", "where", "buttons", "clicks"
 	kMsgDisplayPopUpChosen		= '_dPc',	// "popup", "item" (-1: none)
 	kMsgDisplayDeletePopUp		= '_dPd',	// "popup"
-	kMsgDisplayRedraw			= '_dRd'
+	kMsgDisplayRedraw			= '_dRd',
+	// To a file panel's target; its looper turns it into the panel's
+	// message: "message" (the template, if any), "save", "path" (each).
+	kMsgDisplayPanelChosen		= '_dPn'
 };
 
 // A fresh id for a window, view, menu item, pop-up or panel.
 int32 display_new_id();
 
-// Sends a user event to a window or a panel's target without ever waiting:
-// when the target's queue is full, the event is kept and sent again later,
-// in order.
+// Sends a user event to a window or a panel's target without waiting.
 void display_send(const BMessenger& target, const BMessage& message);
 
 // Hands a batch to the display thread; one wake-up per batch.
@@ -221,6 +358,11 @@ void display_submit(DisplayCommand&& command);
 // Runs `call` in the display thread and waits for it (at once when called
 // from the display thread). Returns false when the display has ended.
 bool display_call(const std::function<void()>& call);
+
+// Waits until the display has applied everything submitted before, text
+// appended by `window` included (0: by any window). Returns false when the
+// display has ended.
+bool display_sync(int32 window);
 
 // Shows an alert and waits for the button chosen (the escape index, or -1,
 // when the display has ended). From the display thread itself the display
@@ -235,7 +377,7 @@ DisplayFont display_resolve_font(const DisplayFont& font);
 // The size the real widget asks for, in pixels: (width, height).
 BPoint display_preferred_size(int32 viewKind, const std::string& label,
 	const DisplayFont& font);
-rgb_color display_ui_color(int32 which);
+rgb_color display_ui_color(display_color_role role);
 
 // The event loop, in the thread that is to be the display thread.
 void display_run_event_loop();

@@ -10,7 +10,6 @@
 
 #include <DisplayProtocol.h>
 
-using BPrivate::DisplayCommand;
 
 BRefFilter::~BRefFilter()
 {
@@ -41,10 +40,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 
 BFilePanel::~BFilePanel()
 {
-	DisplayCommand command;
-	command.kind = DisplayCommand::kPanelDestroy;
-	command.value = fId;
-	BPrivate::display_submit(std::move(command));
+	BPrivate::display_submit(BPrivate::DisplayPanelDestroy{fId});
 	delete fMessage;
 }
 
@@ -56,7 +52,8 @@ BFilePanel::_Update(bool setDirectory)
 		= std::make_shared<BPrivate::DisplayPanel>();
 	panel->save = fMode == B_SAVE_PANEL;
 	panel->multiple = fMultiple;
-	panel->nodeFlavors = fNodeFlavors;
+	panel->filesChosen = fNodeFlavors == 0
+		|| (fNodeFlavors & (B_FILE_NODE | B_SYMLINK_NODE)) != 0;
 	panel->directory = fDirectory;
 	panel->name = fSaveText;
 	panel->target = fTarget;
@@ -68,18 +65,9 @@ BFilePanel::_Update(bool setDirectory)
 	panel->showing = fShowing;
 
 	BPrivate::DisplayBatch batch;
-	DisplayCommand create;
-	create.kind = DisplayCommand::kPanelCreate;
-	create.value = fId;
-	create.panel = panel;
 	// Creating a panel that exists does nothing; the update then applies.
-	batch.push_back(std::move(create));
-	DisplayCommand update;
-	update.kind = DisplayCommand::kPanelUpdate;
-	update.value = fId;
-	update.value2 = setDirectory ? 1 : 0;
-	update.panel = panel;
-	batch.push_back(std::move(update));
+	batch.push_back(BPrivate::DisplayPanelCreate{fId, panel});
+	batch.push_back(BPrivate::DisplayPanelUpdate{fId, panel, setDirectory});
 	BPrivate::display_submit(std::move(batch));
 }
 
@@ -87,21 +75,15 @@ BFilePanel::_Update(bool setDirectory)
 void
 BFilePanel::Show()
 {
-	DisplayCommand command;
-	command.kind = DisplayCommand::kPanelShow;
-	command.value = fId;
 	*fShowing = true;
-	BPrivate::display_submit(std::move(command));
+	BPrivate::display_submit(BPrivate::DisplayPanelShow{fId});
 }
 
 
 void
 BFilePanel::Hide()
 {
-	DisplayCommand command;
-	command.kind = DisplayCommand::kPanelHide;
-	command.value = fId;
-	BPrivate::display_submit(std::move(command));
+	BPrivate::display_submit(BPrivate::DisplayPanelHide{fId});
 }
 
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <deque>
 #include <mutex>
 #include <thread>
@@ -17,18 +18,14 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QImage>
-#include <QAbstractTextDocumentLayout>
-#include <QTextBlock>
-#include <QTextDocument>
-#include <QTextLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
-#include <QTextEdit>
 #include <QTimer>
 #include <QUrl>
 
@@ -43,6 +40,7 @@
 
 #include "DisplayDialogs.h"
 #include "DisplayServer.h"
+#include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
 
@@ -100,12 +98,12 @@ input_widget(ViewRef view)
 	if (widget == NULL)
 		return NULL;
 	if (qobject_cast<QLineEdit*>(widget) != NULL
-		|| qobject_cast<QTextEdit*>(widget) != NULL)
+		|| BPrivate::is_text_view(widget))
 		return widget;
 	if (QLineEdit* edit = widget->findChild<QLineEdit*>())
 		return edit;
-	if (QTextEdit* edit = widget->findChild<QTextEdit*>())
-		return edit;
+	if (QWidget* text = BPrivate::text_view_in(widget))
+		return text;
 	return widget;
 }
 
@@ -621,8 +619,8 @@ Text(ViewRef view)
 		QWidget* widget = input_widget(view);
 		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
 			text = to_string(edit->text());
-		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
-			text = to_string(edit->toPlainText());
+		else if (BPrivate::is_text_view(widget))
+			text = BPrivate::text_view_text(widget);
 		else if (QAbstractButton* button = qobject_cast<QAbstractButton*>(widget))
 			text = to_string(plain_label(button->text()));
 	});
@@ -638,8 +636,8 @@ SelectedText(ViewRef view)
 		QWidget* widget = input_widget(view);
 		if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
 			text = to_string(edit->selectedText());
-		else if (QTextEdit* edit = qobject_cast<QTextEdit*>(widget))
-			text = to_string(edit->textCursor().selectedText());
+		else if (BPrivate::is_text_view(widget))
+			text = BPrivate::text_view_selected_text(widget);
 	});
 	return text;
 }
@@ -1194,16 +1192,7 @@ VisualLineCount(ViewRef view)
 {
 	int32 lines = 0;
 	in_display([&] {
-		QTextEdit* edit = qobject_cast<QTextEdit*>(view_widget(view));
-		if (edit == NULL)
-			return;
-		QTextDocument* document = edit->document();
-		document->documentLayout()->documentSize();
-		for (QTextBlock block = document->begin(); block.isValid();
-				block = block.next()) {
-			if (block.layout() != NULL)
-				lines += block.layout()->lineCount();
-		}
+		lines = BPrivate::text_view_visual_line_count(view_widget(view));
 	});
 	return lines;
 }
@@ -1226,6 +1215,81 @@ PixelAt(ViewRef view, BPoint where, rgb_color* color)
 		found = true;
 	});
 	return found;
+}
+
+
+namespace {
+
+std::mutex sHoldLock;
+std::condition_variable sHoldChanged;
+bool sHolding = false;
+bool sHeld = false;
+std::thread sHolder;
+
+}	// namespace
+
+
+void
+HoldDisplay()
+{
+	std::unique_lock<std::mutex> guard(sHoldLock);
+	if (sHolding)
+		return;
+	sHolding = true;
+	sHeld = false;
+	sHolder = std::thread([] {
+		in_display([] {
+			std::unique_lock<std::mutex> guard(sHoldLock);
+			sHeld = true;
+			sHoldChanged.notify_all();
+			sHoldChanged.wait(guard, [] { return !sHolding; });
+		});
+	});
+	sHoldChanged.wait(guard, [] { return sHeld; });
+}
+
+
+void
+ReleaseDisplay()
+{
+	{
+		std::lock_guard<std::mutex> guard(sHoldLock);
+		if (!sHolding)
+			return;
+		sHolding = false;
+		sHoldChanged.notify_all();
+	}
+	sHolder.join();
+}
+
+
+size_t
+QueuedDisplayCommands()
+{
+	return server().QueuedCommands();
+}
+
+
+size_t
+WaitingTextBytes()
+{
+	return server().WaitingTextBytes();
+}
+
+
+bool
+IsScrolledToEnd(ViewRef scrollView)
+{
+	bool atEnd = false;
+	in_display([&] {
+		BPrivate::DisplayScrollView* scroll
+			= dynamic_cast<BPrivate::DisplayScrollView*>(view_widget(scrollView));
+		if (scroll == NULL)
+			return;
+		QScrollBar* bar = scroll->Bar();
+		atEnd = bar->maximum() > 0 && bar->value() == bar->maximum();
+	});
+	return atEnd;
 }
 
 }	// namespace harness

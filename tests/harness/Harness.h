@@ -169,6 +169,18 @@ int32 VisualLineCount(ViewRef view);
 // The colour the display shows at a point of a view (view coordinates).
 bool PixelAt(ViewRef view, BPoint where, rgb_color* color);
 
+// Keeps the display thread busy, as a long paint would, until
+// ReleaseDisplay(): what windows submit meanwhile waits.
+void HoldDisplay();
+void ReleaseDisplay();
+// What waits for the display: commands in its queue, bytes of text to
+// append.
+size_t QueuedDisplayCommands();
+size_t WaitingTextBytes();
+// Whether the scroll view's bar stands at its end (and there is something
+// to scroll).
+bool IsScrolledToEnd(ViewRef scrollView);
+
 }	// namespace harness
 
 #endif	// VORLA_TEST_HARNESS_H

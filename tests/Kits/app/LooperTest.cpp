@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <thread>
@@ -596,4 +597,97 @@ TEST(LooperTest, HandlerLocksItsLooper)
 	looper->RemoveHandler(handler);
 	delete handler;
 	looper->Quit();
+}
+
+
+TEST(LooperTest, QuitFromAnotherThreadHandlesWhatWasQueuedFirstAndTakesNothingAfter)
+{
+	Flag deleted;
+	RecordingLooper* looper = new RecordingLooper("draining", &deleted);
+	// Outlives the looper, which only forgets it.
+	RecordingHandler handler;
+	looper->AddHandler(&handler);
+	looper->Run();
+	BMessenger messenger(&handler);
+	ASSERT_TRUE(looper->Lock());
+	std::vector<uint32> sent;
+	for (uint32 i = 0; i < 5; i++) {
+		sent.push_back(kMsgNote + i);
+		ASSERT_EQ(B_OK, messenger.SendMessage(kMsgNote + i));
+	}
+	looper->Quit();
+	EXPECT_TRUE(deleted.IsSet());
+	EXPECT_EQ(handler.Whats(), sent);
+	EXPECT_EQ(B_BAD_PORT_ID, messenger.SendMessage(kMsgNote));
+}
+
+
+namespace {
+
+class PulsingLooper : public BLooper {
+public:
+	PulsingLooper() : BLooper("pulsing") {}
+
+	void SetPulse(bigtime_t interval) { _SetPulseInterval(interval); }
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what == B_PULSE) {
+			fPulses++;
+			return;
+		}
+		if (message->what == kMsgBlock) {
+			fBlocked.Set();
+			fRelease.Wait();
+		}
+		BLooper::MessageReceived(message);
+	}
+
+	std::atomic<int32> fPulses{0};
+	Flag fBlocked;
+	Flag fRelease;
+};
+
+
+bool
+wait_until(const std::function<bool()>& condition)
+{
+	auto deadline = std::chrono::steady_clock::now() + kSafety;
+	while (!condition()) {
+		if (std::chrono::steady_clock::now() > deadline)
+			return false;
+		std::this_thread::sleep_for(std::chrono::milliseconds(2));
+	}
+	return true;
+}
+
+}	// namespace
+
+
+TEST(LooperTest, PulsesComeFromTheLoopersOwnThreadAndNeverPileUp)
+{
+	PulsingLooper* looper = new PulsingLooper;
+	looper->SetPulse(5000);
+	looper->Run();
+	EXPECT_TRUE(wait_until([looper] { return looper->fPulses >= 3; }));
+
+	// While the looper is busy, the pulses that fall due wait as one.
+	looper->PostMessage(kMsgBlock);
+	ASSERT_TRUE(looper->fBlocked.Wait());
+	int32 before = looper->fPulses;
+	std::this_thread::sleep_for(std::chrono::milliseconds(200));
+	looper->fRelease.Set();
+	EXPECT_TRUE(wait_until([looper, before] { return looper->fPulses > before; }));
+	ASSERT_TRUE(looper->Lock());
+	int32 after = looper->fPulses;
+	looper->SetPulse(0);
+	looper->Unlock();
+	EXPECT_LT(after, before + 10) << "the 40 pulses due while busy piled up";
+
+	// Switched off, no more come.
+	std::this_thread::sleep_for(std::chrono::milliseconds(30));
+	int32 stopped = looper->fPulses;
+	std::this_thread::sleep_for(std::chrono::milliseconds(30));
+	EXPECT_EQ(looper->fPulses, stopped);
+	QuitLooper(looper);
 }

@@ -34,13 +34,13 @@ struct ProbeRun {
 
 
 ProbeRun
-run_probe()
+run_probe(const std::string& mode = "")
 {
 	ProbeRun run;
 	std::string errorsPath = "/tmp/vorla-probe-errors-" + std::to_string(getpid());
 	// A hang ends the probe instead of the test run.
 	std::string command = "QT_QPA_PLATFORM=offscreen timeout 60 '" + probe_path()
-		+ "' 2>'" + errorsPath + "'";
+		+ "' " + mode + " 2>'" + errorsPath + "'";
 	FILE* pipe = popen(command.c_str(), "r");
 	if (pipe == NULL)
 		return run;
@@ -73,4 +73,30 @@ TEST(Display, ProgramQuitsCleanlyWithWindowsOpen)
 			"QApplication", "Segmentation", "Aborted"})
 		EXPECT_EQ(run.errors.find(complaint), std::string::npos)
 			<< complaint << " in:\n" << run.errors;
+}
+
+
+// Each hard moment to quit in ends the program, and the windows it waits
+// for are gone before it returns.
+TEST(Display, ProgramQuitsInEveryHardMoment)
+{
+	struct Case {
+		const char*	mode;
+		const char*	output;
+	};
+	const Case cases[] = {
+		{"flood", "quit\n"},
+		{"alert", "quit declined\nquit\n"},
+		{"slow-destroy", "window destroyed\nquit\n"},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.mode);
+		ProbeRun run = run_probe(test.mode);
+		ASSERT_TRUE(WIFEXITED(run.status)) << run.errors;
+		EXPECT_EQ(WEXITSTATUS(run.status), 0) << "124 is a hang\n" << run.errors;
+		EXPECT_EQ(run.output, test.output) << run.errors;
+		for (const char* complaint : {"Segmentation", "Aborted", "QObject"})
+			EXPECT_EQ(run.errors.find(complaint), std::string::npos)
+				<< complaint << " in:\n" << run.errors;
+	}
 }

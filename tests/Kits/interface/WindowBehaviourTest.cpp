@@ -239,6 +239,18 @@ TEST_F(WindowBehaviourTest, FloatingSubsetWindowFloatsAboveItsOwnerOnly)
 	// A window of normal feel has no subset.
 	BWindow* plain = new BWindow(BRect(0, 0, 9, 9), "Plain", B_TITLED_WINDOW, 0);
 	EXPECT_EQ(plain->AddToSubset(owner), B_BAD_VALUE);
+
+	// Only its owner is removed from the subset; another window is not.
+	floating->Lock();
+	EXPECT_EQ(floating->RemoveFromSubset(plain), B_BAD_VALUE);
+	floating->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_TRUE(harness::FloatsAbove(floatingRef, ownerRef));
+	floating->Lock();
+	EXPECT_EQ(floating->RemoveFromSubset(owner), B_OK);
+	floating->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_FALSE(harness::FloatsAbove(floatingRef, ownerRef));
 	plain->Quit();
 
 	// The floating window outlives its owner's widgets in this test: quit it
@@ -264,6 +276,28 @@ TEST_F(WindowBehaviourTest, ViewsNeedingPulsesGetThem)
 	window->Show();
 	ASSERT_TRUE(harness::WaitFor([pulsing] { return pulsing->fPulses >= 3; }));
 	EXPECT_EQ(quiet->fPulses, 0);
+}
+
+
+TEST_F(WindowBehaviourTest, PulsesKeepComingWhileTheDisplayIsBusy)
+{
+	BWindow* window = new BWindow(BRect(10, 10, 109, 109), "Pulsing",
+		B_TITLED_WINDOW, 0);
+	fWindows.push_back(window);
+	LoggingView* pulsing = new LoggingView(BRect(0, 0, 9, 9), "pulsing",
+		B_FOLLOW_NONE, B_PULSE_NEEDED);
+	window->AddChild(pulsing);
+	window->SetPulseRate(20000);
+	window->Show();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+
+	harness::HoldDisplay();
+	int32 before = pulsing->fPulses;
+	bool pulsed = harness::WaitFor([pulsing, before] {
+		return pulsing->fPulses >= before + 3;
+	});
+	harness::ReleaseDisplay();
+	EXPECT_TRUE(pulsed);
 }
 
 

@@ -1,0 +1,918 @@
+#include "LongTextWidget.h"
+
+#include <string.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+namespace BPrivate {
+
+namespace {
+
+const int kMaxWraps = 1024;
+const int kAutoScrollInterval = 50;
+const int kWheelRowsPerStep = 3;
+
+
+// The character at text[0, length) and its byte count; a byte that starts
+// no valid sequence is one U+FFFD.
+int
+decode_utf8(const char* text, size_t length, char32_t* character)
+{
+	const unsigned char* bytes = (const unsigned char*)text;
+	unsigned char lead = bytes[0];
+	if (lead < 0x80) {
+		*character = lead;
+		return 1;
+	}
+	int count;
+	char32_t value;
+	if (lead >= 0xc2 && lead <= 0xdf) {
+		count = 2;
+		value = lead & 0x1f;
+	} else if (lead >= 0xe0 && lead <= 0xef) {
+		count = 3;
+		value = lead & 0x0f;
+	} else if (lead >= 0xf0 && lead <= 0xf4) {
+		count = 4;
+		value = lead & 0x07;
+	} else {
+		*character = 0xfffd;
+		return 1;
+	}
+	if ((size_t)count > length) {
+		*character = 0xfffd;
+		return 1;
+	}
+	for (int i = 1; i < count; i++) {
+		if ((bytes[i] & 0xc0) != 0x80) {
+			*character = 0xfffd;
+			return 1;
+		}
+		value = (value << 6) | (bytes[i] & 0x3f);
+	}
+	*character = value;
+	return count;
+}
+
+
+bool
+is_control(char32_t character)
+{
+	return character < 0x20 || character == 0x7f
+		|| (character >= 0x80 && character < 0xa0);
+}
+
+
+bool
+is_blank(char byte)
+{
+	return byte == ' ' || byte == '\t';
+}
+
+}	// namespace
+
+
+LongTextWidget::LongTextWidget(QWidget* parent)
+	:
+	QAbstractScrollArea(parent),
+	fLineStarts(1, 0),
+	fWrapWidth(0),
+	fTabWidth(0),
+	fLineHeight(1),
+	fAscent(0),
+	fSyncingBar(false),
+	fWheelRemainder(0),
+	fAnchor(0),
+	fCaret(0),
+	fDragging(false)
+{
+	setAttribute(Qt::WA_InputMethodEnabled, false);
+	viewport()->setCursor(Qt::IBeamCursor);
+	viewport()->setBackgroundRole(QPalette::Base);
+	setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+	fAutoScroll.setInterval(kAutoScrollInterval);
+	QObject::connect(&fAutoScroll, &QTimer::timeout, this,
+		[this] { _AutoScroll(); });
+	_UpdateMetrics();
+	_UpdateScrollBar();
+}
+
+
+LongTextWidget::~LongTextWidget()
+{
+}
+
+
+void
+LongTextWidget::SetText(const char* text, size_t length)
+{
+	fText.Assign(text != NULL ? text : "", text != NULL ? length : 0);
+	fLineStarts.assign(1, 0);
+	fLineStarts.shrink_to_fit();
+	fUnits = Utf16Index();
+	fWraps.clear();
+	fTop = RowPosition();
+	fAnchor = fCaret = 0;
+	_IndexLines(0);
+	_UpdateScrollBar();
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::Append(const char* text, size_t length)
+{
+	if (text == NULL || length == 0)
+		return;
+	size_t start = fText.Length();
+	fText.Insert(start, text, length);
+	_IndexLines(start);
+	_UpdateScrollBar();
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::SetWrapWidth(int width)
+{
+	if (width == fWrapWidth)
+		return;
+	fWrapWidth = width;
+	_Relayout();
+}
+
+
+int
+LongTextWidget::WrapWidth() const
+{
+	return fWrapWidth > 0 ? fWrapWidth : viewport()->width();
+}
+
+
+void
+LongTextWidget::SetTabWidth(qreal width)
+{
+	if (width == fTabWidth)
+		return;
+	fTabWidth = width;
+	_Relayout();
+}
+
+
+void
+LongTextWidget::Select(size_t start, size_t end)
+{
+	start = std::min(start, fText.Length());
+	end = std::min(std::max(end, start), fText.Length());
+	fAnchor = start;
+	fCaret = end;
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::SelectAll()
+{
+	Select(0, fText.Length());
+}
+
+
+void
+LongTextWidget::GetSelection(size_t* start, size_t* end) const
+{
+	*start = std::min(fAnchor, fCaret);
+	*end = std::max(fAnchor, fCaret);
+}
+
+
+std::string
+LongTextWidget::SelectedText() const
+{
+	size_t start;
+	size_t end;
+	GetSelection(&start, &end);
+	return fText.Substring(start, end - start);
+}
+
+
+void
+LongTextWidget::Copy() const
+{
+	size_t start;
+	size_t end;
+	GetSelection(&start, &end);
+	if (start == end)
+		return;
+	QApplication::clipboard()->setText(
+		QString::fromUtf8(fText.Data() + start, (qsizetype)(end - start)));
+}
+
+
+void
+LongTextWidget::ScrollToOffset(size_t offset)
+{
+	RowPosition target = _RowOf(std::min(offset, fText.Length()));
+	if (target < fTop) {
+		_SetTop(target);
+		return;
+	}
+	RowPosition bottom = _MoveRows(fTop, _VisibleRows() - 1);
+	if (bottom < target)
+		_SetTop(_MoveRows(target, -(int64_t)(_VisibleRows() - 1)));
+}
+
+
+size_t
+LongTextWidget::OffsetOfUnits(int32 units)
+{
+	int32 length = (int32)std::min(fText.Length(), (size_t)INT32_MAX);
+	return (size_t)fUnits.OffsetAt(fText.Data(), length, units);
+}
+
+
+size_t
+LongTextWidget::FirstVisibleOffset()
+{
+	size_t begin;
+	size_t end;
+	_RowRange(fTop, &begin, &end);
+	return begin;
+}
+
+
+size_t
+LongTextWidget::LastVisibleOffset()
+{
+	size_t begin;
+	size_t end;
+	_RowRange(_MoveRows(fTop, _VisibleRows() - 1), &begin, &end);
+	return begin;
+}
+
+
+size_t
+LongTextWidget::OffsetAt(QPoint point)
+{
+	int64_t rows = point.y() >= 0 ? point.y() / fLineHeight
+		: -1 - (-(int64_t)point.y() - 1) / fLineHeight;
+	RowPosition position = _MoveRows(fTop, rows);
+	size_t begin;
+	size_t end;
+	_RowRange(position, &begin, &end);
+	if (rows < 0 && position.line == 0 && position.row == 0)
+		return 0;
+	return _OffsetInRow(begin, end, point.x());
+}
+
+
+int32
+LongTextWidget::CountVisualLines()
+{
+	int64_t rows = 0;
+	std::vector<uint32_t> starts;
+	for (uint32_t line = 0; line < fLineStarts.size(); line++) {
+		starts.assign(1, 0);
+		_WrapRows(_LineStart(line), _LineStart(line), _LineEnd(line), starts);
+		rows += (int64_t)starts.size();
+	}
+	return (int32)std::min(rows, (int64_t)INT32_MAX);
+}
+
+
+// #pragma mark - events
+
+
+void
+LongTextWidget::paintEvent(QPaintEvent*)
+{
+	QPainter painter(viewport());
+	QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+		: hasFocus() ? QPalette::Active : QPalette::Inactive;
+	painter.fillRect(viewport()->rect(), palette().color(group, QPalette::Base));
+	QFont font = this->font();
+	font.setKerning(false);
+	painter.setFont(font);
+
+	int height = viewport()->height();
+	RowPosition position = fTop;
+	for (int y = 0; y < height && position.line < fLineStarts.size();
+			position.line++, position.row = 0) {
+		uint32_t rows = _CountRows(position.line);
+		bool lastLine = position.line + 1 == fLineStarts.size();
+		for (; position.row < rows && y < height; position.row++) {
+			size_t begin;
+			size_t end;
+			_RowRange(position, &begin, &end);
+			_PaintRow(painter, begin, end,
+				position.row + 1 == rows && !lastLine, y);
+			y += fLineHeight;
+		}
+	}
+}
+
+
+void
+LongTextWidget::resizeEvent(QResizeEvent* event)
+{
+	QAbstractScrollArea::resizeEvent(event);
+	if (fWrapWidth <= 0)
+		_Relayout();
+	else
+		_SetTop(fTop);
+}
+
+
+void
+LongTextWidget::changeEvent(QEvent* event)
+{
+	QAbstractScrollArea::changeEvent(event);
+	if (event->type() == QEvent::FontChange) {
+		_UpdateMetrics();
+		_Relayout();
+	} else if (event->type() == QEvent::PaletteChange
+		|| event->type() == QEvent::EnabledChange)
+		viewport()->update();
+}
+
+
+bool
+LongTextWidget::event(QEvent* event)
+{
+	// Ctrl+A and Ctrl+C are this view's own, not shortcuts of the window.
+	if (event->type() == QEvent::ShortcutOverride) {
+		QKeyEvent* key = static_cast<QKeyEvent*>(event);
+		if (key->matches(QKeySequence::Copy)
+			|| key->matches(QKeySequence::SelectAll)) {
+			event->accept();
+			return true;
+		}
+	}
+	if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+		viewport()->update();
+	return QAbstractScrollArea::event(event);
+}
+
+
+void
+LongTextWidget::keyPressEvent(QKeyEvent* event)
+{
+	if (event->matches(QKeySequence::Copy)) {
+		Copy();
+		return;
+	}
+	if (event->matches(QKeySequence::SelectAll)) {
+		SelectAll();
+		return;
+	}
+	int page = std::max(_VisibleRows() - 1, 1);
+	switch (event->key()) {
+		case Qt::Key_Up:
+			_ScrollRows(-1);
+			break;
+		case Qt::Key_Down:
+			_ScrollRows(1);
+			break;
+		case Qt::Key_PageUp:
+			_ScrollRows(-page);
+			break;
+		case Qt::Key_PageDown:
+			_ScrollRows(page);
+			break;
+		case Qt::Key_Home:
+			_SetTop(RowPosition());
+			break;
+		case Qt::Key_End:
+			_SetTop(_LastTop());
+			break;
+		default:
+			event->ignore();
+			return;
+	}
+	event->accept();
+}
+
+
+void
+LongTextWidget::wheelEvent(QWheelEvent* event)
+{
+	fWheelRemainder += event->angleDelta().y();
+	int steps = fWheelRemainder / 120;
+	fWheelRemainder -= steps * 120;
+	if (steps != 0)
+		_ScrollRows(-(int64_t)steps * kWheelRowsPerStep);
+	event->accept();
+}
+
+
+void
+LongTextWidget::mousePressEvent(QMouseEvent* event)
+{
+	if (event->button() != Qt::LeftButton) {
+		event->ignore();
+		return;
+	}
+	size_t offset = OffsetAt(event->position().toPoint());
+	if ((event->modifiers() & Qt::ShiftModifier) == 0)
+		fAnchor = offset;
+	fCaret = offset;
+	fDragging = true;
+	fDragPoint = event->position().toPoint();
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::mouseMoveEvent(QMouseEvent* event)
+{
+	if (!fDragging)
+		return;
+	fDragPoint = event->position().toPoint();
+	_SetCaret(OffsetAt(fDragPoint));
+	bool outside = fDragPoint.y() < 0 || fDragPoint.y() >= viewport()->height();
+	if (outside && !fAutoScroll.isActive())
+		fAutoScroll.start();
+	else if (!outside)
+		fAutoScroll.stop();
+}
+
+
+void
+LongTextWidget::mouseReleaseEvent(QMouseEvent* event)
+{
+	if (event->button() != Qt::LeftButton || !fDragging)
+		return;
+	fDragging = false;
+	fAutoScroll.stop();
+	QClipboard* clipboard = QApplication::clipboard();
+	size_t start;
+	size_t end;
+	GetSelection(&start, &end);
+	if (start != end && clipboard->supportsSelection()) {
+		clipboard->setText(QString::fromUtf8(fText.Data() + start,
+			(qsizetype)(end - start)), QClipboard::Selection);
+	}
+}
+
+
+void
+LongTextWidget::mouseDoubleClickEvent(QMouseEvent* event)
+{
+	if (event->button() != Qt::LeftButton)
+		return;
+	size_t offset = OffsetAt(event->position().toPoint());
+	const char* text = fText.Data();
+	size_t start = offset;
+	size_t end = offset;
+	while (start > 0 && text[start - 1] != '\n' && !is_blank(text[start - 1]))
+		start--;
+	while (end < fText.Length() && text[end] != '\n' && !is_blank(text[end]))
+		end++;
+	Select(start, end);
+	fDragging = false;
+}
+
+
+void
+LongTextWidget::contextMenuEvent(QContextMenuEvent* event)
+{
+	QMenu menu(this);
+	QAction* copy = menu.addAction(QObject::tr("&Copy"), [this] { Copy(); });
+	copy->setEnabled(fAnchor != fCaret);
+	menu.addAction(QObject::tr("Select &All"), [this] { SelectAll(); });
+	menu.exec(event->globalPos());
+}
+
+
+void
+LongTextWidget::scrollContentsBy(int, int)
+{
+	if (fSyncingBar)
+		return;
+	// The bar's end is the text's end, even inside a wrapped last line.
+	QScrollBar* bar = verticalScrollBar();
+	if (bar->value() >= bar->maximum()) {
+		_SetTop(_LastTop());
+		return;
+	}
+	RowPosition top;
+	top.line = (uint32_t)std::max(bar->value(), 0);
+	_SetTop(top);
+}
+
+
+// #pragma mark - layout
+
+
+void
+LongTextWidget::_IndexLines(size_t start)
+{
+	const char* data = fText.Data();
+	size_t end = fText.Length();
+	for (size_t at = start; at < end;) {
+		const char* newline = (const char*)memchr(data + at, '\n', end - at);
+		if (newline == NULL)
+			break;
+		at = (size_t)(newline - data) + 1;
+		fLineStarts.push_back((uint32_t)at);
+	}
+}
+
+
+size_t
+LongTextWidget::_LineEnd(uint32_t line) const
+{
+	return line + 1 < fLineStarts.size() ? fLineStarts[line + 1] - 1
+		: fText.Length();
+}
+
+
+uint32_t
+LongTextWidget::_LineOf(size_t offset) const
+{
+	auto after = std::upper_bound(fLineStarts.begin(), fLineStarts.end(),
+		(uint32_t)offset);
+	return (uint32_t)(after - fLineStarts.begin()) - 1;
+}
+
+
+void
+LongTextWidget::_UpdateMetrics()
+{
+	QFont font = this->font();
+	font.setKerning(false);
+	QFontMetricsF metrics(font);
+	fLineHeight = std::max((int)std::ceil(metrics.lineSpacing()), 1);
+	fAscent = metrics.ascent();
+	for (int c = 0; c < 128; c++) {
+		fAsciiWidths[c] = is_control((char32_t)c) ? 0
+			: metrics.horizontalAdvance(QChar(c));
+	}
+	fWidths.clear();
+}
+
+
+qreal
+LongTextWidget::_WrapLimit() const
+{
+	return std::max(WrapWidth(), 1);
+}
+
+
+qreal
+LongTextWidget::_CharWidth(char32_t c, qreal x)
+{
+	if (c == '\t') {
+		if (fTabWidth <= 0)
+			return fAsciiWidths[' '];
+		return (std::floor(x / fTabWidth + 1e-6) + 1) * fTabWidth - x;
+	}
+	if (c < 128)
+		return fAsciiWidths[c];
+	if (is_control(c))
+		return 0;
+	auto known = fWidths.constFind(c);
+	if (known != fWidths.constEnd())
+		return known.value();
+	QFont font = this->font();
+	font.setKerning(false);
+	qreal width = QFontMetricsF(font).horizontalAdvance(
+		QString::fromUcs4(&c, 1));
+	fWidths.insert(c, width);
+	return width;
+}
+
+
+void
+LongTextWidget::_WrapRows(size_t lineStart, size_t begin, size_t end,
+	std::vector<uint32_t>& starts)
+{
+	const char* text = fText.Data();
+	qreal limit = _WrapLimit();
+	size_t rowStart = begin;
+	size_t breakAfter = begin;
+	qreal x = 0;
+	for (size_t at = begin; at < end;) {
+		char32_t c;
+		int bytes = decode_utf8(text + at, end - at, &c);
+		qreal width = _CharWidth(c, x);
+		if (x + width > limit && at > rowStart) {
+			size_t next = at;
+			if (is_blank(text[at])) {
+				while (next < end && is_blank(text[next]))
+					next++;
+				if (next == end)
+					break;
+			} else if (breakAfter > rowStart)
+				next = breakAfter;
+			starts.push_back((uint32_t)(next - lineStart));
+			rowStart = breakAfter = at = next;
+			x = 0;
+			continue;
+		}
+		x += width;
+		at += bytes;
+		if (c == ' ' || c == '\t')
+			breakAfter = at;
+	}
+}
+
+
+const LongTextWidget::Wrap&
+LongTextWidget::_WrapOf(uint32_t line)
+{
+	size_t start = _LineStart(line);
+	size_t length = _LineEnd(line) - start;
+	auto found = fWraps.find(line);
+	if (found == fWraps.end()) {
+		if ((int)fWraps.size() >= kMaxWraps) {
+			// Forget the lines farthest from the top; those near it are
+			// what paints and scrolling ask for again.
+			for (auto wrap = fWraps.begin(); wrap != fWraps.end();) {
+				int64_t distance = (int64_t)wrap->first - (int64_t)fTop.line;
+				if (std::abs(distance) > kMaxWraps / 4)
+					wrap = fWraps.erase(wrap);
+				else
+					++wrap;
+			}
+			if ((int)fWraps.size() >= kMaxWraps)
+				fWraps.clear();
+		}
+		found = fWraps.emplace(line, Wrap()).first;
+		found->second.starts.assign(1, 0);
+	}
+	Wrap& wrap = found->second;
+	if (wrap.covered != length) {
+		// Only the last line grows. Rows up to the one before the last are
+		// settled: a row ends at a character that did not fit, which is
+		// already there; the last break may still move.
+		if (wrap.covered > length || wrap.starts.size() < 2)
+			wrap.starts.assign(1, 0);
+		else
+			wrap.starts.pop_back();
+		_WrapRows(start, start + wrap.starts.back(), start + length,
+			wrap.starts);
+		wrap.covered = (uint32_t)length;
+	}
+	return wrap;
+}
+
+
+void
+LongTextWidget::_RowRange(RowPosition position, size_t* begin, size_t* end)
+{
+	const Wrap& wrap = _WrapOf(position.line);
+	size_t start = _LineStart(position.line);
+	*begin = start + wrap.starts[position.row];
+	*end = position.row + 1 < wrap.starts.size()
+		? start + wrap.starts[position.row + 1] : _LineEnd(position.line);
+}
+
+
+void
+LongTextWidget::_ForgetWraps()
+{
+	fWraps.clear();
+}
+
+
+LongTextWidget::RowPosition
+LongTextWidget::_RowOf(size_t offset)
+{
+	RowPosition position;
+	position.line = _LineOf(offset);
+	const Wrap& wrap = _WrapOf(position.line);
+	uint32_t inLine = (uint32_t)(offset - _LineStart(position.line));
+	auto after = std::upper_bound(wrap.starts.begin(), wrap.starts.end(),
+		inLine);
+	position.row = (uint32_t)(after - wrap.starts.begin()) - 1;
+	return position;
+}
+
+
+LongTextWidget::RowPosition
+LongTextWidget::_MoveRows(RowPosition position, int64_t rows)
+{
+	uint32_t lines = (uint32_t)fLineStarts.size();
+	while (rows > 0) {
+		uint32_t count = _CountRows(position.line);
+		int64_t left = (int64_t)count - 1 - position.row;
+		if (rows <= left) {
+			position.row += (uint32_t)rows;
+			break;
+		}
+		if (position.line + 1 >= lines) {
+			position.row = count - 1;
+			break;
+		}
+		rows -= left + 1;
+		position.line++;
+		position.row = 0;
+	}
+	while (rows < 0) {
+		if ((int64_t)position.row >= -rows) {
+			position.row -= (uint32_t)-rows;
+			break;
+		}
+		if (position.line == 0) {
+			position.row = 0;
+			break;
+		}
+		rows += (int64_t)position.row + 1;
+		position.line--;
+		position.row = _CountRows(position.line) - 1;
+	}
+	return position;
+}
+
+
+LongTextWidget::RowPosition
+LongTextWidget::_LastTop()
+{
+	RowPosition last;
+	last.line = (uint32_t)fLineStarts.size() - 1;
+	last.row = _CountRows(last.line) - 1;
+	return _MoveRows(last, -(int64_t)(_VisibleRows() - 1));
+}
+
+
+int
+LongTextWidget::_VisibleRows() const
+{
+	return std::max(viewport()->height() / fLineHeight, 1);
+}
+
+
+qreal
+LongTextWidget::_XOf(size_t rowBegin, size_t offset)
+{
+	qreal x = 0;
+	for (size_t at = rowBegin; at < offset;) {
+		char32_t c;
+		int bytes = decode_utf8(fText.Data() + at, fText.Length() - at, &c);
+		x += _CharWidth(c, x);
+		at += bytes;
+	}
+	return x;
+}
+
+
+size_t
+LongTextWidget::_OffsetInRow(size_t begin, size_t end, qreal x)
+{
+	qreal left = 0;
+	for (size_t at = begin; at < end;) {
+		char32_t c;
+		int bytes = decode_utf8(fText.Data() + at, end - at, &c);
+		qreal width = _CharWidth(c, left);
+		if (x < left + width / 2)
+			return at;
+		left += width;
+		at += bytes;
+	}
+	return end;
+}
+
+
+void
+LongTextWidget::_SetTop(RowPosition top)
+{
+	RowPosition last = _LastTop();
+	if (last < top)
+		top = last;
+	if (top.row >= _CountRows(top.line))
+		top.row = _CountRows(top.line) - 1;
+	fTop = top;
+	_UpdateScrollBar();
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::_ScrollRows(int64_t rows)
+{
+	_SetTop(_MoveRows(fTop, rows));
+}
+
+
+void
+LongTextWidget::_UpdateScrollBar()
+{
+	QScrollBar* bar = verticalScrollBar();
+	fSyncingBar = true;
+	bar->setPageStep(_VisibleRows());
+	bar->setSingleStep(1);
+	bar->setRange(0, (int)std::min(_LastTop().line, (uint32_t)INT32_MAX));
+	bar->setValue((int)std::min(fTop.line, (uint32_t)INT32_MAX));
+	fSyncingBar = false;
+}
+
+
+void
+LongTextWidget::_Relayout()
+{
+	size_t top = FirstVisibleOffset();
+	_ForgetWraps();
+	_SetTop(_RowOf(top));
+}
+
+
+void
+LongTextWidget::_SetCaret(size_t offset)
+{
+	if (offset == fCaret)
+		return;
+	fCaret = offset;
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::_AutoScroll()
+{
+	if (!fDragging) {
+		fAutoScroll.stop();
+		return;
+	}
+	if (fDragPoint.y() < 0)
+		_ScrollRows(-1);
+	else if (fDragPoint.y() >= viewport()->height())
+		_ScrollRows(1);
+	_SetCaret(OffsetAt(fDragPoint));
+}
+
+
+void
+LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
+	bool lineEnds, int y)
+{
+	QPalette::ColorGroup group = !isEnabled() ? QPalette::Disabled
+		: hasFocus() ? QPalette::Active : QPalette::Inactive;
+	qreal baseline = y + fAscent;
+
+	// The text, in pieces between tabs and control characters, each at the
+	// place the wrapping measured for it.
+	struct Piece {
+		qreal	x;
+		QString	text;
+	};
+	const char* text = fText.Data();
+	std::vector<Piece> pieces;
+	qreal x = 0;
+	size_t pieceStart = begin;
+	qreal pieceX = 0;
+	for (size_t at = begin; at < end;) {
+		char32_t c;
+		int bytes = decode_utf8(text + at, end - at, &c);
+		qreal width = _CharWidth(c, x);
+		if (is_control(c)) {
+			if (at > pieceStart) {
+				pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
+					(qsizetype)(at - pieceStart))});
+			}
+			pieceStart = at + bytes;
+			pieceX = x + width;
+		}
+		x += width;
+		at += bytes;
+	}
+	if (end > pieceStart) {
+		pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
+			(qsizetype)(end - pieceStart))});
+	}
+
+	painter.setPen(palette().color(group, QPalette::Text));
+	for (const Piece& piece : pieces)
+		painter.drawText(QPointF(piece.x, baseline), piece.text);
+
+	size_t start;
+	size_t finish;
+	GetSelection(&start, &finish);
+	// The row holds its line's newline when it is the line's last.
+	size_t held = lineEnds ? end + 1 : end;
+	if (start >= finish || start >= held || finish <= begin)
+		return;
+	qreal left = start <= begin ? 0 : _XOf(begin, start);
+	qreal right = finish > end ? viewport()->width() : _XOf(begin, finish);
+	QRectF selected(left, y, std::max(right - left, 1.0), fLineHeight);
+	painter.save();
+	painter.setClipRect(selected);
+	painter.fillRect(selected, palette().color(group, QPalette::Highlight));
+	painter.setPen(palette().color(group, QPalette::HighlightedText));
+	for (const Piece& piece : pieces)
+		painter.drawText(QPointF(piece.x, baseline), piece.text);
+	painter.restore();
+}
+
+}	// namespace BPrivate

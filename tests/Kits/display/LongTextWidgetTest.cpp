@@ -1,0 +1,480 @@
+// The widget of read-only text views, on its own in a QApplication on the
+// offscreen platform: how it wraps, scrolls, selects and copies.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+#include <vector>
+
+#include <QApplication>
+#include <QClipboard>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QImage>
+#include <QMouseEvent>
+#include <QScrollBar>
+#include <QTest>
+#include <QWheelEvent>
+
+#include "LongTextWidget.h"
+
+using BPrivate::LongTextWidget;
+
+namespace {
+
+int gArgc = 1;
+char gName[] = "LongTextWidgetTest";
+char* gArgv[] = {gName, NULL};
+
+const int kRows = 12;
+
+
+class LongTextWidgetTest : public testing::Test {
+protected:
+	static void SetUpTestSuite()
+	{
+		if (QApplication::instance() == NULL)
+			new QApplication(gArgc, gArgv);
+	}
+
+	virtual void SetUp() override
+	{
+		fWidget = Make();
+	}
+
+	virtual void TearDown() override
+	{
+		delete fWidget;
+	}
+
+	LongTextWidget* Make()
+	{
+		LongTextWidget* widget = new LongTextWidget();
+		widget->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+		widget->setFrameShape(QFrame::NoFrame);
+		widget->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+		widget->resize(400, kRows * widget->RowHeight());
+		widget->show();
+		return widget;
+	}
+
+	qreal CharWidth() const
+	{
+		QFont font = fWidget->font();
+		font.setKerning(false);
+		return QFontMetricsF(font).horizontalAdvance(QChar('x'));
+	}
+
+	int Columns(int columns) const
+	{
+		return (int)std::ceil(columns * CharWidth());
+	}
+
+	QPoint At(int column, int row) const
+	{
+		return QPoint((int)((column + 0.25) * CharWidth()),
+			row * fWidget->RowHeight() + fWidget->RowHeight() / 2);
+	}
+
+	// The text of every row, read back by pointing at the start of each
+	// row in a view tall enough for all of them.
+	static std::vector<std::string> Rows(LongTextWidget* widget)
+	{
+		int32 count = widget->CountVisualLines();
+		widget->resize(widget->width(), (count + 1) * widget->RowHeight());
+		std::vector<size_t> starts;
+		for (int32 row = 0; row < count; row++) {
+			starts.push_back(widget->OffsetAt(QPoint(0,
+				row * widget->RowHeight() + widget->RowHeight() / 2)));
+		}
+		starts.push_back(widget->Length());
+		std::vector<std::string> rows;
+		for (int32 row = 0; row < count; row++) {
+			rows.push_back(std::string(widget->Data() + starts[row],
+				starts[row + 1] - starts[row]));
+		}
+		return rows;
+	}
+
+	void Append(LongTextWidget* widget, const std::string& text, size_t piece)
+	{
+		for (size_t at = 0; at < text.size(); at += piece) {
+			widget->Append(text.data() + at, std::min(piece, text.size() - at));
+			widget->ScrollToOffset(widget->Length());
+		}
+	}
+
+	void Mouse(QEvent::Type type, QPoint point, Qt::MouseButtons buttons,
+		Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+	{
+		QPointF local(point);
+		QPointF global(fWidget->viewport()->mapToGlobal(point));
+		QMouseEvent event(type, local, global,
+			type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+			buttons, modifiers);
+		QApplication::sendEvent(fWidget->viewport(), &event);
+	}
+
+	void Wheel(int delta)
+	{
+		QPoint point(10, 10);
+		QWheelEvent event(QPointF(point),
+			QPointF(fWidget->viewport()->mapToGlobal(point)), QPoint(),
+			QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+			false);
+		QApplication::sendEvent(fWidget->viewport(), &event);
+	}
+
+	std::string Lines(int count, int length)
+	{
+		std::string text;
+		for (int i = 0; i < count; i++) {
+			std::string line = "line" + std::to_string(i);
+			line.resize(length, '.');
+			text += line + "\n";
+		}
+		return text;
+	}
+
+	size_t LineStart(const std::string& text, int line)
+	{
+		size_t at = 0;
+		for (int i = 0; i < line; i++)
+			at = text.find('\n', at) + 1;
+		return at;
+	}
+
+	LongTextWidget* fWidget;
+};
+
+
+TEST_F(LongTextWidgetTest, TextAppendedInPiecesWrapsAsTheSameTextSetAtOnce)
+{
+	// Words of random lengths and a few long lines without a space, with
+	// characters of two, three and four bytes, wrapped narrow: what was
+	// wrapped while the last line grew must be what wrapping it whole gives.
+	std::mt19937 random(9);
+	const char* words[] = {"a", "caf\xc3\xa9", "\xe2\x82\xac" "100", "x",
+		"longerword", "\xf0\x9f\x8e\xb5", "  ", "\t", "wwwwwwwwwwwwwwwwwwwwwwww"};
+	std::string text;
+	for (int i = 0; i < 400; i++) {
+		text += words[random() % 9];
+		text += random() % 12 == 0 ? "\n" : " ";
+	}
+	LongTextWidget* whole = Make();
+	whole->SetWrapWidth(Columns(11));
+	whole->SetTabWidth(4 * CharWidth());
+	whole->SetText(text.data(), text.size());
+	std::vector<std::string> expected = Rows(whole);
+	delete whole;
+	ASSERT_GT(expected.size(), 100u);
+
+	for (size_t piece : {1, 2, 3, 7, 64}) {
+		LongTextWidget* pieces = Make();
+		pieces->SetWrapWidth(Columns(11));
+		pieces->SetTabWidth(4 * CharWidth());
+		Append(pieces, text, piece);
+		EXPECT_EQ(std::string(pieces->Data(), pieces->Length()), text);
+		EXPECT_EQ(pieces->CountLines(),
+			(size_t)std::count(text.begin(), text.end(), '\n') + 1);
+		EXPECT_EQ(Rows(pieces), expected) << "pieces of " << piece;
+		delete pieces;
+	}
+}
+
+
+TEST_F(LongTextWidgetTest, LinesWrapAtASpaceInReachOrAnywhere)
+{
+	struct {
+		const char*	text;
+		int			columns;
+		std::vector<std::string> rows;
+	} cases[] = {
+		{"aaa bbb ccc", 5, {"aaa ", "bbb ", "ccc"}},
+		{"abcdefghij", 4, {"abcd", "efgh", "ij"}},
+		// Spaces at the edge hang past it and start no row.
+		{"ab    cd", 3, {"ab    ", "cd"}},
+		{"abc   ", 3, {"abc   "}},
+		{"one\ntwo three\n", 5, {"one\n", "two ", "three\n", ""}},
+		{"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2,
+			{"\xc3\xa9\xc3\xa9", "\xc3\xa9\xc3\xa9", "\xc3\xa9"}},
+		// A tab reaches the next stop, four columns on, and hangs like a
+		// space.
+		{"a\tb\tc", 5, {"a\tb\t", "c"}},
+		{"a\tbc", 5, {"a\t", "bc"}},
+		{"", 5, {""}},
+	};
+	fWidget->SetTabWidth(4 * CharWidth());
+	for (const auto& c : cases) {
+		fWidget->SetWrapWidth(Columns(c.columns));
+		fWidget->SetText(c.text, strlen(c.text));
+		EXPECT_EQ(Rows(fWidget), c.rows) << c.text;
+	}
+}
+
+
+TEST_F(LongTextWidgetTest, ANewWrapWidthRewrapsAndKeepsTheLineOnTop)
+{
+	std::string text = Lines(200, 40);
+	fWidget->SetWrapWidth(Columns(80));
+	fWidget->SetText(text.data(), text.size());
+	EXPECT_EQ(fWidget->CountVisualLines(), 201);
+	fWidget->verticalScrollBar()->setValue(50);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 50));
+
+	fWidget->SetWrapWidth(Columns(30));
+	EXPECT_EQ(fWidget->CountVisualLines(), 401);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 50));
+	// Half the lines are seen: one line is two rows now.
+	EXPECT_EQ(fWidget->LastVisibleOffset(),
+		LineStart(text, 50 + kRows / 2 - 1) + 30);
+
+	// Without a wrap width of its own the view wraps at its width.
+	fWidget->SetWrapWidth(0);
+	fWidget->resize(Columns(15), fWidget->height());
+	EXPECT_EQ(fWidget->CountVisualLines(), 601);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 50));
+}
+
+
+TEST_F(LongTextWidgetTest, ScrollingToTheEndShowsTheLastLine)
+{
+	std::string text = Lines(1000, 30) + "the last line";
+	Append(fWidget, text, 4096);
+	size_t last = text.rfind('\n') + 1;
+	EXPECT_EQ(fWidget->LastVisibleOffset(), last);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 1000 - kRows + 1));
+	QScrollBar* bar = fWidget->verticalScrollBar();
+	EXPECT_EQ(bar->value(), bar->maximum());
+	EXPECT_EQ(bar->maximum(), 1000 - kRows + 1);
+
+	// A row already in sight stays where it is; one above comes to the top.
+	fWidget->ScrollToOffset(LineStart(text, 995));
+	EXPECT_EQ(fWidget->LastVisibleOffset(), last);
+	fWidget->ScrollToOffset(LineStart(text, 300) + 5);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 300));
+	// One below comes to the bottom.
+	fWidget->ScrollToOffset(LineStart(text, 600));
+	EXPECT_EQ(fWidget->LastVisibleOffset(), LineStart(text, 600));
+
+	// A text that ends with a newline ends with an empty line.
+	fWidget->Append("\n", 1);
+	fWidget->ScrollToOffset(fWidget->Length());
+	EXPECT_EQ(fWidget->LastVisibleOffset(), fWidget->Length());
+}
+
+
+TEST_F(LongTextWidgetTest, ScrollingToTheEndOfAWrappedLastLineShowsItsLastRow)
+{
+	fWidget->SetWrapWidth(Columns(10));
+	std::string text = Lines(3, 5);
+	text += std::string(200, 'z');
+	Append(fWidget, text, 7);
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size() - 10);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), text.size() - 10 * kRows);
+
+	// The scroll bar's end is there too, though it counts lines.
+	QScrollBar* bar = fWidget->verticalScrollBar();
+	bar->setValue(0);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+	bar->setValue(bar->maximum());
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size() - 10);
+}
+
+
+TEST_F(LongTextWidgetTest, KeysTheWheelAndTheScrollBarScroll)
+{
+	fWidget->SetWrapWidth(Columns(10));
+	std::string text = std::string(50, 'w') + "\n" + Lines(100, 8);
+	fWidget->SetText(text.data(), text.size());
+	size_t lines = LineStart(text, 1);
+
+	// Rows, not lines: the first line is five of them.
+	QTest::keyClick(fWidget, Qt::Key_Down);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 10u);
+	Wheel(-120);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 40u);
+	Wheel(120);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 10u);
+	QTest::keyClick(fWidget, Qt::Key_PageDown);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(),
+		lines + LineStart(text.substr(lines), 1 + kRows - 1 - 5));
+	QTest::keyClick(fWidget, Qt::Key_Up);
+	QTest::keyClick(fWidget, Qt::Key_PageUp);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+	QTest::keyClick(fWidget, Qt::Key_End);
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size());
+	QTest::keyClick(fWidget, Qt::Key_Home);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+
+	// The bar counts lines.
+	fWidget->verticalScrollBar()->setValue(7);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), LineStart(text, 7));
+	fWidget->verticalScrollBar()->setValue(1000);
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size());
+}
+
+
+TEST_F(LongTextWidgetTest, ScrollingRowByRowThroughThousandsOfLinesMissesNone)
+{
+	// Far more wrapped lines than the widget remembers the wrapping of,
+	// down and back up: every row comes once, in order.
+	fWidget->SetWrapWidth(Columns(10));
+	std::string text;
+	for (int i = 0; i < 3000; i++)
+		text += std::string(25, 'a' + i % 26) + "\n";
+	fWidget->SetText(text.data(), text.size());
+	std::vector<size_t> rows;
+	for (size_t line = 0; line < 3000; line++) {
+		for (size_t row = 0; row < 3; row++)
+			rows.push_back(line * 26 + row * 10);
+	}
+	rows.push_back(text.size());
+	size_t last = rows.size() - kRows;
+	for (size_t i = 0; i < last; i++) {
+		ASSERT_EQ(fWidget->FirstVisibleOffset(), rows[i]) << "down, row " << i;
+		QTest::keyClick(fWidget, Qt::Key_Down);
+	}
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), rows[last]);
+	QTest::keyClick(fWidget, Qt::Key_Down);
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), rows[last]);
+	EXPECT_EQ(fWidget->LastVisibleOffset(), text.size());
+	for (size_t i = last; i > 0; i--) {
+		ASSERT_EQ(fWidget->FirstVisibleOffset(), rows[i]) << "up, row " << i;
+		QTest::keyClick(fWidget, Qt::Key_Up);
+	}
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), 0u);
+}
+
+
+TEST_F(LongTextWidgetTest, TheMouseSelectsDragsAndExtends)
+{
+	std::string text = "first line\nsecond line\nthird line\n";
+	fWidget->SetText(text.data(), text.size());
+
+	Mouse(QEvent::MouseButtonPress, At(2, 0), Qt::LeftButton);
+	Mouse(QEvent::MouseMove, At(3, 1), Qt::LeftButton);
+	Mouse(QEvent::MouseButtonRelease, At(3, 1), Qt::NoButton);
+	EXPECT_EQ(fWidget->SelectedText(), "rst line\nsec");
+
+	// Shift-click moves the end the selection was dragged to.
+	Mouse(QEvent::MouseButtonPress, At(5, 2), Qt::LeftButton,
+		Qt::ShiftModifier);
+	Mouse(QEvent::MouseButtonRelease, At(5, 2), Qt::NoButton,
+		Qt::ShiftModifier);
+	EXPECT_EQ(fWidget->SelectedText(), "rst line\nsecond line\nthird");
+
+	// Dragging upwards selects backwards from the press.
+	Mouse(QEvent::MouseButtonPress, At(4, 1), Qt::LeftButton);
+	Mouse(QEvent::MouseMove, At(1, 0), Qt::LeftButton);
+	Mouse(QEvent::MouseButtonRelease, At(1, 0), Qt::NoButton);
+	EXPECT_EQ(fWidget->SelectedText(), "irst line\nseco");
+
+	Mouse(QEvent::MouseButtonDblClick, At(8, 1), Qt::LeftButton);
+	EXPECT_EQ(fWidget->SelectedText(), "line");
+
+	// A click without a drag leaves nothing selected.
+	Mouse(QEvent::MouseButtonPress, At(3, 2), Qt::LeftButton);
+	Mouse(QEvent::MouseButtonRelease, At(3, 2), Qt::NoButton);
+	EXPECT_EQ(fWidget->SelectedText(), "");
+}
+
+
+TEST_F(LongTextWidgetTest, ClicksLandOnCharacterBoundaries)
+{
+	std::string text = "a\xc3\xa9\xe2\x82\xac\xf0\x9f\x8e\xb5z\n\xf0\x9f\x8e\xb6";
+	fWidget->SetText(text.data(), text.size());
+	std::vector<size_t> boundaries = {0, 1, 3, 6, 10, 11, 12, 16};
+	std::vector<size_t> seen;
+	for (int row = 0; row < 2; row++) {
+		for (int x = -5; x < 20 * CharWidth(); x++) {
+			size_t offset = fWidget->OffsetAt(
+				QPoint(x, row * fWidget->RowHeight() + 1));
+			ASSERT_NE(std::find(boundaries.begin(), boundaries.end(), offset),
+				boundaries.end()) << "x " << x << " row " << row;
+			if (seen.empty() || seen.back() != offset)
+				seen.push_back(offset);
+		}
+	}
+	// Every boundary can be reached, from left to right.
+	EXPECT_EQ(seen, boundaries);
+}
+
+
+TEST_F(LongTextWidgetTest, SelectAllAndCopyPutTheTextOnTheClipboard)
+{
+	std::string text = "Transcript \xc3\xa9\xf0\x9f\x8e\xb5\nline two";
+	fWidget->SetText(text.data(), text.size());
+	QApplication::clipboard()->setText("before");
+	// Nothing selected: nothing copied.
+	QTest::keyClick(fWidget, Qt::Key_C, Qt::ControlModifier);
+	EXPECT_EQ(QApplication::clipboard()->text(), "before");
+
+	QTest::keyClick(fWidget, Qt::Key_A, Qt::ControlModifier);
+	EXPECT_EQ(fWidget->SelectedText(), text);
+	QTest::keyClick(fWidget, Qt::Key_C, Qt::ControlModifier);
+	EXPECT_EQ(QApplication::clipboard()->text().toStdString(), text);
+
+	fWidget->Select(11, 17);
+	fWidget->Copy();
+	EXPECT_EQ(QApplication::clipboard()->text().toStdString(),
+		"\xc3\xa9\xf0\x9f\x8e\xb5");
+}
+
+
+TEST_F(LongTextWidgetTest, DisplayOffsetsBecomeByteOffsets)
+{
+	// UTF-16 units: a character outside the basic plane is two.
+	std::string text = "a\xf0\x9f\x8e\xb5" "b \xc3\xa9";
+	fWidget->SetText(text.data(), text.size());
+	struct {
+		int32	units;
+		size_t	offset;
+	} cases[] = {
+		{0, 0}, {1, 1}, {2, 5}, {3, 5}, {4, 6}, {5, 7}, {6, 9}, {99, 9},
+		{-3, 0},
+	};
+	for (const auto& c : cases)
+		EXPECT_EQ(fWidget->OffsetOfUnits(c.units), c.offset) << c.units;
+	std::string more = "\xf0\x9f\x8e\xb6";
+	fWidget->Append(more.data(), more.size());
+	EXPECT_EQ(fWidget->OffsetOfUnits(7), 13u);
+	EXPECT_EQ(fWidget->OffsetOfUnits(8), 13u);
+}
+
+
+TEST_F(LongTextWidgetTest, TheSelectionIsPaintedAcrossItsRows)
+{
+	std::string text = "one\ntwo\nthree\nfour\n";
+	fWidget->SetText(text.data(), text.size());
+	fWidget->Select(5, 10);
+	QImage image = fWidget->viewport()->grab().toImage();
+	QPalette::ColorGroup group = fWidget->hasFocus() ? QPalette::Active
+		: QPalette::Inactive;
+	QColor base = fWidget->palette().color(group, QPalette::Base);
+	QColor highlight = fWidget->palette().color(group, QPalette::Highlight);
+	int right = image.width() - 2;
+	// The top pixels of a row, above the letters.
+	auto pixel = [&](int x, int row) {
+		return image.pixelColor(x, row * fWidget->RowHeight());
+	};
+	// "two\n" from its second letter on, with its newline to the edge; "th"
+	// of "three", and nothing after.
+	EXPECT_EQ(pixel(right, 0), base);
+	EXPECT_EQ(pixel(right, 1), highlight);
+	EXPECT_EQ(pixel(1, 1), base);
+	EXPECT_EQ(pixel(1, 2), highlight);
+	EXPECT_EQ(pixel((int)(3 * CharWidth()), 2), base);
+	EXPECT_EQ(pixel(right, 2), base);
+	// Text is drawn in the rows.
+	bool inked = false;
+	for (int x = 0; x < 3 * CharWidth(); x++) {
+		for (int y = 0; y < fWidget->RowHeight(); y++)
+			inked = inked || image.pixelColor(x, y) != base;
+	}
+	EXPECT_TRUE(inked);
+}
+
+}	// namespace
