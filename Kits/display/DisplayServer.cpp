@@ -260,6 +260,8 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 				++text;
 		}
 	}
+	if (command.view != 0)
+		fQueuedForView[command.view]++;
 	fQueue.push_back(std::move(command));
 }
 
@@ -480,6 +482,7 @@ DisplayServer::_Shutdown()
 		fRunning = false;
 		fEnded = true;
 		left.swap(fQueue);
+		fQueuedForView.clear();
 		text.swap(fPendingText);
 	}
 	for (DisplayCommand& command : left)
@@ -547,6 +550,7 @@ DisplayServer::_ApplyNext()
 			return false;
 		command.emplace(std::move(fQueue.front()));
 		fQueue.pop_front();
+		_Dequeued(command->view);
 		fApplying++;
 	}
 	_Apply(*command);
@@ -578,19 +582,23 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			auto text = fPendingText.upper_bound(fLastTextView);
 			if (text == fPendingText.end())
 				text = fPendingText.begin();
-			// Text for a view whose creation is still queued waits for it;
-			// text for a view that will never exist goes.
+			// Text for a view that still has commands queued (its creation,
+			// a new text) waits for them; text for a view that will never
+			// exist goes.
+			bool ready = false;
 			for (size_t tried = 0; tried < fPendingText.size(); tried++) {
-				if (View(text->first) != NULL || fQueue.empty())
+				if (!fQueuedForView.contains(text->first)) {
+					ready = true;
 					break;
+				}
 				if (++text == fPendingText.end())
 					text = fPendingText.begin();
 			}
+			if (!ready)
+				return;
 			view = text->first;
 			fLastTextView = view;
 			widget = View(view);
-			if (widget == NULL && !fQueue.empty())
-				return;
 			PendingText& pending = text->second;
 			if (widget == NULL) {
 				_DropPendingText(text, waiters);
@@ -623,6 +631,17 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		std::lock_guard<std::mutex> guard(fLock);
 		fApplying--;
 	}
+}
+
+
+void
+DisplayServer::_Dequeued(int32 view)
+{
+	if (view == 0)
+		return;
+	auto queued = fQueuedForView.find(view);
+	if (queued != fQueuedForView.end() && --queued->second == 0)
+		fQueuedForView.erase(queued);
 }
 
 

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <condition_variable>
 #include <thread>
+#include <unordered_map>
 #include <vector>
 
 #include <QPointer>
@@ -113,6 +114,7 @@ private:
 			bool				_ApplyNext();
 			void				_ApplyText(
 									std::chrono::steady_clock::time_point deadline);
+			void				_Dequeued(int32 view);
 			void				_AdaptTextPiece(size_t size,
 									std::chrono::steady_clock::duration took);
 	// In DisplayInterpreter.cpp.
@@ -128,6 +130,10 @@ private:
 	mutable	std::mutex			fLock;
 			std::condition_variable fArrived;
 			std::deque<DisplayCommand> fQueue;
+			// Commands in the queue per view: a view's waiting text is
+			// applied only when none is left, so that nothing queued
+			// before it (a new text, the view's creation) comes after it.
+			std::unordered_map<int32, int32> fQueuedForView;
 			PendingTextMap		fPendingText;
 			bool				fWakePosted;
 			bool				fQuitAsked;

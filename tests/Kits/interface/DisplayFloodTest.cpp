@@ -186,3 +186,31 @@ TEST_F(DisplayFloodTest, TextJoinsPerViewAndGoesWithItsViewOrWindow)
 		}
 	}
 }
+
+
+// A new text for a view still queued behind other commands when text is
+// appended after it: the text waiting for the view must not be applied
+// first, or the new text wipes it out.
+TEST_F(DisplayFloodTest, TextAppendedAfterANewTextComesAfterIt)
+{
+	ControlsWindow* window = Open("Replacing");
+	harness::ViewRef log = harness::FindView(harness::FindWindow("Replacing"),
+		"log");
+	harness::HoldDisplay();
+	ASSERT_TRUE(window->Lock());
+	BPoint where = window->fOkay->Frame().LeftTop();
+	// More commands than one slice of the display applies.
+	for (int32 i = 0; i < 20000; i++)
+		window->fOkay->MoveTo(where.x + i % 7, where.y);
+	window->fOkay->MoveTo(where);
+	window->Unlock();
+	ASSERT_TRUE(window->Lock());
+	window->fText->SetText("abc");
+	window->Unlock();
+	ASSERT_TRUE(window->Lock());
+	window->fText->Insert(window->fText->TextLength(), "d", 1);
+	window->Unlock();
+	harness::ReleaseDisplay();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::Text(log), "abcd");
+}
