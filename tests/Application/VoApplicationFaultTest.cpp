@@ -580,3 +580,32 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, JobFileSaveTest,
 	});
 
 }	// namespace
+
+
+namespace {
+
+// A job of another type where the settings belong was opened as the
+// document it is; the quit saves the environment, but not over it.
+TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
+{
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "settings.orc");
+	ASSERT_TRUE(save_job(job, Settings()));
+	Launch();
+	const std::string title = "Vorla Synthesis: VorlaEnvironment";
+	WindowRef window = FindWindow(title);
+	ASSERT_TRUE(window);
+	SelectAllAndType(FindView(window, "orch"), "changed.orc");
+	MoveFocusAway();
+	WaitUntilIdle();
+
+	std::shared_ptr<AlertInfo> question = AnswerNextAlert(2);
+	PressShortcut(window, 'Q');
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	EXPECT_TRUE(question->shown);
+	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaSynthesisJob*>(saved.get()));
+	EXPECT_STREQ("changed.orc", saved->Filename(0));
+}
+
+}	// namespace
