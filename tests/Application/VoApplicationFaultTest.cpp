@@ -552,15 +552,32 @@ TEST_P(JobFileSaveTest, TheOldFileStaysWholeAndTheWindowUnsaved)
 	// Nothing half-written beside it.
 	EXPECT_EQ(oldNames, names_in(volume));
 
-	// Still unsaved: closing asks, every time.
-	for (int attempt = 0; attempt < 2; attempt++) {
-		std::shared_ptr<AlertInfo> question = AnswerNextAlert(0);
+	// Still unsaved: closing asks, every time. Cancelled, the window stays;
+	// saved from the question, the save fails again and so does the close
+	// (after Save As, the job names the file that could not be written, so
+	// Save asks for a name again).
+	for (int32 answer : {0, 2}) {
+		bool saving = answer == 2;
+		std::shared_ptr<AlertInfo> question = AnswerNextAlert(answer);
+		std::shared_ptr<AlertInfo> again = saving && !c.saveAs
+			? AnswerNextAlert(0) : NULL;
+		std::shared_ptr<PanelInfo> panel = saving && c.saveAs
+			? AnswerNextFilePanel("") : NULL;
 		CloseWindowAsUser(window);
 		WaitUntilIdle();
-		EXPECT_TRUE(question->shown) << attempt;
+		EXPECT_TRUE(question->shown) << answer;
 		EXPECT_EQ("Changes to '" + title + "' have not been saved yet.",
-			question->text) << attempt;
-		EXPECT_EQ(std::vector<std::string>{title}, WindowTitles()) << attempt;
+			question->text) << answer;
+		if (again) {
+			EXPECT_TRUE(again->shown);
+			EXPECT_EQ(failure->text, again->text);
+		}
+		if (panel) {
+			EXPECT_TRUE(panel->shown);
+			EXPECT_TRUE(panel->save);
+		}
+		EXPECT_EQ(std::vector<std::string>{title}, WindowTitles()) << answer;
+		EXPECT_EQ(oldBytes, ReadFile(path)) << answer;
 	}
 }
 
