@@ -243,8 +243,14 @@ VorlaApplication::OpenFile(const BEntry& entry)
 
 
 void
-VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& job) const
+VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 {
+	// A settings file may hold fewer variables than there are; the window's
+	// fields would then edit slots that do not exist.
+	VorlaEnvironmentJob job(given);
+	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
+		job.AddFilename("");
+
 	if (smpEnvironmentWindow == NULL) {
 		BWindow* window = job.CreateWindow(kEnvironmentPosition);
 		if (window == NULL)

@@ -626,3 +626,43 @@ TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
 }
 
 }	// namespace
+
+
+namespace {
+
+// A settings file with fewer variables than the environment has (cut down
+// by hand, or from another program): every variable can still be set, and
+// the quit keeps what was typed.
+TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
+{
+	setenv("SFDIR", "/one/sf", 1);
+	VorlaEnvironmentJob shorter(false, 1);
+	ASSERT_EQ(1u, shorter.CountFilenames());
+	ASSERT_TRUE(save_job(shorter, Settings()));
+	setenv("SFDIR", "/process/sf", 1);
+	Launch();
+	EXPECT_EQ("/one/sf", EnvironmentText("sfdir"));
+	EXPECT_EQ("", EnvironmentText("ssdir"));
+
+	WindowRef window = FindWindow(kUntitled);
+	PressShortcut(window, 'E');
+	WaitUntilIdle();
+	WindowRef environment = FindWindow("Environment Variables");
+	ASSERT_TRUE(environment);
+	TypeInto(FindView(environment, "ssdir"), "/typed/ss");
+	TypeInto(FindView(environment, "sadir"), "/typed/sa");
+	MoveFocusAway();
+	WaitUntilIdle();
+	EXPECT_EQ("/typed/ss", EnvironmentText("ssdir"));
+	EXPECT_STREQ("/typed/ss", VorlaApplication::EnvironmentJob().Filename(1));
+
+	PressShortcut(window, 'Q');
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
+	EXPECT_STREQ("/one/sf", saved->Filename(0));
+	EXPECT_STREQ("/typed/ss", saved->Filename(1));
+	EXPECT_STREQ("/typed/sa", saved->Filename(2));
+}
+
+}	// namespace
