@@ -325,6 +325,10 @@ const SettingsCase kSettingsCases[] = {
 	{"ADirectory", [](const std::string& path, const std::string&) {
 			return mkdir(path.c_str(), 0700) == 0; },
 		true, "/common/sf", kUntitled},
+	// Opening it would wait for a writer for ever.
+	{"AFifo", [](const std::string& path, const std::string&) {
+			return mkfifo(path.c_str(), 0600) == 0; },
+		true, "/common/sf", kUntitled},
 	// Links are never followed when a file is opened.
 	{"ALinkToSettings", [](const std::string& path,
 			const std::string& documents) {
@@ -663,6 +667,47 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 	EXPECT_STREQ("/one/sf", saved->Filename(0));
 	EXPECT_STREQ("/typed/ss", saved->Filename(1));
 	EXPECT_STREQ("/typed/sa", saved->Filename(2));
+}
+
+}	// namespace
+
+
+namespace {
+
+// Nothing that is no job file opens a window or says a word, whether it
+// comes as a launch argument or as a ref; and nothing of it waits.
+TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
+{
+	VorlaSynthesisJob job(false);
+	std::string real = fDesktop.Document("real.job");
+	ASSERT_TRUE(save_job(job, real));
+	std::string link = fDesktop.Document("link.job");
+	ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
+	std::string directory = fDesktop.Document("folder.job");
+	ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
+	std::string fifo = fDesktop.Document("fifo.job");
+	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+	std::string empty = fDesktop.Document("empty.job");
+	ASSERT_TRUE(write_file(empty, ""));
+	std::string gone = fDesktop.Document("gone/a.job");
+	std::vector<std::string> paths = {link, directory, fifo, empty, gone,
+		fDesktop.Document("missing.job"), ""};
+
+	Launch(paths);
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+
+	BMessage refs(B_REFS_RECEIVED);
+	for (const std::string& path : paths) {
+		if (path.empty())
+			continue;
+		entry_ref ref(1, 2, path.substr(path.rfind('/') + 1).c_str());
+		ref.set_directory_path(path.substr(0, path.rfind('/')).c_str());
+		refs.AddRef("refs", &ref);
+	}
+	be_app->PostMessage(&refs);
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_EQ(0, CountAlerts());
 }
 
 }	// namespace
