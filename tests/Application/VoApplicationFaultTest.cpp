@@ -383,6 +383,7 @@ struct UnwritableSettingsCase {
 	const char* name;
 	enum {
 		kOldFileOnAReadOnlyMount,	// a settings file there already
+		kOldFileOnAFullFileSystem,
 		kMissingUnderAReadOnlyMount,
 		kARegularFile				// the directory's path names a file
 	} what;
@@ -416,6 +417,12 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 				environment_file_bytes("/old/sf")));
 			SKIP_WITHOUT_MOUNTS(BindReadOnly(readOnly));
 			break;
+		case UnwritableSettingsCase::kOldFileOnAFullFileSystem:
+			SKIP_WITHOUT_MOUNTS(MountSmallFileSystem(settings, 64));
+			ASSERT_TRUE(write_file(settings + "/VorlaEnvironment",
+				environment_file_bytes("/old/sf")));
+			ASSERT_TRUE(Fill(settings));
+			break;
 		case UnwritableSettingsCase::kMissingUnderAReadOnlyMount:
 			SKIP_WITHOUT_MOUNTS(BindReadOnly(readOnly));
 			break;
@@ -425,7 +432,8 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 			break;
 	}
 	setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
-	bool oldFile = c.what == UnwritableSettingsCase::kOldFileOnAReadOnlyMount;
+	bool oldFile = c.what == UnwritableSettingsCase::kOldFileOnAReadOnlyMount
+		|| c.what == UnwritableSettingsCase::kOldFileOnAFullFileSystem;
 	std::string oldBytes = ReadFile(settings + "/VorlaEnvironment");
 	std::string oldSettings = ReadFile(settings);
 	std::set<std::string> oldNames = names_in(settings);
@@ -472,6 +480,8 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 const UnwritableSettingsCase kUnwritableSettingsCases[] = {
 	{"AnOldFileOnAReadOnlyFileSystem",
 		UnwritableSettingsCase::kOldFileOnAReadOnlyMount},
+	{"AnOldFileOnAFullFileSystem",
+		UnwritableSettingsCase::kOldFileOnAFullFileSystem},
 	{"MissingUnderAReadOnlyParent",
 		UnwritableSettingsCase::kMissingUnderAReadOnlyMount},
 	{"ARegularFileInItsPlace", UnwritableSettingsCase::kARegularFile},
