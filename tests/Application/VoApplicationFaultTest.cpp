@@ -16,8 +16,8 @@
 #include <unistd.h>
 
 #include <map>
-#include <ostream>
 #include <memory>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -610,10 +610,7 @@ INSTANTIATE_TEST_SUITE_P(FileSystems, JobFileSaveTest,
 		return std::string(info.param.name);
 	});
 
-}	// namespace
 
-
-namespace {
 
 // A job of another type where the settings belong was opened as the
 // document it is; the quit saves the environment, but not over it.
@@ -639,10 +636,7 @@ TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
 	EXPECT_STREQ("changed.orc", saved->Filename(0));
 }
 
-}	// namespace
 
-
-namespace {
 
 // A settings file with fewer variables than the environment has (cut down
 // by hand, or from another program): every variable can still be set, and
@@ -679,10 +673,7 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 	EXPECT_STREQ("/typed/sa", saved->Filename(2));
 }
 
-}	// namespace
 
-
-namespace {
 
 // Nothing that is no job file opens a window or says a word, whether it
 // comes as a launch argument or as a ref; and nothing of it waits.
