@@ -376,6 +376,46 @@ holds_no_pointer(const BMessage& message, int depth)
 	return true;
 }
 
+
+bool
+arguments_readable(const BMessage& message)
+{
+	type_code type;
+	int32 count;
+	const char* string;
+	if (message.GetInfo("argv", &type, &count) != B_OK
+		|| type != B_STRING_TYPE || count <= 0)
+		return false;
+	// A string field of fixed-size items holds no C strings.
+	for (int32 i = 0; i < count; i++) {
+		if (message.FindString("argv", i, &string) != B_OK)
+			return false;
+	}
+	int32 argc;
+	if (message.GetInfo("argc", &type) == B_OK
+		&& (message.FindInt32("argc", &argc) != B_OK || argc != count))
+		return false;
+	return message.GetInfo("cwd", &type) != B_OK
+		|| message.FindString("cwd", &string) == B_OK;
+}
+
+
+bool
+refs_readable(const BMessage& message)
+{
+	type_code type;
+	int32 count;
+	if (message.GetInfo("refs", &type, &count) != B_OK
+		|| type != B_REF_TYPE || count <= 0)
+		return false;
+	for (int32 i = 0; i < count; i++) {
+		entry_ref ref;
+		if (message.FindRef("refs", i, &ref) != B_OK)
+			return false;
+	}
+	return true;
+}
+
 }	// namespace
 
 
@@ -741,39 +781,11 @@ launch_message_acceptable(const BMessage& message)
 {
 	if (!holds_no_pointer(message, 0))
 		return false;
-	type_code type;
-	int32 count;
 	switch (message.what) {
 		case B_ARGV_RECEIVED:
-		{
-			int32 argc;
-			const char* string;
-			if (message.GetInfo("argv", &type, &count) != B_OK
-				|| type != B_STRING_TYPE || count <= 0)
-				return false;
-			// A string field of fixed-size items holds no C strings.
-			for (int32 i = 0; i < count; i++) {
-				if (message.FindString("argv", i, &string) != B_OK)
-					return false;
-			}
-			return (message.GetInfo("argc", &type) != B_OK
-					|| (message.FindInt32("argc", &argc) == B_OK
-						&& argc == count))
-				&& (message.GetInfo("cwd", &type) != B_OK
-					|| message.FindString("cwd", &string) == B_OK);
-		}
+			return arguments_readable(message);
 		case B_REFS_RECEIVED:
-		{
-			if (message.GetInfo("refs", &type, &count) != B_OK
-				|| type != B_REF_TYPE || count <= 0)
-				return false;
-			for (int32 i = 0; i < count; i++) {
-				entry_ref ref;
-				if (message.FindRef("refs", i, &ref) != B_OK)
-					return false;
-			}
-			return true;
-		}
+			return refs_readable(message);
 		default:
 			return true;
 	}
