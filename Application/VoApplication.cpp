@@ -34,6 +34,26 @@ const BPoint kEnvironmentPosition(200, 200);
 const int32 kListBlockSize = 20;
 const int32 kShortcutCount = 10;
 
+
+// Whether the file `ref` leads to holds a job that is no environment: one
+// that was opened as a document of the user's.
+bool
+holds_document(const entry_ref& ref)
+{
+	BEntry target(&ref, true);
+	BMessage archive;
+	if (target.InitCheck() != B_OK || !target.IsFile())
+		return false;
+	BFile file(&target, B_READ_ONLY);
+	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
+		return false;
+	VorlaAbstractJob* job = instantiate_job(&archive);
+	bool document = job != NULL
+		&& dynamic_cast<VorlaEnvironmentJob*>(job) == NULL;
+	delete job;
+	return document;
+}
+
 }	// namespace
 
 
@@ -223,8 +243,14 @@ VorlaApplication::OpenFile(const BEntry& entry)
 
 
 void
-VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& job) const
+VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 {
+	// A settings file may hold fewer variables than there are; the window's
+	// fields would then edit slots that do not exist.
+	VorlaEnvironmentJob job(given);
+	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
+		job.AddFilename("");
+
 	if (smpEnvironmentWindow == NULL) {
 		BWindow* window = job.CreateWindow(kEnvironmentPosition);
 		if (window == NULL)
@@ -494,5 +520,9 @@ VorlaApplication::SaveEnvironment()
 		|| BEntry(path.Path(), false).GetRef(&ref) != B_OK) {
 		return false;
 	}
+	// The user's document, saved perhaps on the way out, is not replaced by
+	// the settings.
+	if (holds_document(ref))
+		return false;
 	return EnvironmentJob().Save(&ref) == B_OK;
 }

@@ -1,4 +1,5 @@
 #include <AppLaunch.h>
+#include <LaunchFrames.h>
 
 #include <errno.h>
 #include <fcntl.h>
@@ -19,6 +20,7 @@
 #include <set>
 
 #include <AppDefs.h>
+#include <Entry.h>
 #include <Message.h>
 
 #include "LaunchServer.h"
@@ -27,10 +29,6 @@ namespace BPrivate {
 
 namespace {
 
-const int kMaxFramesPerConnection = 64;
-// What one connection may make the instance hold: a busy or hostile client
-// costs a thread and a bounded buffer, never the others' turn.
-const size_t kMaxBytesPerConnection = 16 * 1024 * 1024;
 // A whole connection, not each read: a client that trickles bytes is cut off.
 const std::chrono::seconds kConnectionDeadline(10);
 // A later launch's whole hand-over, and how often it tries before it runs on
@@ -351,6 +349,73 @@ temporary_directory(const std::string& base, uid_t uid)
 	return chosen;
 }
 
+// Nested messages are looked into as deep as a sender could usefully nest
+// them; deeper ones are refused rather than followed.
+const int kMaxNesting = 8;
+
+
+bool
+holds_no_pointer(const BMessage& message, int depth)
+{
+	if (message.CountNames(B_POINTER_TYPE) != 0)
+		return false;
+	const char* name;
+	type_code type;
+	int32 count;
+	for (int32 i = 0; message.GetInfo(B_MESSAGE_TYPE, i, &name, &type, &count)
+			== B_OK; i++) {
+		if (depth >= kMaxNesting)
+			return false;
+		for (int32 j = 0; j < count; j++) {
+			BMessage nested;
+			if (message.FindMessage(name, j, &nested) != B_OK
+				|| !holds_no_pointer(nested, depth + 1))
+				return false;
+		}
+	}
+	return true;
+}
+
+
+bool
+arguments_readable(const BMessage& message)
+{
+	type_code type;
+	int32 count;
+	const char* string;
+	if (message.GetInfo("argv", &type, &count) != B_OK
+		|| type != B_STRING_TYPE || count <= 0)
+		return false;
+	// A string field of fixed-size items holds no C strings.
+	for (int32 i = 0; i < count; i++) {
+		if (message.FindString("argv", i, &string) != B_OK)
+			return false;
+	}
+	int32 argc;
+	if (message.GetInfo("argc", &type) == B_OK
+		&& (message.FindInt32("argc", &argc) != B_OK || argc != count))
+		return false;
+	return message.GetInfo("cwd", &type) != B_OK
+		|| message.FindString("cwd", &string) == B_OK;
+}
+
+
+bool
+refs_readable(const BMessage& message)
+{
+	type_code type;
+	int32 count;
+	if (message.GetInfo("refs", &type, &count) != B_OK
+		|| type != B_REF_TYPE || count <= 0)
+		return false;
+	for (int32 i = 0; i < count; i++) {
+		entry_ref ref;
+		if (message.FindRef("refs", i, &ref) != B_OK)
+			return false;
+	}
+	return true;
+}
+
 }	// namespace
 
 
@@ -657,38 +722,72 @@ LaunchServer::_ServeConnection(int fd)
 void
 LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 {
+	int wakeFd = fWakeFds[0];
+	std::vector<BMessage> received;
+	bool whole = read_launch_frames([&](void* data, size_t size) {
+		return read_all(fd, data, size, deadline, wakeFd);
+	}, &received);
+	if (!whole)
+		return;
+	// A client that gave up waiting tries again on a new connection: what it
+	// left here must not be delivered twice.
+	char next;
+	if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
+		return;
+	for (BMessage& message : received)
+		fTarget.SendMessage(&message);
+	write_all(fd, &kAck, 1, deadline, wakeFd);
+}
+
+
+// #pragma mark - frames
+
+
+bool
+read_launch_frames(const launch_reader& read, std::vector<BMessage>* messages)
+{
 	// Nothing is delivered unless the whole connection is well-formed.
 	std::vector<BMessage> received;
 	size_t total = 0;
-	int wakeFd = fWakeFds[0];
-	for (int frame = 0; frame <= kMaxFramesPerConnection; frame++) {
+	for (int frame = 0; frame <= kMaxLaunchFrames; frame++) {
 		uint8 header[4];
-		if (!read_all(fd, header, 4, deadline, wakeFd))
-			return;
+		if (!read(header, 4))
+			return false;
 		uint32 size = header[0] | (header[1] << 8) | (header[2] << 16)
 			| ((uint32)header[3] << 24);
 		if (size == 0) {
-			// A client that gave up waiting tries again on a new connection:
-			// what it left here must not be delivered twice.
-			char next;
-			if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
-				return;
-			for (BMessage& message : received)
-				fTarget.SendMessage(&message);
-			write_all(fd, &kAck, 1, deadline, wakeFd);
-			return;
+			messages->swap(received);
+			return true;
 		}
 		total += size;
-		if (size > kMaxLaunchMessageSize || total > kMaxBytesPerConnection
-			|| frame == kMaxFramesPerConnection)
-			return;
+		if (size > kMaxLaunchMessageSize || total > kMaxLaunchConnectionBytes
+			|| frame == kMaxLaunchFrames)
+			return false;
 		std::string buffer(size, '\0');
-		if (!read_all(fd, buffer.data(), size, deadline, wakeFd))
-			return;
+		if (!read(buffer.data(), size))
+			return false;
 		BMessage message;
-		if (message.Unflatten(buffer.data(), (ssize_t)size) != B_OK)
-			return;
+		if (message.Unflatten(buffer.data(), (ssize_t)size) != B_OK
+			|| !launch_message_acceptable(message))
+			return false;
 		received.push_back(message);
+	}
+	return false;
+}
+
+
+bool
+launch_message_acceptable(const BMessage& message)
+{
+	if (!holds_no_pointer(message, 0))
+		return false;
+	switch (message.what) {
+		case B_ARGV_RECEIVED:
+			return arguments_readable(message);
+		case B_REFS_RECEIVED:
+			return refs_readable(message);
+		default:
+			return true;
 	}
 }
 

@@ -1,0 +1,714 @@
+// The program under faults of its files: settings files that are no
+// settings, a settings directory that takes nothing at quit, job files saved
+// onto a full and onto a read-only file system. The file systems are real
+// ones (tmpfs) mounted in a mount namespace of the test's own.
+
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <sched.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <map>
+#include <memory>
+#include <ostream>
+#include <set>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Application.h>
+#include <Entry.h>
+#include <File.h>
+#include <Message.h>
+#include <Window.h>
+
+#include "VoApplication.h"
+#include "VoEnvJob.h"
+#include "VoJobClasses.h"
+#include "VoJobWindows.h"
+#include "VoSynthJob.h"
+#include "harness/Harness.h"
+#include "harness/TestDesktop.h"
+
+using namespace harness;
+
+namespace {
+
+const char* const kUntitled = "Vorla Synthesis: Untitled 1";
+
+
+bool
+write_file(const std::string& path, const std::string& bytes)
+{
+	FILE* file = fopen(path.c_str(), "wb");
+	if (file == NULL)
+		return false;
+	bool written = fwrite(bytes.data(), 1, bytes.size(), file)
+		== bytes.size();
+	return fclose(file) == 0 && written;
+}
+
+
+bool
+save_job(VorlaAbstractJob& job, const std::string& path)
+{
+	BEntry entry(path.c_str());
+	entry_ref ref;
+	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
+}
+
+
+VorlaAbstractJob*
+read_job(const std::string& path)
+{
+	BFile file(path.c_str(), B_READ_ONLY);
+	BMessage archive;
+	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
+		return NULL;
+	return instantiate_job(&archive);
+}
+
+
+// Every extended attribute of the file, by name.
+std::map<std::string, std::string>
+attributes_of(const std::string& path)
+{
+	std::map<std::string, std::string> attributes;
+	char names[4096];
+	ssize_t length = llistxattr(path.c_str(), names, sizeof(names));
+	for (ssize_t i = 0; i < length; i += strlen(names + i) + 1) {
+		char value[4096];
+		ssize_t size = lgetxattr(path.c_str(), names + i, value,
+			sizeof(value));
+		attributes[names + i] = std::string(value, size > 0 ? size : 0);
+	}
+	return attributes;
+}
+
+
+std::set<std::string>
+names_in(const std::string& directory)
+{
+	std::set<std::string> names;
+	if (DIR* dir = opendir(directory.c_str())) {
+		while (struct dirent* entry = readdir(dir)) {
+			std::string name = entry->d_name;
+			if (name != "." && name != "..")
+				names.insert(name);
+		}
+		closedir(dir);
+	}
+	return names;
+}
+
+
+// Mounts of the test's own, seen by no other process and gone with it. It
+// must happen before main(): a process that has threads can no longer leave
+// its mount namespace. Without the right to mount, a user namespace of our
+// own gives it. A directory without write permission would be no stand-in:
+// root writes there all the same, and even for others the old file itself
+// stays writable, which a save may use.
+bool
+enter_private_mounts()
+{
+	if (unshare(CLONE_NEWNS) != 0) {
+		uid_t uid = getuid();
+		gid_t gid = getgid();
+		if (unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+			return false;
+		std::string uidMap = std::to_string(uid) + " " + std::to_string(uid)
+			+ " 1";
+		std::string gidMap = std::to_string(gid) + " " + std::to_string(gid)
+			+ " 1";
+		if (!write_file("/proc/self/setgroups", "deny")
+			|| !write_file("/proc/self/uid_map", uidMap)
+			|| !write_file("/proc/self/gid_map", gidMap))
+			return false;
+	}
+	return mount(NULL, "/", NULL, MS_REC | MS_PRIVATE, NULL) == 0;
+}
+
+const bool kPrivateMounts = enter_private_mounts();
+
+
+class FaultTest : public testing::Test {
+protected:
+	FaultTest()
+	{
+		setenv("SFDIR", "/process/sf", 1);
+		setenv("SSDIR", "/process/ss", 1);
+		unsetenv("SADIR");
+		register_job_windows();
+	}
+
+	virtual void TearDown() override
+	{
+		for (int32 i = 0; i < 16; i++)
+			AnswerNextAlert(1);
+		Stop();
+		for (auto it = fMounts.rbegin(); it != fMounts.rend(); ++it)
+			umount2(it->c_str(), MNT_DETACH);
+	}
+
+	// The program as launched with `arguments`: ArgvReceived before
+	// ReadyToRun, as the platform gives them.
+	void Launch(std::vector<std::string> arguments = {})
+	{
+		arguments.insert(arguments.begin(), "vorla-shell");
+		Start([arguments] { return new LaunchedApplication(arguments); });
+	}
+
+	class LaunchedApplication : public VorlaApplication {
+	public:
+		LaunchedApplication(const std::vector<std::string>& arguments)
+			:
+			fArguments(arguments)
+		{
+		}
+
+		virtual void ReadyToRun() override
+		{
+			if (fArguments.size() > 1) {
+				std::vector<char*> argv;
+				for (std::string& word : fArguments)
+					argv.push_back(&word[0]);
+				argv.push_back(NULL);
+				ArgvReceived((int32)fArguments.size(), argv.data());
+			}
+			VorlaApplication::ReadyToRun();
+		}
+
+	private:
+		std::vector<std::string> fArguments;
+	};
+
+	// A fresh tmpfs of `kilobytes` at `path` (made if missing); false, with
+	// the reason in the test's output, where mounting is impossible.
+	bool MountSmallFileSystem(const std::string& path, int kilobytes)
+	{
+		mkdir(path.c_str(), 0700);
+		std::string options = "size=" + std::to_string(kilobytes) + "k";
+		if (!kPrivateMounts || mount("tmpfs", path.c_str(), "tmpfs", 0,
+				options.c_str()) != 0) {
+			fMountError = kPrivateMounts ? strerror(errno)
+				: "no mount namespace of our own";
+			return false;
+		}
+		fMounts.push_back(path);
+		return true;
+	}
+
+	bool RemountReadOnly(const std::string& path)
+	{
+		return mount(NULL, path.c_str(), NULL,
+			MS_REMOUNT | MS_BIND | MS_RDONLY, NULL) == 0;
+	}
+
+	// Binds `directory` read-only onto itself.
+	bool BindReadOnly(const std::string& directory)
+	{
+		if (!kPrivateMounts || mount(directory.c_str(), directory.c_str(),
+				NULL, MS_BIND, NULL) != 0) {
+			fMountError = kPrivateMounts ? strerror(errno)
+				: "no mount namespace of our own";
+			return false;
+		}
+		fMounts.push_back(directory);
+		return RemountReadOnly(directory);
+	}
+
+	// Writes into `directory` until its file system is full.
+	bool Fill(const std::string& directory)
+	{
+		int fd = open((directory + "/filler").c_str(),
+			O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+		if (fd < 0)
+			return false;
+		char block[4096] = {};
+		while (write(fd, block, sizeof(block)) > 0)
+			;
+		bool full = errno == ENOSPC;
+		close(fd);
+		return full;
+	}
+
+	std::string Settings() const
+		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
+
+	std::string EnvironmentText(const char* field)
+	{
+		return Text(FindView(FindWindow("Environment Variables", true),
+			field));
+	}
+
+	TestDesktop fDesktop;
+	std::vector<std::string> fMounts;
+	std::string fMountError;
+};
+
+
+#define SKIP_WITHOUT_MOUNTS(mounted) \
+	if (!(mounted)) \
+		GTEST_SKIP() << "cannot mount a file system of the test's own (" \
+			<< fMountError << "): needs root or user namespaces"
+
+
+// #pragma mark - Settings files
+
+
+struct SettingsCase {
+	const char* name;
+	// Puts what stands at the user settings path; false when it cannot.
+	bool (*make)(const std::string& path, const std::string& documents);
+	bool withCommon;
+	const char* sfdir;				// what the environment then holds
+	const char* window;				// the one editor window shown
+};
+
+
+std::string
+environment_file_bytes(const char* sfdir)
+{
+	VorlaEnvironmentJob job(false, VorlaEnvironmentJob::kVariableCount);
+	job.SetFilename(0, sfdir);
+	BMessage archive;
+	job.Archive(&archive, true);
+	ssize_t size = archive.FlattenedSize();
+	std::string bytes(size, '\0');
+	archive.Flatten(bytes.data(), size);
+	return bytes;
+}
+
+
+const SettingsCase kSettingsCases[] = {
+	{"Empty", [](const std::string& path, const std::string&) {
+			return write_file(path, ""); },
+		true, "/common/sf", kUntitled},
+	{"EmptyWithoutCommon", [](const std::string& path, const std::string&) {
+			return write_file(path, ""); },
+		false, "/process/sf", kUntitled},
+	{"Truncated", [](const std::string& path, const std::string&) {
+			std::string bytes = environment_file_bytes("/user/sf");
+			return write_file(path, bytes.substr(0, bytes.size() / 2)); },
+		true, "/common/sf", kUntitled},
+	{"OnlyTheHeader", [](const std::string& path, const std::string&) {
+			return write_file(path,
+				environment_file_bytes("/user/sf").substr(0, 17)); },
+		false, "/process/sf", kUntitled},
+	{"NotAMessage", [](const std::string& path, const std::string&) {
+			return write_file(path, "SFDIR=/user/sf\n"); },
+		false, "/process/sf", kUntitled},
+	{"AMessageThatIsNoJob", [](const std::string& path, const std::string&) {
+			BMessage archive;
+			archive.AddString("class", "VorlaSomethingElse");
+			archive.AddString("VoFilename", "/user/sf");
+			ssize_t size = archive.FlattenedSize();
+			std::string bytes(size, '\0');
+			archive.Flatten(bytes.data(), size);
+			return write_file(path, bytes); },
+		true, "/common/sf", kUntitled},
+	// Opened as the document it is, which counts as an opened document: no
+	// untitled window.
+	{"AJobOfAnotherType", [](const std::string& path, const std::string&) {
+			VorlaSynthesisJob job(false);
+			job.SetFilename(0, "settings.orc");
+			return save_job(job, path); },
+		true, "/common/sf", "Vorla Synthesis: VorlaEnvironment"},
+	{"ADirectory", [](const std::string& path, const std::string&) {
+			return mkdir(path.c_str(), 0700) == 0; },
+		true, "/common/sf", kUntitled},
+	// Opening it would wait for a writer for ever.
+	{"AFifo", [](const std::string& path, const std::string&) {
+			return mkfifo(path.c_str(), 0600) == 0; },
+		true, "/common/sf", kUntitled},
+	// Links are never followed when a file is opened.
+	{"ALinkToSettings", [](const std::string& path,
+			const std::string& documents) {
+			std::string target = documents + "/linked";
+			return write_file(target, environment_file_bytes("/linked/sf"))
+				&& symlink(target.c_str(), path.c_str()) == 0; },
+		false, "/process/sf", kUntitled},
+	{"Readable", [](const std::string& path, const std::string&) {
+			return write_file(path, environment_file_bytes("/user/sf")); },
+		true, "/user/sf", kUntitled},
+};
+
+
+void
+PrintTo(const SettingsCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+class SettingsFileTest : public FaultTest,
+	public testing::WithParamInterface<SettingsCase> {
+};
+
+
+TEST_P(SettingsFileTest, ABadSettingsFileGivesWayToTheNextCandidateSilently)
+{
+	const SettingsCase& c = GetParam();
+	ASSERT_TRUE(c.make(Settings(), fDesktop.Documents()));
+	if (c.withCommon) {
+		ASSERT_TRUE(write_file(fDesktop.CommonSettings() + "/VorlaEnvironment",
+			environment_file_bytes("/common/sf")));
+	}
+	Launch();
+	EXPECT_EQ(0, CountAlerts());
+	EXPECT_EQ(c.sfdir, EnvironmentText("sfdir"));
+	EXPECT_EQ(std::vector<std::string>{c.window}, WindowTitles());
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Rules, SettingsFileTest,
+	testing::ValuesIn(kSettingsCases),
+	[](const testing::TestParamInfo<SettingsCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+// #pragma mark - Quit
+
+
+struct UnwritableSettingsCase {
+	const char* name;
+	enum {
+		kOldFileOnAReadOnlyMount,	// a settings file there already
+		kOldFileOnAFullFileSystem,
+		kMissingUnderAReadOnlyMount,
+		kARegularFile				// the directory's path names a file
+	} what;
+};
+
+
+void
+PrintTo(const UnwritableSettingsCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+class UnwritableSettingsTest : public FaultTest,
+	public testing::WithParamInterface<UnwritableSettingsCase> {
+};
+
+
+// The environment cannot be saved; the program still quits, and what the
+// user saved on the way out is saved.
+TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
+{
+	const UnwritableSettingsCase& c = GetParam();
+	std::string readOnly = fDesktop.Root() + "/readonly";
+	ASSERT_EQ(0, mkdir(readOnly.c_str(), 0700));
+	std::string settings = readOnly + "/config";
+	switch (c.what) {
+		case UnwritableSettingsCase::kOldFileOnAReadOnlyMount:
+			ASSERT_EQ(0, mkdir(settings.c_str(), 0700));
+			ASSERT_TRUE(write_file(settings + "/VorlaEnvironment",
+				environment_file_bytes("/old/sf")));
+			SKIP_WITHOUT_MOUNTS(BindReadOnly(readOnly));
+			break;
+		case UnwritableSettingsCase::kOldFileOnAFullFileSystem:
+			SKIP_WITHOUT_MOUNTS(MountSmallFileSystem(settings, 64));
+			ASSERT_TRUE(write_file(settings + "/VorlaEnvironment",
+				environment_file_bytes("/old/sf")));
+			ASSERT_TRUE(Fill(settings));
+			break;
+		case UnwritableSettingsCase::kMissingUnderAReadOnlyMount:
+			SKIP_WITHOUT_MOUNTS(BindReadOnly(readOnly));
+			break;
+		case UnwritableSettingsCase::kARegularFile:
+			settings = fDesktop.Root() + "/config-file";
+			ASSERT_TRUE(write_file(settings, "not a directory"));
+			break;
+	}
+	setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+	bool oldFile = c.what == UnwritableSettingsCase::kOldFileOnAReadOnlyMount
+		|| c.what == UnwritableSettingsCase::kOldFileOnAFullFileSystem;
+	std::string oldBytes = ReadFile(settings + "/VorlaEnvironment");
+	std::string oldSettings = ReadFile(settings);
+	std::set<std::string> oldNames = names_in(settings);
+
+	VorlaSynthesisJob job(false);
+	std::string document = fDesktop.Document("kept.job");
+	ASSERT_TRUE(save_job(job, document));
+	Launch({document});
+	WindowRef window = FindWindow("Vorla Synthesis: kept.job");
+	ASSERT_TRUE(window);
+	EXPECT_EQ(oldFile ? "/old/sf" : "/process/sf", EnvironmentText("sfdir"));
+
+	// A changed environment, and a changed document saved from the question
+	// the quit asks.
+	PressShortcut(window, 'E');
+	WaitUntilIdle();
+	WindowRef environment = FindWindow("Environment Variables");
+	ASSERT_TRUE(environment);
+	SelectAllAndType(FindView(environment, "sfdir"), "/new/sf");
+	MoveFocusAway();
+	TypeInto(FindView(window, "orch"), "kept.orc");
+	MoveFocusAway();
+	WaitUntilIdle();
+
+	std::shared_ptr<AlertInfo> question = AnswerNextAlert(2);
+	PressShortcut(window, 'Q');
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	EXPECT_TRUE(question->shown);
+	EXPECT_EQ("Changes to 'Vorla Synthesis: kept.job' have not been saved "
+		"yet.", question->text);
+	EXPECT_EQ(0, CountAlerts());
+
+	std::unique_ptr<VorlaAbstractJob> kept(read_job(document));
+	ASSERT_NE(nullptr, kept);
+	EXPECT_STREQ("kept.orc", kept->Filename(0));
+	EXPECT_EQ(oldBytes, ReadFile(settings + "/VorlaEnvironment"));
+	EXPECT_EQ(oldSettings, ReadFile(settings));
+	EXPECT_EQ(oldNames, names_in(settings));
+	EXPECT_EQ(oldFile || c.what == UnwritableSettingsCase::kARegularFile,
+		Exists(settings));
+}
+
+
+const UnwritableSettingsCase kUnwritableSettingsCases[] = {
+	{"AnOldFileOnAReadOnlyFileSystem",
+		UnwritableSettingsCase::kOldFileOnAReadOnlyMount},
+	{"AnOldFileOnAFullFileSystem",
+		UnwritableSettingsCase::kOldFileOnAFullFileSystem},
+	{"MissingUnderAReadOnlyParent",
+		UnwritableSettingsCase::kMissingUnderAReadOnlyMount},
+	{"ARegularFileInItsPlace", UnwritableSettingsCase::kARegularFile},
+};
+
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnwritableSettingsTest,
+	testing::ValuesIn(kUnwritableSettingsCases),
+	[](const testing::TestParamInfo<UnwritableSettingsCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+// #pragma mark - Saving
+
+
+struct SaveFaultCase {
+	const char* name;
+	bool full;				// else read-only
+	bool saveAs;			// to a new file beside the old one, else Save
+};
+
+
+void
+PrintTo(const SaveFaultCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+class JobFileSaveTest : public FaultTest,
+	public testing::WithParamInterface<SaveFaultCase> {
+};
+
+
+// The old file stays as it was, byte for byte and attribute for attribute;
+// the user is told; the window keeps its changes unsaved.
+TEST_P(JobFileSaveTest, TheOldFileStaysWholeAndTheWindowUnsaved)
+{
+	const SaveFaultCase& c = GetParam();
+	std::string volume = fDesktop.Document("volume");
+	SKIP_WITHOUT_MOUNTS(MountSmallFileSystem(volume, 64));
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "old.orc");
+	std::string path = volume + "/tune.job";
+	ASSERT_TRUE(save_job(job, path));
+	job.NoteWindowPosition(BPoint(150, 120));
+
+	Launch({path});
+	const std::string title = "Vorla Synthesis: tune.job";
+	WindowRef window = FindWindow(title);
+	ASSERT_TRUE(window);
+	SelectAllAndType(FindView(window, "orch"), "new.orc");
+	MoveFocusAway();
+	WaitUntilIdle();
+
+	if (c.full)
+		ASSERT_TRUE(Fill(volume));
+	else
+		ASSERT_TRUE(RemountReadOnly(volume)) << strerror(errno);
+	std::string oldBytes = ReadFile(path);
+	std::map<std::string, std::string> oldAttributes = attributes_of(path);
+	ASSERT_EQ(1u, oldAttributes.count("user.VoWindowPosition"));
+	ASSERT_EQ(1u, oldAttributes.count("user.BEOS:TYPE"));
+	std::set<std::string> oldNames = names_in(volume);
+
+	std::shared_ptr<AlertInfo> failure = AnswerNextAlert(0);
+	if (c.saveAs) {
+		AnswerNextFilePanel(volume + "/copy.job");
+		ASSERT_TRUE(ChooseMenuItem(window, {"File", "Save As\xe2\x80\xa6"}));
+	} else
+		PressShortcut(window, 'S');
+	WaitUntilIdle();
+	EXPECT_TRUE(failure->shown);
+	EXPECT_EQ("", failure->title);
+	EXPECT_EQ("An error occurred while saving '" + title + "'.",
+		failure->text);
+	EXPECT_EQ(std::vector<std::string>{"OK"}, failure->buttons);
+
+	EXPECT_EQ(oldBytes, ReadFile(path));
+	EXPECT_EQ(oldAttributes, attributes_of(path));
+	// Nothing half-written beside it.
+	EXPECT_EQ(oldNames, names_in(volume));
+
+	// Still unsaved: closing asks, every time. Cancelled, the window stays;
+	// saved from the question, the save fails again and so does the close
+	// (after Save As, the job names the file that could not be written, so
+	// Save asks for a name again).
+	for (int32 answer : {0, 2}) {
+		bool saving = answer == 2;
+		std::shared_ptr<AlertInfo> question = AnswerNextAlert(answer);
+		std::shared_ptr<AlertInfo> again = saving && !c.saveAs
+			? AnswerNextAlert(0) : NULL;
+		std::shared_ptr<PanelInfo> panel = saving && c.saveAs
+			? AnswerNextFilePanel("") : NULL;
+		CloseWindowAsUser(window);
+		WaitUntilIdle();
+		EXPECT_TRUE(question->shown) << answer;
+		EXPECT_EQ("Changes to '" + title + "' have not been saved yet.",
+			question->text) << answer;
+		if (again) {
+			EXPECT_TRUE(again->shown);
+			EXPECT_EQ(failure->text, again->text);
+		}
+		if (panel) {
+			EXPECT_TRUE(panel->shown);
+			EXPECT_TRUE(panel->save);
+		}
+		EXPECT_EQ(std::vector<std::string>{title}, WindowTitles()) << answer;
+		EXPECT_EQ(oldBytes, ReadFile(path)) << answer;
+	}
+}
+
+
+const SaveFaultCase kSaveFaultCases[] = {
+	{"SaveOntoAFullFileSystem", true, false},
+	{"SaveAsOntoAFullFileSystem", true, true},
+	{"SaveOntoAReadOnlyFileSystem", false, false},
+	{"SaveAsOntoAReadOnlyFileSystem", false, true},
+};
+
+
+INSTANTIATE_TEST_SUITE_P(FileSystems, JobFileSaveTest,
+	testing::ValuesIn(kSaveFaultCases),
+	[](const testing::TestParamInfo<SaveFaultCase>& info) {
+		return std::string(info.param.name);
+	});
+
+
+
+// A job of another type where the settings belong was opened as the
+// document it is; the quit saves the environment, but not over it.
+TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
+{
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "settings.orc");
+	ASSERT_TRUE(save_job(job, Settings()));
+	Launch();
+	const std::string title = "Vorla Synthesis: VorlaEnvironment";
+	WindowRef window = FindWindow(title);
+	ASSERT_TRUE(window);
+	SelectAllAndType(FindView(window, "orch"), "changed.orc");
+	MoveFocusAway();
+	WaitUntilIdle();
+
+	std::shared_ptr<AlertInfo> question = AnswerNextAlert(2);
+	PressShortcut(window, 'Q');
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	EXPECT_TRUE(question->shown);
+	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaSynthesisJob*>(saved.get()));
+	EXPECT_STREQ("changed.orc", saved->Filename(0));
+}
+
+
+
+// A settings file with fewer variables than the environment has (cut down
+// by hand, or from another program): every variable can still be set, and
+// the quit keeps what was typed.
+TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
+{
+	setenv("SFDIR", "/one/sf", 1);
+	VorlaEnvironmentJob shorter(false, 1);
+	ASSERT_EQ(1u, shorter.CountFilenames());
+	ASSERT_TRUE(save_job(shorter, Settings()));
+	setenv("SFDIR", "/process/sf", 1);
+	Launch();
+	EXPECT_EQ("/one/sf", EnvironmentText("sfdir"));
+	EXPECT_EQ("", EnvironmentText("ssdir"));
+
+	WindowRef window = FindWindow(kUntitled);
+	PressShortcut(window, 'E');
+	WaitUntilIdle();
+	WindowRef environment = FindWindow("Environment Variables");
+	ASSERT_TRUE(environment);
+	TypeInto(FindView(environment, "ssdir"), "/typed/ss");
+	TypeInto(FindView(environment, "sadir"), "/typed/sa");
+	MoveFocusAway();
+	WaitUntilIdle();
+	EXPECT_EQ("/typed/ss", EnvironmentText("ssdir"));
+	EXPECT_STREQ("/typed/ss", VorlaApplication::EnvironmentJob().Filename(1));
+
+	PressShortcut(window, 'Q');
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
+	EXPECT_STREQ("/one/sf", saved->Filename(0));
+	EXPECT_STREQ("/typed/ss", saved->Filename(1));
+	EXPECT_STREQ("/typed/sa", saved->Filename(2));
+}
+
+
+
+// Nothing that is no job file opens a window or says a word, whether it
+// comes as a launch argument or as a ref; and nothing of it waits.
+TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
+{
+	VorlaSynthesisJob job(false);
+	std::string real = fDesktop.Document("real.job");
+	ASSERT_TRUE(save_job(job, real));
+	std::string link = fDesktop.Document("link.job");
+	ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
+	std::string directory = fDesktop.Document("folder.job");
+	ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
+	std::string fifo = fDesktop.Document("fifo.job");
+	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
+	std::string empty = fDesktop.Document("empty.job");
+	ASSERT_TRUE(write_file(empty, ""));
+	std::string gone = fDesktop.Document("gone/a.job");
+	std::vector<std::string> paths = {link, directory, fifo, empty, gone,
+		fDesktop.Document("missing.job"), ""};
+
+	Launch(paths);
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+
+	BMessage refs(B_REFS_RECEIVED);
+	for (const std::string& path : paths) {
+		if (path.empty())
+			continue;
+		entry_ref ref(1, 2, path.substr(path.rfind('/') + 1).c_str());
+		ref.set_directory_path(path.substr(0, path.rfind('/')).c_str());
+		refs.AddRef("refs", &ref);
+	}
+	be_app->PostMessage(&refs);
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_EQ(0, CountAlerts());
+}
+
+}	// namespace
