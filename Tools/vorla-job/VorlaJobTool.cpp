@@ -282,6 +282,8 @@ slot_heading(const char* kind, unsigned long index, const char* label)
 }
 
 
+const size_t kListingChunk = 64 * 1024;
+
 int
 show_job(const char* file)
 {
@@ -290,9 +292,18 @@ show_job(const char* file)
 	const std::string className = class_name(*job);
 	const JobClassDescriptor* jobClass = find_job_class(className.c_str());
 
+	// Written as it grows: a job of millions of slots would otherwise hold
+	// its whole listing, many times the file's size, at once.
 	std::string out;
+	auto flush_listing = [&out](size_t above) {
+		if (out.size() > above) {
+			fwrite(out.data(), 1, out.size(), stdout);
+			out.clear();
+		}
+	};
 	out += "class: " + escaped(className.c_str()) + '\n';
 	for (unsigned long i = 0; i < job->CountFilenames(); i++) {
+		flush_listing(kListingChunk);
 		const char* text = job->Filename(i);
 		out += slot_heading("filename", i, jobClass != NULL
 			? job_filename_slot_name(*jobClass, i) : NULL);
@@ -303,6 +314,7 @@ show_job(const char* file)
 		out += '\n';
 	}
 	for (unsigned long i = 0; i < job->CountNumbers(); i++) {
+		flush_listing(kListingChunk);
 		double value = job->Number(i);
 		out += slot_heading("number", i, jobClass != NULL
 			? job_number_slot_name(*jobClass, i) : NULL) + " "
@@ -325,7 +337,7 @@ show_job(const char* file)
 			+ format_number(position[1]) + '\n';
 	}
 
-	fwrite(out.data(), 1, out.size(), stdout);
+	flush_listing(0);
 	return 0;
 }
 
