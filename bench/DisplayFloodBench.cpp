@@ -386,8 +386,8 @@ private:
 		}
 		sRun.time = seconds_between(start, Clock::now());
 		BPrivate::display_call([text] {
-			sRun.shown = BPrivate::text_view_text(
-				BPrivate::DisplayServer::Get().View(text->_DisplayId())).size();
+			sRun.shown = BPrivate::text_view_text_length(
+				BPrivate::DisplayServer::Get().View(text->_DisplayId()));
 		});
 		sRun.flooding = false;
 		{

@@ -132,32 +132,34 @@ DisplayServer::PendingText::Add(std::string&& text)
 }
 
 
-std::string
+std::vector<std::string>
 DisplayServer::PendingText::Take(size_t limit)
 {
-	std::string piece;
+	std::vector<std::string> pieces;
+	size_t taken = 0;
 	while (!chunks.empty()) {
 		std::string& front = chunks.front();
-		std::string_view rest(front.data() + offset, front.size() - offset);
-		if (piece.empty() && offset == 0 && rest.size() <= limit) {
-			piece = std::move(front);
-		} else if (piece.size() + rest.size() <= limit) {
-			piece.append(rest);
-		} else if (piece.empty()) {
-			// Each append ends at a character, so only a cut inside one
-			// needs to look for one.
-			size_t length = utf8_piece_length(rest, limit);
-			piece.assign(rest.substr(0, length));
-			offset += length;
-			bytes -= length;
-			return piece;
-		} else
-			return piece;
-		bytes -= rest.size();
+		size_t rest = front.size() - offset;
+		if (taken + rest > limit) {
+			if (taken == 0) {
+				// Each append ends at a character, so only a cut inside one
+				// needs to look for one.
+				size_t length = utf8_piece_length(
+					std::string_view(front.data() + offset, rest), limit);
+				pieces.emplace_back(front, offset, length);
+				offset += length;
+				bytes -= length;
+			}
+			break;
+		}
+		pieces.push_back(std::move(front));
+		pieces.back().erase(0, offset);
+		taken += rest;
+		bytes -= rest;
 		offset = 0;
 		chunks.pop_front();
 	}
-	return piece;
+	return pieces;
 }
 
 
@@ -570,7 +572,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 	while (first || std::chrono::steady_clock::now() < deadline) {
 		first = false;
 		int32 view = 0;
-		std::string piece;
+		std::vector<std::string> pieces;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
 		std::vector<std::shared_ptr<DisplayReply>> waiters;
@@ -606,7 +608,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 					waiter->Answer(1);
 				continue;
 			}
-			piece = pending.Take(fTextPiece);
+			pieces = pending.Take(fTextPiece);
 			// Keep the newest text in sight while the rest arrives.
 			scroll = pending.scroll;
 			if (pending.bytes == 0) {
@@ -617,9 +619,12 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			fApplying++;
 		}
 		if (widget != NULL && is_text_view(widget)) {
-			size_t size = piece.size();
+			size_t size = 0;
 			auto start = std::chrono::steady_clock::now();
-			text_view_append(widget, DisplayTextAppend{std::move(piece)});
+			for (std::string& piece : pieces) {
+				size += piece.size();
+				text_view_append(widget, DisplayTextAppend{std::move(piece)});
+			}
 			_AdaptTextPiece(size, std::chrono::steady_clock::now() - start);
 			if (scroll)
 				text_view_scroll(widget, *scroll);

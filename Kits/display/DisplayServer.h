@@ -88,8 +88,9 @@ private:
 								DisplayServer();
 	struct PendingText {
 			void				Add(std::string&& text);
-		// At most `limit` bytes, unless one character is longer.
-			std::string			Take(size_t limit);
+		// At most `limit` bytes, unless one character is longer, in the
+		// appends as they came: taking moves them, it does not join them.
+			std::vector<std::string> Take(size_t limit);
 
 		int32				window = 0;
 		std::deque<std::string> chunks;

@@ -245,6 +245,15 @@ text_view_text(const QWidget* widget)
 }
 
 
+size_t
+text_view_text_length(const QWidget* widget)
+{
+	if (const LongTextWidget* text = long_text_of(widget))
+		return text->Length();
+	return text_view_text(widget).size();
+}
+
+
 std::string
 text_view_selected_text(const QWidget* widget)
 {

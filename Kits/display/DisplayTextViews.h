@@ -41,6 +41,8 @@ bool text_view_is_editable(const QWidget* widget);
 // The text view inside `widget`, `widget` itself included; NULL if none.
 QWidget* text_view_in(QWidget* widget);
 std::string text_view_text(const QWidget* widget);
+// Bytes of text_view_text(), without a copy of a read-only view's text.
+size_t text_view_text_length(const QWidget* widget);
 std::string text_view_selected_text(const QWidget* widget);
 int32 text_view_visual_line_count(QWidget* widget);
 

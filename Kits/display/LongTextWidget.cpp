@@ -87,7 +87,6 @@ is_blank(char byte)
 LongTextWidget::LongTextWidget(QWidget* parent)
 	:
 	QAbstractScrollArea(parent),
-	fLineStarts(1, 0),
 	fWrapWidth(0),
 	fTabWidth(0),
 	fLineHeight(1),
@@ -119,8 +118,7 @@ void
 LongTextWidget::SetText(const char* text, size_t length)
 {
 	fText.Assign(text != NULL ? text : "", text != NULL ? length : 0);
-	fLineStarts.assign(1, 0);
-	fLineStarts.shrink_to_fit();
+	fLineStarts.Reset();
 	fUnits = Utf16Index();
 	fWraps.clear();
 	fTop = RowPosition();
@@ -282,7 +280,7 @@ LongTextWidget::CountVisualLines()
 {
 	int64_t rows = 0;
 	std::vector<uint32_t> starts;
-	for (uint32_t line = 0; line < fLineStarts.size(); line++) {
+	for (uint32_t line = 0; line < fLineStarts.Count(); line++) {
 		starts.assign(1, 0);
 		_WrapRows(_LineStart(line), _LineStart(line), _LineEnd(line), starts);
 		rows += (int64_t)starts.size();
@@ -307,10 +305,10 @@ LongTextWidget::paintEvent(QPaintEvent*)
 
 	int height = viewport()->height();
 	RowPosition position = fTop;
-	for (int y = 0; y < height && position.line < fLineStarts.size();
+	for (int y = 0; y < height && position.line < fLineStarts.Count();
 			position.line++, position.row = 0) {
 		uint32_t rows = _CountRows(position.line);
-		bool lastLine = position.line + 1 == fLineStarts.size();
+		bool lastLine = position.line + 1 == fLineStarts.Count();
 		for (; position.row < rows && y < height; position.row++) {
 			size_t begin;
 			size_t end;
@@ -525,7 +523,7 @@ LongTextWidget::_IndexLines(size_t start)
 		if (newline == NULL)
 			break;
 		at = (size_t)(newline - data) + 1;
-		fLineStarts.push_back((uint32_t)at);
+		fLineStarts.Add(at);
 	}
 }
 
@@ -533,7 +531,7 @@ LongTextWidget::_IndexLines(size_t start)
 size_t
 LongTextWidget::_LineEnd(uint32_t line) const
 {
-	return line + 1 < fLineStarts.size() ? fLineStarts[line + 1] - 1
+	return line + 1 < fLineStarts.Count() ? fLineStarts.Start(line + 1) - 1
 		: fText.Length();
 }
 
@@ -541,9 +539,84 @@ LongTextWidget::_LineEnd(uint32_t line) const
 uint32_t
 LongTextWidget::_LineOf(size_t offset) const
 {
-	auto after = std::upper_bound(fLineStarts.begin(), fLineStarts.end(),
-		(uint32_t)offset);
-	return (uint32_t)(after - fLineStarts.begin()) - 1;
+	return fLineStarts.LineOf(offset);
+}
+
+
+// #pragma mark - LongTextWidget::LineIndex
+
+
+void
+LongTextWidget::LineIndex::Reset()
+{
+	fBlockStarts.clear();
+	fBlockStarts.shrink_to_fit();
+	fFarBlock.clear();
+	fFarBlock.shrink_to_fit();
+	fNear.clear();
+	fNear.shrink_to_fit();
+	fFar.clear();
+	fFar.shrink_to_fit();
+	Add(0);
+}
+
+
+void
+LongTextWidget::LineIndex::Add(size_t start)
+{
+	size_t line = fNear.size();
+	if (line % kBlockLines == 0) {
+		fBlockStarts.push_back(start);
+		fFarBlock.push_back(kNear);
+		fNear.push_back(0);
+		return;
+	}
+	size_t distance = start - fBlockStarts.back();
+	int32_t& far = fFarBlock.back();
+	if (far == kNear && distance > UINT16_MAX) {
+		far = (int32_t)(fFar.size() / kBlockLines);
+		size_t first = line - line % kBlockLines;
+		fFar.resize(fFar.size() + kBlockLines);
+		for (size_t moved = first; moved < line; moved++)
+			fFar[(size_t)far * kBlockLines + moved - first] = fNear[moved];
+	}
+	if (far == kNear)
+		fNear.push_back((uint16_t)distance);
+	else {
+		fFar[(size_t)far * kBlockLines + line % kBlockLines]
+			= (uint32_t)distance;
+		fNear.push_back(0);
+	}
+}
+
+
+size_t
+LongTextWidget::LineIndex::Start(uint32_t line) const
+{
+	size_t block = line / kBlockLines;
+	int32_t far = fFarBlock[block];
+	return (size_t)fBlockStarts[block] + (far == kNear ? fNear[line]
+		: fFar[(size_t)far * kBlockLines + line % kBlockLines]);
+}
+
+
+uint32_t
+LongTextWidget::LineIndex::LineOf(size_t offset) const
+{
+	auto after = std::upper_bound(fBlockStarts.begin(), fBlockStarts.end(),
+		(uint64_t)offset);
+	size_t block = (size_t)(after - fBlockStarts.begin()) - 1;
+	// The block's lines from its first: the last one starting by `offset`.
+	uint32_t low = (uint32_t)(block * kBlockLines);
+	uint32_t high = (uint32_t)std::min(Count(), (block + 1) * kBlockLines);
+	while (high - low > 1) {
+		uint32_t middle = low + (high - low) / 2;
+		if (Start(middle) <= offset)
+			low = middle;
+		else
+			high = middle;
+	}
+	return low;
 }
 
 
@@ -704,7 +777,7 @@ LongTextWidget::_RowOf(size_t offset)
 LongTextWidget::RowPosition
 LongTextWidget::_MoveRows(RowPosition position, int64_t rows)
 {
-	uint32_t lines = (uint32_t)fLineStarts.size();
+	uint32_t lines = (uint32_t)fLineStarts.Count();
 	while (rows > 0) {
 		uint32_t count = _CountRows(position.line);
 		int64_t left = (int64_t)count - 1 - position.row;
@@ -741,7 +814,7 @@ LongTextWidget::RowPosition
 LongTextWidget::_LastTop()
 {
 	RowPosition last;
-	last.line = (uint32_t)fLineStarts.size() - 1;
+	last.line = (uint32_t)fLineStarts.Count() - 1;
 	last.row = _CountRows(last.line) - 1;
 	return _MoveRows(last, -(int64_t)(_VisibleRows() - 1));
 }

@@ -37,7 +37,7 @@ public:
 			const char*			Data() const { return fText.Data(); }
 			size_t				Length() const { return fText.Length(); }
 			size_t				CountLines() const
-									{ return fLineStarts.size(); }
+									{ return fLineStarts.Count(); }
 
 	// 0 or less: the viewport's width.
 			void				SetWrapWidth(int width);
@@ -93,6 +93,31 @@ private:
 		}
 	};
 
+	// The start of every line, in about two bytes a line: each block of
+	// lines keeps its first start in full and the others as 16-bit
+	// distances from it, or as 32-bit ones in a block that spans 64 KiB
+	// or more.
+	class LineIndex {
+	public:
+								LineIndex() { Reset(); }
+
+			void				Reset();
+			void				Add(size_t start);
+			size_t				Count() const { return fNear.size(); }
+			size_t				Start(uint32_t line) const;
+	// The last line starting at or before `offset`.
+			uint32_t			LineOf(size_t offset) const;
+
+	private:
+		static const uint32_t	kBlockLines = 64;
+		static const int32_t	kNear = -1;
+
+			std::vector<uint64_t> fBlockStarts;
+			std::vector<int32_t> fFarBlock;	// per block: its place in fFar
+			std::vector<uint16_t> fNear;	// per line
+			std::vector<uint32_t> fFar;		// kBlockLines a far block
+	};
+
 	// The rows of one line, for the lines recently shown.
 	struct Wrap {
 		uint32_t				covered = 0;	// bytes of the line wrapped
@@ -100,7 +125,7 @@ private:
 	};
 
 			size_t				_LineStart(uint32_t line) const
-									{ return fLineStarts[line]; }
+									{ return fLineStarts.Start(line); }
 			size_t				_LineEnd(uint32_t line) const;
 			uint32_t			_LineOf(size_t offset) const;
 	// Adds the lines that begin after `start`.
@@ -138,7 +163,7 @@ private:
 									size_t end, bool lineEnds, int y);
 
 			TextStorage			fText;
-			std::vector<uint32_t> fLineStarts;
+			LineIndex			fLineStarts;
 			Utf16Index			fUnits;
 
 			int					fWrapWidth;

@@ -266,6 +266,61 @@ TEST_F(LongTextWidgetTest, ScrollingToTheEndShowsTheLastLine)
 }
 
 
+TEST_F(LongTextWidgetTest, EveryLineIsFoundWhateverTheLengthsAround)
+{
+	// Blocks of short lines, blocks with a line of 64 KiB or more in their
+	// middle or at their start, one line far longer, an empty last line.
+	std::string text;
+	std::vector<size_t> starts;
+	for (int i = 0; i < 300; i++) {
+		starts.push_back(text.size());
+		size_t length = i == 64 ? 200000 : i % 97 == 5 ? 70000
+			: i == 130 ? 65535 : (size_t)(i % 7) * 10;
+		text += std::string(length, 'a' + i % 26) + "\n";
+	}
+	starts.push_back(text.size());
+	for (bool inPieces : {false, true}) {
+		SCOPED_TRACE(inPieces ? "appended in pieces" : "set at once");
+		LongTextWidget* widget = Make();
+		if (inPieces) {
+			widget->SetText("", 0);
+			Append(widget, text, 4096);
+		} else
+			widget->SetText(text.data(), text.size());
+		ASSERT_EQ(widget->CountLines(), starts.size());
+		// Wide enough that every line is one row.
+		widget->SetWrapWidth(Columns(300000));
+		std::vector<std::string> rows = Rows(widget);
+		ASSERT_EQ(rows.size(), starts.size());
+		for (size_t line = 0; line < starts.size(); line++) {
+			size_t end = line + 1 < starts.size() ? starts[line + 1]
+				: text.size();
+			ASSERT_EQ(rows[line], text.substr(starts[line], end - starts[line]))
+				<< "line " << line;
+		}
+		widget->resize(400, kRows * widget->RowHeight());
+		widget->SetWrapWidth(0);
+		// From the end upwards: a line's start in sight stays in sight, one
+		// above the top comes to the top.
+		widget->ScrollToOffset(widget->Length());
+		for (size_t line = starts.size(); line-- > 0;) {
+			bool above = starts[line] < widget->FirstVisibleOffset();
+			widget->ScrollToOffset(starts[line]);
+			if (above) {
+				ASSERT_EQ(widget->FirstVisibleOffset(), starts[line])
+					<< "line " << line;
+			} else {
+				ASSERT_LE(widget->FirstVisibleOffset(), starts[line])
+					<< "line " << line;
+				ASSERT_GE(widget->LastVisibleOffset(), starts[line])
+					<< "line " << line;
+			}
+		}
+		delete widget;
+	}
+}
+
+
 TEST_F(LongTextWidgetTest, ScrollingToTheEndOfAWrappedLastLineShowsItsLastRow)
 {
 	fWidget->SetWrapWidth(Columns(10));
