@@ -109,8 +109,8 @@ private:
 			uint32_t			LineOf(size_t offset) const;
 
 	private:
-		static const uint32_t	kBlockLines = 64;
-		static const int32_t	kNear = -1;
+		static constexpr uint32_t kBlockLines = 64;
+		static constexpr int32_t kNear = -1;
 
 			std::vector<uint64_t> fBlockStarts;
 			std::vector<int32_t> fFarBlock;	// per block: its place in fFar
