@@ -335,6 +335,11 @@ Start(std::function<BApplication*()> makeApp)
 		app->Run();
 		delete app;
 		sEnded = true;
+		// The thread lives on until the process ends: Qt's plugins, made
+		// in this thread, are destroyed at exit and still reach the data
+		// Qt keeps for it, which goes when the thread ends.
+		for (;;)
+			pause();
 	});
 	WaitFor([] { return BPrivate::display_is_running(); }, 30000000);
 	WaitFor([] { return be_app != NULL && !be_app->IsLaunching(); }, 30000000);
@@ -356,7 +361,7 @@ Stop()
 		fprintf(stderr, "harness: the application did not quit\n");
 		_exit(1);
 	}
-	sDisplayThread.join();
+	sDisplayThread.detach();
 }
 
 
