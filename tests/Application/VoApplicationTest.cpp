@@ -22,36 +22,18 @@
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
+#include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
 
 using namespace harness;
+using jobtest::ReadJobFile;
+using jobtest::SaveJobFile;
 
 namespace {
 
 const char* const kUntitled = "Vorla Synthesis: Untitled 1";
 const char* const kEllipsis = "\xe2\x80\xa6";
-
-
-// Saves `job` at `path`; false when it cannot.
-bool
-save_job(VorlaAbstractJob& job, const std::string& path)
-{
-	BEntry entry(path.c_str());
-	entry_ref ref;
-	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
-}
-
-
-VorlaAbstractJob*
-read_job(const std::string& path)
-{
-	BFile file(path.c_str(), B_READ_ONLY);
-	BMessage archive;
-	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
-		return NULL;
-	return instantiate_job(&archive);
-}
 
 
 std::vector<std::string>
@@ -89,6 +71,19 @@ editor_titled(const std::string& title)
 		}
 	}
 	return NULL;
+}
+
+
+// Gives the editor the job, as its user's edits would; false when there is
+// no such editor.
+bool
+edit_job(VorlaAbstractMainWindow* editor, const VorlaAbstractJob& job)
+{
+	if (editor == NULL || !editor->Lock())
+		return false;
+	editor->SetCurrentJob(job);
+	editor->Unlock();
+	return true;
 }
 
 
@@ -143,6 +138,16 @@ protected:
 	private:
 		std::vector<std::string> fArguments;
 	};
+
+	// Starts the program and opens a second window with Ctrl+N in the
+	// first; the second window.
+	WindowRef LaunchWithTwoWindows()
+	{
+		Launch();
+		PressShortcut(FindWindow(kUntitled), 'N');
+		WaitUntilIdle();
+		return FindWindow("Vorla Synthesis: Untitled 2");
+	}
 
 	std::string Settings() const
 		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
@@ -211,8 +216,8 @@ TEST_F(ApplicationTest, TheUserSettingsComeBeforeTheCommonOnes)
 	user.SetFilename(0, "/user/sf");
 	VorlaEnvironmentJob common(false, VorlaEnvironmentJob::kVariableCount);
 	common.SetFilename(0, "/common/sf");
-	ASSERT_TRUE(save_job(user, Settings()));
-	ASSERT_TRUE(save_job(common,
+	ASSERT_TRUE(SaveJobFile(user, Settings()));
+	ASSERT_TRUE(SaveJobFile(common,
 		fDesktop.CommonSettings() + "/VorlaEnvironment"));
 	Launch();
 	WindowRef environment = FindWindow("Environment Variables", true);
@@ -230,7 +235,7 @@ TEST_F(ApplicationTest, AnUnreadableUserSettingsFileGivesWayToTheCommonOne)
 	common.SetFilename(0, "");
 	common.SetFilename(1, "");
 	common.SetFilename(2, "/common/sa");
-	ASSERT_TRUE(save_job(common,
+	ASSERT_TRUE(SaveJobFile(common,
 		fDesktop.CommonSettings() + "/VorlaEnvironment"));
 	Launch();
 	WindowRef environment = FindWindow("Environment Variables", true);
@@ -245,7 +250,7 @@ TEST_F(ApplicationTest, LaunchingWithAJobFileShowsOnlyThatFile)
 	VorlaSynthesisJob job(false);
 	job.SetFilename(0, "a.orc");
 	std::string path = fDesktop.Document("launch.job");
-	ASSERT_TRUE(save_job(job, path));
+	ASSERT_TRUE(SaveJobFile(job, path));
 	job.NoteWindowPosition(BPoint(250, 150));
 	std::string orchestra = fDesktop.Document("tune.orc");
 	FILE* file = fopen(orchestra.c_str(), "w");
@@ -280,7 +285,7 @@ TEST_F(ApplicationTest, RefsOpenFromTheLastToTheFirst)
 	for (const char* name : {"a.job", "b.job", "c.job"}) {
 		VorlaSynthesisJob job(false);
 		std::string path = fDesktop.Document(name);
-		ASSERT_TRUE(save_job(job, path));
+		ASSERT_TRUE(SaveJobFile(job, path));
 		BEntry entry(path.c_str());
 		entry_ref ref;
 		ASSERT_EQ(B_OK, entry.GetRef(&ref));
@@ -311,7 +316,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		job->SetOptions(0xA5C3F00F);
 		std::string name = std::string(jobClass.typeName) + ".job";
 		std::string path = fDesktop.Document(name);
-		ASSERT_TRUE(save_job(*job, path));
+		ASSERT_TRUE(SaveJobFile(*job, path));
 
 		BMessage refs(B_REFS_RECEIVED);
 		BEntry entry(path.c_str());
@@ -335,7 +340,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		std::string copyTitle = "Vorla " + std::string(jobClass.jobClass)
 			+ ": " + copyName;
 		ASSERT_TRUE(FindWindow(copyTitle));
-		std::unique_ptr<VorlaAbstractJob> copied(read_job(copy));
+		std::unique_ptr<VorlaAbstractJob> copied(ReadJobFile(copy));
 		ASSERT_NE(nullptr, copied);
 		EXPECT_TRUE(*copied == *job);
 		EXPECT_EQ(0xA5C3F00Fu, copied->Options());
@@ -347,9 +352,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		changed->SetFilename(0, "/changed");
 		changed->SetNumber(0, NAN);
 		changed->SetOptions(0);
-		ASSERT_TRUE(editor->Lock());
-		editor->SetCurrentJob(*changed);
-		editor->Unlock();
+		ASSERT_TRUE(edit_job(editor, *changed));
 		std::shared_ptr<AlertInfo> revert = AnswerNextAlert(1);
 		ASSERT_TRUE(ChooseMenuItem(window,
 			{"File", std::string("Revert") + kEllipsis}));
@@ -423,7 +426,7 @@ TEST_F(ApplicationTest, ClosingTheLastWindowQuitsAndSavesTheEnvironment)
 	Launch();
 	CloseWindowAsUser(FindWindow(kUntitled));
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
-	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(Settings()));
 	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
 	EXPECT_STREQ("/process/sf", saved->Filename(0));
 	EXPECT_STREQ("", saved->Filename(2));
@@ -432,19 +435,11 @@ TEST_F(ApplicationTest, ClosingTheLastWindowQuitsAndSavesTheEnvironment)
 
 TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
-	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
-	ASSERT_NE(nullptr, editor);
 	VorlaSynthesisJob changed(false);
 	changed.SetFilename(0, "kept.orc");
-	ASSERT_TRUE(editor->Lock());
-	editor->SetCurrentJob(changed);
-	editor->Unlock();
+	ASSERT_TRUE(edit_job(editor_titled(kUntitled), changed));
 
 	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
 	ASSERT_TRUE(ChooseMenuItem(second, {"File", "Quit"}));
@@ -458,19 +453,11 @@ TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
 
 TEST_F(ApplicationTest, AWindowMenuOpensWhileTheQuitQuestionWaits)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
-	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
-	ASSERT_NE(nullptr, editor);
 	VorlaSynthesisJob changed(false);
 	changed.SetFilename(0, "pending.orc");
-	ASSERT_TRUE(editor->Lock());
-	editor->SetCurrentJob(changed);
-	editor->Unlock();
+	ASSERT_TRUE(edit_job(editor_titled(kUntitled), changed));
 
 	// The quit sequence holds the application and asks the first window,
 	// whose question waits for an answer nobody has given yet.
@@ -498,7 +485,7 @@ TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
 	WindowRef first = FindWindow(kUntitled);
 	VorlaSynthesisJob job(false);
 	std::string path = fDesktop.Document("panel.job");
-	ASSERT_TRUE(save_job(job, path));
+	ASSERT_TRUE(SaveJobFile(job, path));
 
 	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(path);
 	PressShortcut(first, 'O');
@@ -531,11 +518,7 @@ TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
 
 TEST_F(ApplicationTest, AWindowMenuItemOfAWindowThatHasGoneReachesNothing)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
 
 	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);

@@ -8,7 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <Entry.h>
+#include <File.h>
+#include <Message.h>
+
 #include "VoAbstractJob.h"
+#include "VoJobClasses.h"
 
 namespace jobtest {
 
@@ -42,6 +47,26 @@ Joined(const Strings& strings)
 }
 
 inline const double kUnset = NAN;
+
+// The job a job file holds, or NULL.
+inline VorlaAbstractJob*
+ReadJobFile(const std::string& path)
+{
+	BFile file(path.c_str(), B_READ_ONLY);
+	BMessage archive;
+	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
+		return NULL;
+	return instantiate_job(&archive);
+}
+
+// Saves `job` at `path`; false when it cannot.
+inline bool
+SaveJobFile(VorlaAbstractJob& job, const std::string& path)
+{
+	BEntry entry(path.c_str());
+	entry_ref ref;
+	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
+}
 
 }	// namespace jobtest
 
