@@ -35,6 +35,7 @@
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
+#include "ApplicationFixture.h"
 #include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
@@ -122,56 +123,14 @@ enter_private_mounts()
 const bool kPrivateMounts = enter_private_mounts();
 
 
-class FaultTest : public testing::Test {
+class FaultTest : public ApplicationFixture {
 protected:
-	FaultTest()
-	{
-		setenv("SFDIR", "/process/sf", 1);
-		setenv("SSDIR", "/process/ss", 1);
-		unsetenv("SADIR");
-		register_job_windows();
-	}
-
 	virtual void TearDown() override
 	{
-		for (int32 i = 0; i < 16; i++)
-			AnswerNextAlert(1);
-		Stop();
+		ApplicationFixture::TearDown();
 		for (auto it = fMounts.rbegin(); it != fMounts.rend(); ++it)
 			umount2(it->c_str(), MNT_DETACH);
 	}
-
-	// The program as launched with `arguments`: ArgvReceived before
-	// ReadyToRun, as the platform gives them.
-	void Launch(std::vector<std::string> arguments = {})
-	{
-		arguments.insert(arguments.begin(), "vorla-shell");
-		Start([arguments] { return new LaunchedApplication(arguments); });
-	}
-
-	class LaunchedApplication : public VorlaApplication {
-	public:
-		LaunchedApplication(const std::vector<std::string>& arguments)
-			:
-			fArguments(arguments)
-		{
-		}
-
-		virtual void ReadyToRun() override
-		{
-			if (fArguments.size() > 1) {
-				std::vector<char*> argv;
-				for (std::string& word : fArguments)
-					argv.push_back(&word[0]);
-				argv.push_back(NULL);
-				ArgvReceived((int32)fArguments.size(), argv.data());
-			}
-			VorlaApplication::ReadyToRun();
-		}
-
-	private:
-		std::vector<std::string> fArguments;
-	};
 
 	// A fresh tmpfs of `kilobytes` at `path` (made if missing); false, with
 	// the reason in the test's output, where mounting is impossible.
@@ -223,16 +182,12 @@ protected:
 		return full;
 	}
 
-	std::string Settings() const
-		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
-
 	std::string EnvironmentText(const char* field)
 	{
 		return Text(FindView(FindWindow("Environment Variables", true),
 			field));
 	}
 
-	TestDesktop fDesktop;
 	std::vector<std::string> fMounts;
 	std::string fMountError;
 };

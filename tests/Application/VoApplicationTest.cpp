@@ -22,6 +22,7 @@
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
+#include "ApplicationFixture.h"
 #include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
@@ -87,57 +88,13 @@ edit_job(VorlaAbstractMainWindow* editor, const VorlaAbstractJob& job)
 }
 
 
-class ApplicationTest : public testing::Test {
+class ApplicationTest : public ApplicationFixture {
 protected:
 	ApplicationTest(bool withDisplayServer = true)
 		:
-		fDesktop(withDisplayServer)
+		ApplicationFixture(withDisplayServer)
 	{
-		setenv("SFDIR", "/process/sf", 1);
-		setenv("SSDIR", "/process/ss", 1);
-		unsetenv("SADIR");
-		register_job_windows();
 	}
-
-	virtual void TearDown() override
-	{
-		for (int32 i = 0; i < 16; i++)
-			AnswerNextAlert(1);
-		Stop();
-	}
-
-	// Starts the program as if launched with `arguments`.
-	void Launch(std::vector<std::string> arguments = {})
-	{
-		Start([arguments] { return new LaunchedApplication(arguments); });
-	}
-
-	// The program's own application, given launch arguments the way the
-	// platform gives them: ArgvReceived before ReadyToRun.
-	class LaunchedApplication : public VorlaApplication {
-	public:
-		LaunchedApplication(const std::vector<std::string>& arguments)
-			:
-			fArguments(arguments)
-		{
-			fArguments.insert(fArguments.begin(), "vorla-shell");
-		}
-
-		virtual void ReadyToRun() override
-		{
-			if (fArguments.size() > 1) {
-				std::vector<char*> argv;
-				for (std::string& word : fArguments)
-					argv.push_back(&word[0]);
-				argv.push_back(NULL);
-				ArgvReceived((int32)fArguments.size(), argv.data());
-			}
-			VorlaApplication::ReadyToRun();
-		}
-
-	private:
-		std::vector<std::string> fArguments;
-	};
 
 	// Starts the program and opens a second window with Ctrl+N in the
 	// first; the second window.
@@ -148,11 +105,6 @@ protected:
 		WaitUntilIdle();
 		return FindWindow("Vorla Synthesis: Untitled 2");
 	}
-
-	std::string Settings() const
-		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
-
-	TestDesktop fDesktop;
 };
 
 
