@@ -1,4 +1,3 @@
-#include <dirent.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -54,19 +53,7 @@ protected:
 
 	std::set<std::string> Entries() const
 	{
-		std::set<std::string> entries;
-		DIR* directory = opendir(fDirectory.Path().c_str());
-		while (directory != NULL) {
-			struct dirent* entry = readdir(directory);
-			if (entry == NULL)
-				break;
-			if (strcmp(entry->d_name, ".") != 0
-				&& strcmp(entry->d_name, "..") != 0)
-				entries.insert(entry->d_name);
-		}
-		if (directory != NULL)
-			closedir(directory);
-		return entries;
+		return jobtest::Entries(fDirectory.Path());
 	}
 
 	static std::string Contents(const std::string& path)
