@@ -75,6 +75,17 @@ editor_titled(const std::string& title)
 }
 
 
+// Adds the file's ref to a B_REFS_RECEIVED message; false when the file has
+// none.
+bool
+add_file_ref(BMessage& refs, const std::string& path)
+{
+	BEntry entry(path.c_str());
+	entry_ref ref;
+	return entry.GetRef(&ref) == B_OK && refs.AddRef("refs", &ref) == B_OK;
+}
+
+
 // Gives the editor the job, as its user's edits would; false when there is
 // no such editor.
 bool
@@ -238,10 +249,7 @@ TEST_F(ApplicationTest, RefsOpenFromTheLastToTheFirst)
 		VorlaSynthesisJob job(false);
 		std::string path = fDesktop.Document(name);
 		ASSERT_TRUE(SaveJobFile(job, path));
-		BEntry entry(path.c_str());
-		entry_ref ref;
-		ASSERT_EQ(B_OK, entry.GetRef(&ref));
-		refs.AddRef("refs", &ref);
+		ASSERT_TRUE(add_file_ref(refs, path));
 	}
 	be_app->PostMessage(&refs);
 	WaitUntilIdle();
@@ -271,10 +279,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		ASSERT_TRUE(SaveJobFile(*job, path));
 
 		BMessage refs(B_REFS_RECEIVED);
-		BEntry entry(path.c_str());
-		entry_ref ref;
-		ASSERT_EQ(B_OK, entry.GetRef(&ref));
-		refs.AddRef("refs", &ref);
+		ASSERT_TRUE(add_file_ref(refs, path));
 		be_app->PostMessage(&refs);
 		WaitUntilIdle();
 		std::string title = "Vorla " + std::string(jobClass.jobClass) + ": "
@@ -321,9 +326,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		WaitUntilIdle();
 		EXPECT_EQ(alerts, CountAlerts());
 		BMessage again(B_REFS_RECEIVED);
-		BEntry copyEntry(copy.c_str());
-		ASSERT_EQ(B_OK, copyEntry.GetRef(&ref));
-		again.AddRef("refs", &ref);
+		ASSERT_TRUE(add_file_ref(again, copy));
 		be_app->PostMessage(&again);
 		WaitUntilIdle();
 		editor = editor_titled(copyTitle);
