@@ -27,16 +27,6 @@ const VorlaAbstractWindow::RadioButtonDescriptor
 	{ "dbug", "Debug", Job::kVerbosityMask, Job::kDebug }
 };
 
-
-BBox*
-new_group(const char* name, const char* label, BRect frame)
-{
-	BBox* box = new BBox(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-	box->SetLabel(label);
-	return box;
-}
-
 }	// namespace
 
 
@@ -64,26 +54,16 @@ VorlaLPAnalysisOptionsWindow::VorlaLPAnalysisOptionsWindow(BPoint position,
 	// decide the width.
 	const float W = std::max({ C, R, C + R + 3 * m });
 
-	float y = 2 * m;
-	for (int32 i = 0; i < kRadioButtonRows; i++) {
-		fRadioButtons[i]->MoveTo(m, y);
-		y += radioSizes[i].height;
-	}
-	const float H = y + m;
-	BBox* messages = new_group("messages", "Messages", BRect(0, 0, R + 2 * m, H));
+	const float H = StackViews(fRadioButtons, radioSizes, kRadioButtonRows, m,
+		m) + m;
+	BBox* messages = NewGroup("messages", "Messages", BRect(0, 0, R + 2 * m, H));
 	messages->MoveBy(m, m);
-	for (BRadioButton* button : fRadioButtons)
-		messages->AddChild(button);
+	AddViews(messages, fRadioButtons, kRadioButtonRows);
 
-	y = 2 * m;
-	for (int32 i = 0; i < kCheckBoxRows; i++) {
-		fCheckBoxes[i]->MoveTo(m, y);
-		y += boxSizes[i].height;
-	}
-	BBox* switches = new_group("switches", "Switches", BRect(0, 0, C + 2 * m, H));
+	StackViews(fCheckBoxes, boxSizes, kCheckBoxRows, m, m);
+	BBox* switches = NewGroup("switches", "Switches", BRect(0, 0, C + 2 * m, H));
 	switches->MoveTo(messages->Frame().right + m, messages->Frame().top);
-	for (BCheckBox* box : fCheckBoxes)
-		switches->AddChild(box);
+	AddViews(switches, fCheckBoxes, kCheckBoxRows);
 
 	BackgroundView()->AddChild(messages);
 	BackgroundView()->AddChild(switches);

@@ -72,6 +72,27 @@ source_of(BMessage* message)
 }
 
 
+// The field that sent a filename or number message, with the slot it edits;
+// NULL when the message lacks either.
+BTextControl*
+slot_field(BMessage* message, int32* slot)
+{
+	if (message->FindInt32("VoWhich", slot) != B_OK)
+		return NULL;
+	return source_of<BTextControl>(message);
+}
+
+
+BTextControl*
+number_field(BMessage* message, int32* slot, const char** format)
+{
+	if (message->FindString("VoFormat", format) != B_OK)
+		return NULL;
+	return slot_field(message, slot);
+}
+
+
+
 VorlaApplication*
 vorla_app()
 {
@@ -220,13 +241,10 @@ void
 VorlaAbstractMainWindow::ProcessFilenameModified(BMessage* message)
 {
 	int32 slot;
-	if (message->FindInt32("VoWhich", &slot) == B_OK) {
-		BTextControl* field = source_of<BTextControl>(message);
-		if (field != NULL) {
-			const char* text = slot >= 0 ? fCurrentJob->Filename(slot) : NULL;
-			fUncommittedEdit
-				= strcmp(field->Text(), text != NULL ? text : "") != 0;
-		}
+	BTextControl* field = slot_field(message, &slot);
+	if (field != NULL) {
+		fUncommittedEdit
+			= strcmp(field->Text(), SlotFilename(*fCurrentJob, slot)) != 0;
 	}
 	ReportValidity();
 }
@@ -236,12 +254,10 @@ void
 VorlaAbstractMainWindow::ProcessSetFilename(BMessage* message)
 {
 	int32 slot;
-	if (message->FindInt32("VoWhich", &slot) == B_OK) {
-		BTextControl* field = source_of<BTextControl>(message);
-		if (field != NULL) {
-			fCurrentJob->SetFilename(slot, field->Text());
-			fUncommittedEdit = false;
-		}
+	BTextControl* field = slot_field(message, &slot);
+	if (field != NULL) {
+		fCurrentJob->SetFilename(slot, field->Text());
+		fUncommittedEdit = false;
 	}
 	ReportValidity();
 }
@@ -252,14 +268,10 @@ VorlaAbstractMainWindow::ProcessNumberModified(BMessage* message)
 {
 	const char* format;
 	int32 slot;
-	if (message->FindString("VoFormat", &format) == B_OK
-		&& message->FindInt32("VoWhich", &slot) == B_OK) {
-		BTextControl* field = source_of<BTextControl>(message);
-		if (field != NULL) {
-			double value = slot >= 0 ? fCurrentJob->Number(slot) : 0.0;
-			fUncommittedEdit
-				= strcmp(field->Text(), NumberToString(format, value)) != 0;
-		}
+	BTextControl* field = number_field(message, &slot, &format);
+	if (field != NULL) {
+		fUncommittedEdit = strcmp(field->Text(),
+			NumberToString(format, SlotNumber(*fCurrentJob, slot))) != 0;
 	}
 	ReportValidity();
 }
@@ -270,21 +282,17 @@ VorlaAbstractMainWindow::ProcessSetNumber(BMessage* message)
 {
 	const char* format;
 	int32 slot;
-	if (message->FindString("VoFormat", &format) == B_OK
-		&& message->FindInt32("VoWhich", &slot) == B_OK) {
-		BTextControl* field = source_of<BTextControl>(message);
-		if (field != NULL) {
-			fCurrentJob->SetNumber(slot,
-				StringToNumber(format, field->Text()));
-			// The field may be the options window's, in its own thread.
-			if (field->LockLooper()) {
-				double value = slot >= 0 ? fCurrentJob->Number(slot) : 0.0;
-				field->SetText(NumberToString(format, value));
-				field->TextView()->SelectAll();
-				field->UnlockLooper();
-			}
-			fUncommittedEdit = false;
+	BTextControl* field = number_field(message, &slot, &format);
+	if (field != NULL) {
+		fCurrentJob->SetNumber(slot, StringToNumber(format, field->Text()));
+		// The field may be the options window's, in its own thread.
+		if (field->LockLooper()) {
+			field->SetText(NumberToString(format,
+				SlotNumber(*fCurrentJob, slot)));
+			field->TextView()->SelectAll();
+			field->UnlockLooper();
 		}
+		fUncommittedEdit = false;
 	}
 	ReportValidity();
 }

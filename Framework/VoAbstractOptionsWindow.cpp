@@ -1,5 +1,6 @@
 #include "VoAbstractOptionsWindow.h"
 
+#include <Box.h>
 #include <InterfaceDefs.h>
 
 #include "VoAbstractMainWindow.h"
@@ -29,4 +30,15 @@ VorlaAbstractOptionsWindow::QuitRequested()
 	Hide();
 	fOwnerMessenger.SendMessage(kMsgOptionsClosed);
 	return false;
+}
+
+
+BBox*
+VorlaAbstractOptionsWindow::NewGroup(const char* name, const char* label,
+	BRect frame)
+{
+	BBox* box = new BBox(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
+	box->SetLabel(label);
+	return box;
 }

@@ -51,6 +51,39 @@ store_dimensions(Control* control,
 	control->GetPreferredSize(&dimensions.width, &dimensions.height);
 }
 
+
+// Buttons, check boxes and radio buttons: a label and one message each.
+template<class Control, class Descriptor>
+void
+create_labelled_controls(uint32 count, const Descriptor* descriptors,
+	Control** controls, VorlaAbstractWindow::ControlDimensions* dimensions,
+	const VorlaAbstractMainWindow& target)
+{
+	for (uint32 i = 0; i < count; i++) {
+		const Descriptor& row = descriptors[i];
+		Control* control = new Control(kNoFrame, row.name, row.label,
+			target.CreateMessage(row), kControlResizing, kControlFlags);
+		controls[i] = control;
+		control->SetTarget(&target);
+		store_dimensions(control, dimensions[i]);
+	}
+}
+
+
+// A new filename or number field aimed at the target, which hears of every
+// keystroke too.
+template<class Descriptor>
+void
+finish_text_field(BTextControl* field, const Descriptor& row,
+	VorlaAbstractWindow::ControlDimensions& dimensions,
+	const VorlaAbstractMainWindow& target)
+{
+	field->SetTarget(&target);
+	field->SetModificationMessage(target.CreateMessage(row, true));
+	store_dimensions(field, dimensions);
+	dimensions.divider = field->Divider();
+}
+
 }	// namespace
 
 
@@ -97,14 +130,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 	const ButtonDescriptor* descriptors, BButton** controls,
 	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
 {
-	for (uint32 i = 0; i < count; i++) {
-		const ButtonDescriptor& row = descriptors[i];
-		BButton* button = new BButton(kNoFrame, row.name, row.label,
-			target.CreateMessage(row), kControlResizing, kControlFlags);
-		controls[i] = button;
-		button->SetTarget(&target);
-		store_dimensions(button, dimensions[i]);
-	}
+	create_labelled_controls(count, descriptors, controls, dimensions, target);
 }
 
 
@@ -113,14 +139,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 	const CheckBoxDescriptor* descriptors, BCheckBox** controls,
 	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
 {
-	for (uint32 i = 0; i < count; i++) {
-		const CheckBoxDescriptor& row = descriptors[i];
-		BCheckBox* box = new BCheckBox(kNoFrame, row.name, row.label,
-			target.CreateMessage(row), kControlResizing, kControlFlags);
-		controls[i] = box;
-		box->SetTarget(&target);
-		store_dimensions(box, dimensions[i]);
-	}
+	create_labelled_controls(count, descriptors, controls, dimensions, target);
 	SetControlValues(count, descriptors, controls, target);
 }
 
@@ -130,14 +149,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 	const RadioButtonDescriptor* descriptors, BRadioButton** controls,
 	ControlDimensions* dimensions, const VorlaAbstractMainWindow& target)
 {
-	for (uint32 i = 0; i < count; i++) {
-		const RadioButtonDescriptor& row = descriptors[i];
-		BRadioButton* button = new BRadioButton(kNoFrame, row.name, row.label,
-			target.CreateMessage(row), kControlResizing, kControlFlags);
-		controls[i] = button;
-		button->SetTarget(&target);
-		store_dimensions(button, dimensions[i]);
-	}
+	create_labelled_controls(count, descriptors, controls, dimensions, target);
 	SetControlValues(count, descriptors, controls, target);
 }
 
@@ -167,10 +179,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 				break;
 		}
 		controls[i] = field;
-		field->SetTarget(&target);
-		field->SetModificationMessage(target.CreateMessage(row, true));
-		store_dimensions(field, dimensions[i]);
-		dimensions[i].divider = field->Divider();
+		finish_text_field(field, row, dimensions[i], target);
 	}
 	SetControlValues(count, descriptors, controls, target);
 }
@@ -187,10 +196,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 			"", target.CreateMessage(row, false), kControlResizing,
 			kControlFlags);
 		controls[i] = field;
-		field->SetTarget(&target);
-		field->SetModificationMessage(target.CreateMessage(row, true));
-		store_dimensions(field, dimensions[i]);
-		dimensions[i].divider = field->Divider();
+		finish_text_field(field, row, dimensions[i], target);
 	}
 	SetControlValues(count, descriptors, controls, target);
 }
@@ -232,9 +238,7 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 {
 	const VorlaAbstractJob& job = target.CurrentJob();
 	for (uint32 i = 0; i < count; i++) {
-		int32 slot = descriptors[i].slot;
-		const char* text = slot >= 0 ? job.Filename(slot) : NULL;
-		controls[i]->SetText(text != NULL ? text : "");
+		controls[i]->SetText(SlotFilename(job, descriptors[i].slot));
 	}
 }
 
@@ -246,10 +250,24 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 {
 	const VorlaAbstractJob& job = target.CurrentJob();
 	for (uint32 i = 0; i < count; i++) {
-		int32 slot = descriptors[i].slot;
-		double value = slot >= 0 ? job.Number(slot) : 0.0;
-		controls[i]->SetText(NumberToString(descriptors[i].format, value));
+		controls[i]->SetText(NumberToString(descriptors[i].format,
+			SlotNumber(job, descriptors[i].slot)));
 	}
+}
+
+
+const char*
+VorlaAbstractWindow::SlotFilename(const VorlaAbstractJob& job, int32 slot)
+{
+	const char* text = slot >= 0 ? job.Filename(slot) : NULL;
+	return text != NULL ? text : "";
+}
+
+
+double
+VorlaAbstractWindow::SlotNumber(const VorlaAbstractJob& job, int32 slot)
+{
+	return slot >= 0 ? job.Number(slot) : 0.0;
 }
 
 

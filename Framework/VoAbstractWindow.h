@@ -11,6 +11,7 @@ class BCheckBox;
 class BRadioButton;
 class BTextControl;
 class BView;
+class VorlaAbstractJob;
 class VorlaAbstractMainWindow;
 
 // Every window that edits a job: a fixed-size window with one background
@@ -100,6 +101,11 @@ public:
 		BTextControl** controls, const VorlaAbstractMainWindow& target);
 	void SetControlValues(uint32 count, const NumberDescriptor* descriptors,
 		BTextControl** controls, const VorlaAbstractMainWindow& target);
+
+	// What a field of the slot shows from the job; a field of a slot below
+	// zero stands for no slot.
+	static const char* SlotFilename(const VorlaAbstractJob& job, int32 slot);
+	static double SlotNumber(const VorlaAbstractJob& job, int32 slot);
 
 	double StringToNumber(const char* format, const char* text) const;
 	// The text stays valid until the next conversion in the same thread.

@@ -85,41 +85,6 @@ const int32 kFileFormatRows = 4;
 const int32 kDisplayRow = 11;
 const int32 kDisplayRows = 4;
 
-
-// Stacks the views at x from y = 2 × margin, each directly below the
-// previous, and returns the y below the last.
-template<class View>
-float
-stack_views(View* const* views, const VorlaAbstractWindow::ControlDimensions*
-	sizes, int32 count, float x, float margin)
-{
-	float y = 2 * margin;
-	for (int32 i = 0; i < count; i++) {
-		views[i]->MoveTo(x, y);
-		y += sizes[i].height;
-	}
-	return y;
-}
-
-
-template<class View>
-void
-add_views(BView* parent, View* const* views, int32 count)
-{
-	for (int32 i = 0; i < count; i++)
-		parent->AddChild(views[i]);
-}
-
-
-BBox*
-new_group(const char* name, const char* label, BRect frame)
-{
-	BBox* box = new BBox(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-	box->SetLabel(label);
-	return box;
-}
-
 }	// namespace
 
 
@@ -167,44 +132,44 @@ VorlaSynthesisOptionsWindow::VorlaSynthesisOptionsWindow(BPoint position,
 	}
 
 	// Only the first column of switches sets the group's height.
-	float y = stack_views(fCheckBoxes, boxSizes, kFirstColumnRows, m, m);
-	stack_views(fCheckBoxes + kFirstColumnRows, boxSizes + kFirstColumnRows,
+	float y = StackViews(fCheckBoxes, boxSizes, kFirstColumnRows, m, m);
+	StackViews(fCheckBoxes + kFirstColumnRows, boxSizes + kFirstColumnRows,
 		kCheckBoxRows - kFirstColumnRows, W / 2 + m, m);
-	BBox* switches = new_group("switches", "Switches",
+	BBox* switches = NewGroup("switches", "Switches",
 		BRect(0, 0, W + 2 * m, y + m));
 	switches->MoveBy(m, m);
 
-	y = stack_views(fNumberFields, fieldSizes, kNumberRows, m, m);
-	BBox* numbers = new_group("numbers", "Numeric Parameters",
+	y = StackViews(fNumberFields, fieldSizes, kNumberRows, m, m);
+	BBox* numbers = NewGroup("numbers", "Numeric Parameters",
 		BRect(0, 0, W + 2 * m, y + m));
 	numbers->MoveTo(switches->Frame().left, switches->Frame().bottom + m);
 
-	const float H = stack_views(fRadioButtons + kSampleFormatRow,
+	const float H = StackViews(fRadioButtons + kSampleFormatRow,
 		radioSizes + kSampleFormatRow, kSampleFormatRows, m, m) + m;
-	BBox* sampleFormats = new_group("sampleFormats", "Sample Formats",
+	BBox* sampleFormats = NewGroup("sampleFormats", "Sample Formats",
 		BRect(0, 0, W / 3, H));
 	sampleFormats->MoveTo(numbers->Frame().left, numbers->Frame().bottom + m);
 
-	stack_views(fRadioButtons + kFileFormatRow, radioSizes + kFileFormatRow,
+	StackViews(fRadioButtons + kFileFormatRow, radioSizes + kFileFormatRow,
 		kFileFormatRows, m, m);
-	BBox* fileFormats = new_group("fileFormats", "File Formats",
+	BBox* fileFormats = NewGroup("fileFormats", "File Formats",
 		BRect(0, 0, W / 3, H));
 	fileFormats->MoveTo(sampleFormats->Frame().right + m,
 		sampleFormats->Frame().top);
 
-	stack_views(fRadioButtons + kDisplayRow, radioSizes + kDisplayRow,
+	StackViews(fRadioButtons + kDisplayRow, radioSizes + kDisplayRow,
 		kDisplayRows, m, m);
-	BBox* displays = new_group("displays", "Displays", BRect(0, 0, W / 3, H));
+	BBox* displays = NewGroup("displays", "Displays", BRect(0, 0, W / 3, H));
 	displays->MoveTo(fileFormats->Frame().right + m, fileFormats->Frame().top);
 	displays->ResizeTo(W + 3 * m - displays->Frame().left,
 		displays->Frame().Height());
 
-	add_views(switches, fCheckBoxes, kCheckBoxRows);
-	add_views(numbers, fNumberFields, kNumberRows);
-	add_views(sampleFormats, fRadioButtons + kSampleFormatRow,
+	AddViews(switches, fCheckBoxes, kCheckBoxRows);
+	AddViews(numbers, fNumberFields, kNumberRows);
+	AddViews(sampleFormats, fRadioButtons + kSampleFormatRow,
 		kSampleFormatRows);
-	add_views(fileFormats, fRadioButtons + kFileFormatRow, kFileFormatRows);
-	add_views(displays, fRadioButtons + kDisplayRow, kDisplayRows);
+	AddViews(fileFormats, fRadioButtons + kFileFormatRow, kFileFormatRows);
+	AddViews(displays, fRadioButtons + kDisplayRow, kDisplayRows);
 	BackgroundView()->AddChild(switches);
 	BackgroundView()->AddChild(numbers);
 	BackgroundView()->AddChild(sampleFormats);

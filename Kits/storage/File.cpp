@@ -243,28 +243,8 @@ BFile::Write(const void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (buffer == NULL && size > 0)
 		return B_BAD_VALUE;
-
-	// Partial writes are carried on; an error after some bytes is still an
-	// error, so that a disk that fills mid-write is never taken for success.
-	const char* data = (const char*)buffer;
-	size_t done = 0;
-	while (done < size) {
-		size_t chunk = size - done;
-		status_t status = fault_write_budget(&chunk);
-		if (status != B_OK)
-			return status;
-		ssize_t result = write(fFd, data + done, chunk);
-		if (result < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_status(errno);
-		}
-		if (result == 0)
-			return B_IO_ERROR;
-		fault_wrote(result);
-		done += result;
-	}
-	return (ssize_t)done;
+	status_t status = write_fully(fFd, buffer, size, kAtFilePosition);
+	return status != B_OK ? status : (ssize_t)size;
 }
 
 
@@ -277,26 +257,8 @@ BFile::WriteAt(off_t location, const void* buffer, size_t size)
 		return B_NOT_ALLOWED;
 	if (location < 0 || (buffer == NULL && size > 0))
 		return B_BAD_VALUE;
-
-	const char* data = (const char*)buffer;
-	size_t done = 0;
-	while (done < size) {
-		size_t chunk = size - done;
-		status_t status = fault_write_budget(&chunk);
-		if (status != B_OK)
-			return status;
-		ssize_t result = pwrite(fFd, data + done, chunk, location + done);
-		if (result < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_status(errno);
-		}
-		if (result == 0)
-			return B_IO_ERROR;
-		fault_wrote(result);
-		done += result;
-	}
-	return (ssize_t)done;
+	status_t status = write_fully(fFd, buffer, size, location);
+	return status != B_OK ? status : (ssize_t)size;
 }
 
 

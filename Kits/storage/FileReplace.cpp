@@ -160,31 +160,6 @@ remove_stale_temporaries(int directory, const std::string& leaf)
 }
 
 
-// Writes through the kit's fault seam, as BFile does.
-status_t
-write_all(int fd, const char* data, size_t size, off_t offset)
-{
-	size_t done = 0;
-	while (done < size) {
-		size_t chunk = size - done;
-		status_t status = fault_write_budget(&chunk);
-		if (status != B_OK)
-			return status;
-		ssize_t result = pwrite(fd, data + done, chunk, offset + done);
-		if (result < 0) {
-			if (errno == EINTR)
-				continue;
-			return errno_status(errno);
-		}
-		if (result == 0)
-			return B_IO_ERROR;
-		fault_wrote(result);
-		done += result;
-	}
-	return B_OK;
-}
-
-
 // Copies the whole of `from` to `to` from offset 0. `faults` false is for
 // putting old bytes back into room the file already had.
 status_t
@@ -203,7 +178,7 @@ copy_contents(int from, int to, off_t size, bool faults)
 		if (got == 0)
 			return B_IO_ERROR;
 		if (faults) {
-			status_t status = write_all(to, buffer.data(), got, done);
+			status_t status = write_fully(to, buffer.data(), got, done);
 			if (status != B_OK)
 				return status;
 		} else {
@@ -419,7 +394,7 @@ write_replacing(int directory, const std::string& leaf, int old,
 		}
 	}
 
-	status_t status = write_all(temporary.Get(), data, size, 0);
+	status_t status = write_fully(temporary.Get(), data, size, 0);
 	if (status != B_OK)
 		return fail(status);
 	set_type(temporary.Get(), mimeType);
@@ -499,7 +474,7 @@ write_in_place(int directory, const std::string& leaf, const char* data,
 		return status;
 	}
 
-	status_t status = write_all(fd.Get(), data, size, 0);
+	status_t status = write_fully(fd.Get(), data, size, 0);
 	if (status == B_OK && ftruncate(fd.Get(), size) != 0)
 		status = errno_status(errno);
 	if (status == B_OK) {

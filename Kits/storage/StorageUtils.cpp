@@ -234,5 +234,33 @@ disarm_file_size_signal()
 	});
 }
 
+
+
+status_t
+write_fully(int fd, const void* buffer, size_t size, off_t offset)
+{
+	const char* data = (const char*)buffer;
+	size_t done = 0;
+	while (done < size) {
+		size_t chunk = size - done;
+		status_t status = fault_write_budget(&chunk);
+		if (status != B_OK)
+			return status;
+		ssize_t result = offset == kAtFilePosition
+			? write(fd, data + done, chunk)
+			: pwrite(fd, data + done, chunk, offset + done);
+		if (result < 0) {
+			if (errno == EINTR)
+				continue;
+			return errno_status(errno);
+		}
+		if (result == 0)
+			return B_IO_ERROR;
+		fault_wrote(result);
+		done += result;
+	}
+	return B_OK;
+}
+
 }	// namespace Storage
 }	// namespace BPrivate

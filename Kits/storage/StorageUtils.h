@@ -53,6 +53,13 @@ status_t fault_sync();
 status_t fault_rename();
 status_t fault_attr_write();
 
+// Writes all of `data` through the fault seam, at `offset` or, given
+// kAtFilePosition, where the descriptor stands. Partial writes are carried
+// on; an error after some bytes is still an error, so that a disk that
+// fills mid-write is never taken for success.
+const off_t kAtFilePosition = -1;
+status_t write_fully(int fd, const void* data, size_t size, off_t offset);
+
 }	// namespace Storage
 }	// namespace BPrivate
 

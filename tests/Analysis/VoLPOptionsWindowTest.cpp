@@ -19,35 +19,12 @@ namespace {
 
 typedef VorlaLPAnalysisJob Job;
 
-class LPOptionsTest : public JobWindowTest {
+class LPOptionsTest : public OptionsWindowTest {
 protected:
 	void SetUp() override
 	{
 		OpenWith(Job(true, Job::kFilenameCount, Job::kNumberCount));
 	}
-
-	void OpenWith(const Job& job)
-	{
-		Open(job);
-		fOptions = ShowOptions();
-		ASSERT_TRUE(fOptions);
-		fOptionsTitle = "Options for " + fTitle;
-	}
-
-	ViewRef Control(const std::string& name) const
-	{
-		ViewRef view = FindView(fOptions, name);
-		EXPECT_TRUE(view) << name;
-		return view;
-	}
-
-	BRect OptionsFrame(const std::string& name) const
-	{
-		return GeometryIn(Control(name), Control(fOptionsTitle));
-	}
-
-	WindowRef fOptions;
-	std::string fOptionsTitle;
 };
 
 const char* const kLevels[] = { "slnt", "vrbs", "dbug" };

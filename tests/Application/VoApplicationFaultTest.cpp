@@ -35,10 +35,14 @@
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
+#include "ApplicationFixture.h"
+#include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
 
 using namespace harness;
+using jobtest::ReadJobFile;
+using jobtest::SaveJobFile;
 
 namespace {
 
@@ -54,26 +58,6 @@ write_file(const std::string& path, const std::string& bytes)
 	bool written = fwrite(bytes.data(), 1, bytes.size(), file)
 		== bytes.size();
 	return fclose(file) == 0 && written;
-}
-
-
-bool
-save_job(VorlaAbstractJob& job, const std::string& path)
-{
-	BEntry entry(path.c_str());
-	entry_ref ref;
-	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
-}
-
-
-VorlaAbstractJob*
-read_job(const std::string& path)
-{
-	BFile file(path.c_str(), B_READ_ONLY);
-	BMessage archive;
-	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
-		return NULL;
-	return instantiate_job(&archive);
 }
 
 
@@ -139,56 +123,14 @@ enter_private_mounts()
 const bool kPrivateMounts = enter_private_mounts();
 
 
-class FaultTest : public testing::Test {
+class FaultTest : public ApplicationFixture {
 protected:
-	FaultTest()
-	{
-		setenv("SFDIR", "/process/sf", 1);
-		setenv("SSDIR", "/process/ss", 1);
-		unsetenv("SADIR");
-		register_job_windows();
-	}
-
 	virtual void TearDown() override
 	{
-		for (int32 i = 0; i < 16; i++)
-			AnswerNextAlert(1);
-		Stop();
+		ApplicationFixture::TearDown();
 		for (auto it = fMounts.rbegin(); it != fMounts.rend(); ++it)
 			umount2(it->c_str(), MNT_DETACH);
 	}
-
-	// The program as launched with `arguments`: ArgvReceived before
-	// ReadyToRun, as the platform gives them.
-	void Launch(std::vector<std::string> arguments = {})
-	{
-		arguments.insert(arguments.begin(), "vorla-shell");
-		Start([arguments] { return new LaunchedApplication(arguments); });
-	}
-
-	class LaunchedApplication : public VorlaApplication {
-	public:
-		LaunchedApplication(const std::vector<std::string>& arguments)
-			:
-			fArguments(arguments)
-		{
-		}
-
-		virtual void ReadyToRun() override
-		{
-			if (fArguments.size() > 1) {
-				std::vector<char*> argv;
-				for (std::string& word : fArguments)
-					argv.push_back(&word[0]);
-				argv.push_back(NULL);
-				ArgvReceived((int32)fArguments.size(), argv.data());
-			}
-			VorlaApplication::ReadyToRun();
-		}
-
-	private:
-		std::vector<std::string> fArguments;
-	};
 
 	// A fresh tmpfs of `kilobytes` at `path` (made if missing); false, with
 	// the reason in the test's output, where mounting is impossible.
@@ -240,16 +182,12 @@ protected:
 		return full;
 	}
 
-	std::string Settings() const
-		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
-
 	std::string EnvironmentText(const char* field)
 	{
 		return Text(FindView(FindWindow("Environment Variables", true),
 			field));
 	}
 
-	TestDesktop fDesktop;
 	std::vector<std::string> fMounts;
 	std::string fMountError;
 };
@@ -320,7 +258,7 @@ const SettingsCase kSettingsCases[] = {
 	{"AJobOfAnotherType", [](const std::string& path, const std::string&) {
 			VorlaSynthesisJob job(false);
 			job.SetFilename(0, "settings.orc");
-			return save_job(job, path); },
+			return SaveJobFile(job, path); },
 		true, "/common/sf", "Vorla Synthesis: VorlaEnvironment"},
 	{"ADirectory", [](const std::string& path, const std::string&) {
 			return mkdir(path.c_str(), 0700) == 0; },
@@ -440,7 +378,7 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 
 	VorlaSynthesisJob job(false);
 	std::string document = fDesktop.Document("kept.job");
-	ASSERT_TRUE(save_job(job, document));
+	ASSERT_TRUE(SaveJobFile(job, document));
 	Launch({document});
 	WindowRef window = FindWindow("Vorla Synthesis: kept.job");
 	ASSERT_TRUE(window);
@@ -466,7 +404,7 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 		"yet.", question->text);
 	EXPECT_EQ(0, CountAlerts());
 
-	std::unique_ptr<VorlaAbstractJob> kept(read_job(document));
+	std::unique_ptr<VorlaAbstractJob> kept(ReadJobFile(document));
 	ASSERT_NE(nullptr, kept);
 	EXPECT_STREQ("kept.orc", kept->Filename(0));
 	EXPECT_EQ(oldBytes, ReadFile(settings + "/VorlaEnvironment"));
@@ -527,7 +465,7 @@ TEST_P(JobFileSaveTest, TheOldFileStaysWholeAndTheWindowUnsaved)
 	VorlaSynthesisJob job(false);
 	job.SetFilename(0, "old.orc");
 	std::string path = volume + "/tune.job";
-	ASSERT_TRUE(save_job(job, path));
+	ASSERT_TRUE(SaveJobFile(job, path));
 	job.NoteWindowPosition(BPoint(150, 120));
 
 	Launch({path});
@@ -618,7 +556,7 @@ TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
 {
 	VorlaSynthesisJob job(false);
 	job.SetFilename(0, "settings.orc");
-	ASSERT_TRUE(save_job(job, Settings()));
+	ASSERT_TRUE(SaveJobFile(job, Settings()));
 	Launch();
 	const std::string title = "Vorla Synthesis: VorlaEnvironment";
 	WindowRef window = FindWindow(title);
@@ -631,7 +569,7 @@ TEST_F(FaultTest, TheQuitNeverSavesTheEnvironmentOverADocument)
 	PressShortcut(window, 'Q');
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	EXPECT_TRUE(question->shown);
-	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(Settings()));
 	ASSERT_NE(nullptr, dynamic_cast<VorlaSynthesisJob*>(saved.get()));
 	EXPECT_STREQ("changed.orc", saved->Filename(0));
 }
@@ -646,7 +584,7 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 	setenv("SFDIR", "/one/sf", 1);
 	VorlaEnvironmentJob shorter(false, 1);
 	ASSERT_EQ(1u, shorter.CountFilenames());
-	ASSERT_TRUE(save_job(shorter, Settings()));
+	ASSERT_TRUE(SaveJobFile(shorter, Settings()));
 	setenv("SFDIR", "/process/sf", 1);
 	Launch();
 	EXPECT_EQ("/one/sf", EnvironmentText("sfdir"));
@@ -666,7 +604,7 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 
 	PressShortcut(window, 'Q');
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
-	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(Settings()));
 	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
 	EXPECT_STREQ("/one/sf", saved->Filename(0));
 	EXPECT_STREQ("/typed/ss", saved->Filename(1));
@@ -681,7 +619,7 @@ TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 {
 	VorlaSynthesisJob job(false);
 	std::string real = fDesktop.Document("real.job");
-	ASSERT_TRUE(save_job(job, real));
+	ASSERT_TRUE(SaveJobFile(job, real));
 	std::string link = fDesktop.Document("link.job");
 	ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
 	std::string directory = fDesktop.Document("folder.job");

@@ -22,36 +22,19 @@
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
+#include "ApplicationFixture.h"
+#include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
 
 using namespace harness;
+using jobtest::ReadJobFile;
+using jobtest::SaveJobFile;
 
 namespace {
 
 const char* const kUntitled = "Vorla Synthesis: Untitled 1";
 const char* const kEllipsis = "\xe2\x80\xa6";
-
-
-// Saves `job` at `path`; false when it cannot.
-bool
-save_job(VorlaAbstractJob& job, const std::string& path)
-{
-	BEntry entry(path.c_str());
-	entry_ref ref;
-	return entry.GetRef(&ref) == B_OK && job.Save(&ref) == B_OK;
-}
-
-
-VorlaAbstractJob*
-read_job(const std::string& path)
-{
-	BFile file(path.c_str(), B_READ_ONLY);
-	BMessage archive;
-	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
-		return NULL;
-	return instantiate_job(&archive);
-}
 
 
 std::vector<std::string>
@@ -92,62 +75,47 @@ editor_titled(const std::string& title)
 }
 
 
-class ApplicationTest : public testing::Test {
+// Adds the file's ref to a B_REFS_RECEIVED message; false when the file has
+// none.
+bool
+add_file_ref(BMessage& refs, const std::string& path)
+{
+	BEntry entry(path.c_str());
+	entry_ref ref;
+	return entry.GetRef(&ref) == B_OK && refs.AddRef("refs", &ref) == B_OK;
+}
+
+
+// Gives the editor the job, as its user's edits would; false when there is
+// no such editor.
+bool
+edit_job(VorlaAbstractMainWindow* editor, const VorlaAbstractJob& job)
+{
+	if (editor == NULL || !editor->Lock())
+		return false;
+	editor->SetCurrentJob(job);
+	editor->Unlock();
+	return true;
+}
+
+
+class ApplicationTest : public ApplicationFixture {
 protected:
 	ApplicationTest(bool withDisplayServer = true)
 		:
-		fDesktop(withDisplayServer)
+		ApplicationFixture(withDisplayServer)
 	{
-		setenv("SFDIR", "/process/sf", 1);
-		setenv("SSDIR", "/process/ss", 1);
-		unsetenv("SADIR");
-		register_job_windows();
 	}
 
-	virtual void TearDown() override
+	// Starts the program and opens a second window with Ctrl+N in the
+	// first; the second window.
+	WindowRef LaunchWithTwoWindows()
 	{
-		for (int32 i = 0; i < 16; i++)
-			AnswerNextAlert(1);
-		Stop();
+		Launch();
+		PressShortcut(FindWindow(kUntitled), 'N');
+		WaitUntilIdle();
+		return FindWindow("Vorla Synthesis: Untitled 2");
 	}
-
-	// Starts the program as if launched with `arguments`.
-	void Launch(std::vector<std::string> arguments = {})
-	{
-		Start([arguments] { return new LaunchedApplication(arguments); });
-	}
-
-	// The program's own application, given launch arguments the way the
-	// platform gives them: ArgvReceived before ReadyToRun.
-	class LaunchedApplication : public VorlaApplication {
-	public:
-		LaunchedApplication(const std::vector<std::string>& arguments)
-			:
-			fArguments(arguments)
-		{
-			fArguments.insert(fArguments.begin(), "vorla-shell");
-		}
-
-		virtual void ReadyToRun() override
-		{
-			if (fArguments.size() > 1) {
-				std::vector<char*> argv;
-				for (std::string& word : fArguments)
-					argv.push_back(&word[0]);
-				argv.push_back(NULL);
-				ArgvReceived((int32)fArguments.size(), argv.data());
-			}
-			VorlaApplication::ReadyToRun();
-		}
-
-	private:
-		std::vector<std::string> fArguments;
-	};
-
-	std::string Settings() const
-		{ return fDesktop.UserSettings() + "/VorlaEnvironment"; }
-
-	TestDesktop fDesktop;
 };
 
 
@@ -211,8 +179,8 @@ TEST_F(ApplicationTest, TheUserSettingsComeBeforeTheCommonOnes)
 	user.SetFilename(0, "/user/sf");
 	VorlaEnvironmentJob common(false, VorlaEnvironmentJob::kVariableCount);
 	common.SetFilename(0, "/common/sf");
-	ASSERT_TRUE(save_job(user, Settings()));
-	ASSERT_TRUE(save_job(common,
+	ASSERT_TRUE(SaveJobFile(user, Settings()));
+	ASSERT_TRUE(SaveJobFile(common,
 		fDesktop.CommonSettings() + "/VorlaEnvironment"));
 	Launch();
 	WindowRef environment = FindWindow("Environment Variables", true);
@@ -230,7 +198,7 @@ TEST_F(ApplicationTest, AnUnreadableUserSettingsFileGivesWayToTheCommonOne)
 	common.SetFilename(0, "");
 	common.SetFilename(1, "");
 	common.SetFilename(2, "/common/sa");
-	ASSERT_TRUE(save_job(common,
+	ASSERT_TRUE(SaveJobFile(common,
 		fDesktop.CommonSettings() + "/VorlaEnvironment"));
 	Launch();
 	WindowRef environment = FindWindow("Environment Variables", true);
@@ -245,7 +213,7 @@ TEST_F(ApplicationTest, LaunchingWithAJobFileShowsOnlyThatFile)
 	VorlaSynthesisJob job(false);
 	job.SetFilename(0, "a.orc");
 	std::string path = fDesktop.Document("launch.job");
-	ASSERT_TRUE(save_job(job, path));
+	ASSERT_TRUE(SaveJobFile(job, path));
 	job.NoteWindowPosition(BPoint(250, 150));
 	std::string orchestra = fDesktop.Document("tune.orc");
 	FILE* file = fopen(orchestra.c_str(), "w");
@@ -280,11 +248,8 @@ TEST_F(ApplicationTest, RefsOpenFromTheLastToTheFirst)
 	for (const char* name : {"a.job", "b.job", "c.job"}) {
 		VorlaSynthesisJob job(false);
 		std::string path = fDesktop.Document(name);
-		ASSERT_TRUE(save_job(job, path));
-		BEntry entry(path.c_str());
-		entry_ref ref;
-		ASSERT_EQ(B_OK, entry.GetRef(&ref));
-		refs.AddRef("refs", &ref);
+		ASSERT_TRUE(SaveJobFile(job, path));
+		ASSERT_TRUE(add_file_ref(refs, path));
 	}
 	be_app->PostMessage(&refs);
 	WaitUntilIdle();
@@ -311,13 +276,10 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		job->SetOptions(0xA5C3F00F);
 		std::string name = std::string(jobClass.typeName) + ".job";
 		std::string path = fDesktop.Document(name);
-		ASSERT_TRUE(save_job(*job, path));
+		ASSERT_TRUE(SaveJobFile(*job, path));
 
 		BMessage refs(B_REFS_RECEIVED);
-		BEntry entry(path.c_str());
-		entry_ref ref;
-		ASSERT_EQ(B_OK, entry.GetRef(&ref));
-		refs.AddRef("refs", &ref);
+		ASSERT_TRUE(add_file_ref(refs, path));
 		be_app->PostMessage(&refs);
 		WaitUntilIdle();
 		std::string title = "Vorla " + std::string(jobClass.jobClass) + ": "
@@ -335,7 +297,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		std::string copyTitle = "Vorla " + std::string(jobClass.jobClass)
 			+ ": " + copyName;
 		ASSERT_TRUE(FindWindow(copyTitle));
-		std::unique_ptr<VorlaAbstractJob> copied(read_job(copy));
+		std::unique_ptr<VorlaAbstractJob> copied(ReadJobFile(copy));
 		ASSERT_NE(nullptr, copied);
 		EXPECT_TRUE(*copied == *job);
 		EXPECT_EQ(0xA5C3F00Fu, copied->Options());
@@ -347,9 +309,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		changed->SetFilename(0, "/changed");
 		changed->SetNumber(0, NAN);
 		changed->SetOptions(0);
-		ASSERT_TRUE(editor->Lock());
-		editor->SetCurrentJob(*changed);
-		editor->Unlock();
+		ASSERT_TRUE(edit_job(editor, *changed));
 		std::shared_ptr<AlertInfo> revert = AnswerNextAlert(1);
 		ASSERT_TRUE(ChooseMenuItem(window,
 			{"File", std::string("Revert") + kEllipsis}));
@@ -366,9 +326,7 @@ TEST_F(ApplicationTest, EveryJobTypeKeepsEverySlotAndBitThroughSaveReopenAndReve
 		WaitUntilIdle();
 		EXPECT_EQ(alerts, CountAlerts());
 		BMessage again(B_REFS_RECEIVED);
-		BEntry copyEntry(copy.c_str());
-		ASSERT_EQ(B_OK, copyEntry.GetRef(&ref));
-		again.AddRef("refs", &ref);
+		ASSERT_TRUE(add_file_ref(again, copy));
 		be_app->PostMessage(&again);
 		WaitUntilIdle();
 		editor = editor_titled(copyTitle);
@@ -423,7 +381,7 @@ TEST_F(ApplicationTest, ClosingTheLastWindowQuitsAndSavesTheEnvironment)
 	Launch();
 	CloseWindowAsUser(FindWindow(kUntitled));
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
-	std::unique_ptr<VorlaAbstractJob> saved(read_job(Settings()));
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(Settings()));
 	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
 	EXPECT_STREQ("/process/sf", saved->Filename(0));
 	EXPECT_STREQ("", saved->Filename(2));
@@ -432,19 +390,11 @@ TEST_F(ApplicationTest, ClosingTheLastWindowQuitsAndSavesTheEnvironment)
 
 TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
-	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
-	ASSERT_NE(nullptr, editor);
 	VorlaSynthesisJob changed(false);
 	changed.SetFilename(0, "kept.orc");
-	ASSERT_TRUE(editor->Lock());
-	editor->SetCurrentJob(changed);
-	editor->Unlock();
+	ASSERT_TRUE(edit_job(editor_titled(kUntitled), changed));
 
 	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
 	ASSERT_TRUE(ChooseMenuItem(second, {"File", "Quit"}));
@@ -458,19 +408,11 @@ TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
 
 TEST_F(ApplicationTest, AWindowMenuOpensWhileTheQuitQuestionWaits)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
-	VorlaAbstractMainWindow* editor = editor_titled(kUntitled);
-	ASSERT_NE(nullptr, editor);
 	VorlaSynthesisJob changed(false);
 	changed.SetFilename(0, "pending.orc");
-	ASSERT_TRUE(editor->Lock());
-	editor->SetCurrentJob(changed);
-	editor->Unlock();
+	ASSERT_TRUE(edit_job(editor_titled(kUntitled), changed));
 
 	// The quit sequence holds the application and asks the first window,
 	// whose question waits for an answer nobody has given yet.
@@ -498,7 +440,7 @@ TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
 	WindowRef first = FindWindow(kUntitled);
 	VorlaSynthesisJob job(false);
 	std::string path = fDesktop.Document("panel.job");
-	ASSERT_TRUE(save_job(job, path));
+	ASSERT_TRUE(SaveJobFile(job, path));
 
 	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(path);
 	PressShortcut(first, 'O');
@@ -531,11 +473,7 @@ TEST_F(ApplicationTest, TheOpenPanelOpensJobsAndHoldsTheQuitBack)
 
 TEST_F(ApplicationTest, AWindowMenuItemOfAWindowThatHasGoneReachesNothing)
 {
-	Launch();
-	WindowRef first = FindWindow(kUntitled);
-	PressShortcut(first, 'N');
-	WaitUntilIdle();
-	WindowRef second = FindWindow("Vorla Synthesis: Untitled 2");
+	WindowRef second = LaunchWithTwoWindows();
 	ASSERT_TRUE(second);
 
 	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);

@@ -101,7 +101,7 @@ TEST_F(DocumentCommandsTest, SavingAnUntitledJobAsksForAFileAndRetitles)
 	EXPECT_TRUE(FindWindow("Vorla Synthesis: first.job"));
 	EXPECT_TRUE(FindWindow("Options for Vorla Synthesis: first.job"));
 	EXPECT_FALSE(Unsaved());
-	std::unique_ptr<VorlaAbstractJob> saved(read_job_file(path));
+	std::unique_ptr<VorlaAbstractJob> saved(jobtest::ReadJobFile(path));
 	ASSERT_NE(nullptr, saved);
 	EXPECT_TRUE(*saved == Job());
 
@@ -139,7 +139,7 @@ TEST_F(DocumentCommandsTest, SaveWritesEveryChangeToTheJobsFileAndNotesThePositi
 	PressShortcut(fWindow, 'S');
 	WaitUntilIdle();
 	EXPECT_FALSE(Unsaved());
-	std::unique_ptr<VorlaAbstractJob> saved(read_job_file(path));
+	std::unique_ptr<VorlaAbstractJob> saved(jobtest::ReadJobFile(path));
 	ASSERT_NE(nullptr, saved);
 	EXPECT_STREQ("b.sco", saved->Filename(1));
 	EXPECT_EQ(48000, saved->Number(0));
@@ -276,7 +276,7 @@ TEST_F(DocumentCommandsTest, TheCloseAnswersSaveOrDiscard)
 	AnswerNextAlert(2);
 	PressShortcut(fWindow, 'W');
 	WaitUntilIdle();
-	std::unique_ptr<VorlaAbstractJob> saved(read_job_file(path));
+	std::unique_ptr<VorlaAbstractJob> saved(jobtest::ReadJobFile(path));
 	ASSERT_NE(nullptr, saved);
 	EXPECT_STREQ("kept.orc", saved->Filename(0));
 	std::vector<std::string> titles = WindowTitles();

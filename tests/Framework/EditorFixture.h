@@ -11,6 +11,7 @@
 #include <Message.h>
 
 #include "FormWindow.h"
+#include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
 #include "VoApplication.h"
@@ -71,17 +72,5 @@ protected:
 	harness::WindowRef fWindow;
 	FormWindow* fForm = NULL;
 };
-
-
-// The job a job file holds, or NULL.
-inline VorlaAbstractJob*
-read_job_file(const std::string& path)
-{
-	BFile file(path.c_str(), B_READ_ONLY);
-	BMessage archive;
-	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
-		return NULL;
-	return instantiate_job(&archive);
-}
 
 #endif	// EDITOR_FIXTURE_H

@@ -537,24 +537,12 @@ protected:
 
 	static std::string Contents(const std::string& path)
 	{
-		FILE* file = fopen(path.c_str(), "rb");
-		if (file == NULL)
-			return "(missing)";
-		std::string contents;
-		char buffer[4096];
-		size_t read;
-		while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-			contents.append(buffer, read);
-		fclose(file);
-		return contents;
+		return jobtest::ReadFile(path);
 	}
 
 	static void WriteFile(const std::string& path, const std::string& contents)
 	{
-		FILE* file = fopen(path.c_str(), "wb");
-		ASSERT_NE(file, nullptr) << path;
-		fwrite(contents.data(), 1, contents.size(), file);
-		fclose(file);
+		jobtest::WriteFile(path, contents);
 	}
 
 	// Every extended attribute, raw.
@@ -574,17 +562,7 @@ protected:
 
 	std::set<std::string> Entries() const
 	{
-		std::set<std::string> entries;
-		DIR* directory = opendir(fDirectory.c_str());
-		if (directory == NULL)
-			return entries;
-		while (struct dirent* entry = readdir(directory)) {
-			if (strcmp(entry->d_name, ".") != 0
-				&& strcmp(entry->d_name, "..") != 0)
-				entries.insert(entry->d_name);
-		}
-		closedir(directory);
-		return entries;
+		return jobtest::Entries(fDirectory);
 	}
 
 	static std::unique_ptr<VorlaAbstractJob> Open(const std::string& path)

@@ -80,29 +80,9 @@ const ChoiceRow kChoiceRows[] = {
 };
 
 
-class SynthesisOptionsTest : public JobWindowTest {
+class SynthesisOptionsTest : public OptionsWindowTest {
 protected:
 	void SetUp() override { OpenWith(Job(true)); }
-
-	void OpenWith(const Job& job)
-	{
-		Open(job);
-		fOptions = ShowOptions();
-		ASSERT_TRUE(fOptions);
-		fOptionsTitle = "Options for " + fTitle;
-	}
-
-	ViewRef Control(const std::string& name) const
-	{
-		ViewRef view = FindView(fOptions, name);
-		EXPECT_TRUE(view) << name;
-		return view;
-	}
-
-	BRect OptionsFrame(const std::string& name) const
-	{
-		return GeometryIn(Control(name), Control(fOptionsTitle));
-	}
 
 	// The controls show exactly the options word and number slots of `job`.
 	void ExpectShows(const VorlaAbstractJob& job)
@@ -121,9 +101,6 @@ protected:
 				isnan(value) ? "" : std::to_string((long)value)) << row.name;
 		}
 	}
-
-	WindowRef fOptions;
-	std::string fOptionsTitle;
 };
 
 }	// namespace

@@ -24,6 +24,7 @@
 
 #include <Entry.h>
 
+#include "Framework/JobTestSupport.h"
 #include "VoAbstractJob.h"
 
 namespace tool_process {
@@ -184,29 +185,8 @@ private:
 	std::string	fPath;
 };
 
-inline std::string
-ReadFile(const std::string& path)
-{
-	FILE* file = fopen(path.c_str(), "rb");
-	if (file == NULL)
-		return "(missing)";
-	std::string contents;
-	char buffer[4096];
-	size_t got;
-	while ((got = fread(buffer, 1, sizeof(buffer), file)) > 0)
-		contents.append(buffer, got);
-	fclose(file);
-	return contents;
-}
-
-inline void
-WriteFile(const std::string& path, const std::string& contents)
-{
-	FILE* file = fopen(path.c_str(), "wb");
-	ASSERT_NE(file, nullptr);
-	fwrite(contents.data(), 1, contents.size(), file);
-	fclose(file);
-}
+using jobtest::ReadFile;
+using jobtest::WriteFile;
 
 inline void
 SaveJob(VorlaAbstractJob& job, const std::string& path)

@@ -1,13 +1,6 @@
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <spawn.h>
-#include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <sys/xattr.h>
-#include <unistd.h>
 
 #include <memory>
 #include <set>
@@ -19,6 +12,7 @@
 #include <Entry.h>
 #include <Message.h>
 
+#include "ToolProcess.h"
 #include "VoJobClasses.h"
 #include "VoCVJob.h"
 #include "VoLPJob.h"
@@ -28,173 +22,56 @@ extern char** environ;
 
 namespace {
 
-struct Result {
-	int			status;		// exit status, or -1 when killed
-	std::string	out;
-	std::string	err;
-};
-
-// vorla-job lives in the same bin/ directory as the tests.
-std::string
-ToolPath()
-{
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return "vorla-job";
-	path[length] = '\0';
-	*strrchr(path, '/') = '\0';
-	return std::string(path) + "/vorla-job";
-}
+using tool_process::Result;
 
 std::string
 ToolDirectory()
 {
-	std::string path = ToolPath();
-	return path.substr(0, path.rfind('/'));
+	return tool_process::BinDirectory();
 }
 
+// The tool sees the test's own environment, after the variables given.
 Result
 RunTool(const std::vector<std::string>& arguments,
 	const std::vector<std::string>& extraEnvironment = {})
 {
-	std::string tool = ToolPath();
-	std::vector<char*> argv;
-	argv.push_back(tool.data());
-	std::vector<std::string> copies(arguments);
-	for (std::string& argument : copies)
-		argv.push_back(argument.data());
-	argv.push_back(NULL);
-
 	std::vector<std::string> environment(extraEnvironment);
 	for (char** variable = environ; *variable != NULL; variable++)
 		environment.push_back(*variable);
-	std::vector<char*> envp;
-	for (std::string& variable : environment)
-		envp.push_back(variable.data());
-	envp.push_back(NULL);
-
-	int out[2], err[2];
-	EXPECT_EQ(pipe2(out, O_CLOEXEC), 0);
-	EXPECT_EQ(pipe2(err, O_CLOEXEC), 0);
-	posix_spawn_file_actions_t actions;
-	posix_spawn_file_actions_init(&actions);
-	posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-	posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-	posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-	pid_t child;
-	int spawned = posix_spawn(&child, tool.c_str(), &actions, NULL,
-		argv.data(), envp.data());
-	posix_spawn_file_actions_destroy(&actions);
-	close(out[1]);
-	close(err[1]);
-
-	Result result = { -1, "", "" };
-	if (spawned != 0) {
-		ADD_FAILURE() << "cannot run " << tool << ": " << strerror(spawned);
-		close(out[0]);
-		close(err[0]);
-		return result;
-	}
-
-	struct pollfd fds[2] = { { out[0], POLLIN, 0 }, { err[0], POLLIN, 0 } };
-	std::string* sinks[2] = { &result.out, &result.err };
-	int open = 2;
-	while (open > 0) {
-		if (poll(fds, 2, -1) < 0)
-			break;
-		for (int i = 0; i < 2; i++) {
-			if (fds[i].fd < 0 || fds[i].revents == 0)
-				continue;
-			char buffer[4096];
-			ssize_t length = read(fds[i].fd, buffer, sizeof(buffer));
-			if (length > 0)
-				sinks[i]->append(buffer, length);
-			else {
-				close(fds[i].fd);
-				fds[i].fd = -1;
-				open--;
-			}
-		}
-	}
-	int status;
-	waitpid(child, &status, 0);
-	result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-	return result;
+	return tool_process::RunProgram(ToolDirectory() + "/vorla-job", arguments,
+		environment);
 }
 
 class VorlaJobToolTest : public testing::Test {
 protected:
 	static void SetUpTestSuite() { register_job_classes(); }
 
-	void SetUp() override
-	{
-		std::string pattern = testing::TempDir() + "vorla-job-tool-XXXXXX";
-		std::vector<char> buffer(pattern.begin(), pattern.end());
-		buffer.push_back('\0');
-		ASSERT_NE(mkdtemp(buffer.data()), nullptr);
-		fDirectory = buffer.data();
-	}
-
-	void TearDown() override
-	{
-		std::string command = "rm -rf '" + fDirectory + "'";
-		if (system(command.c_str()) != 0)
-			ADD_FAILURE() << "could not remove " << fDirectory;
-	}
-
 	std::string Path(const char* leaf) const
 	{
-		return fDirectory + "/" + leaf;
+		return fDirectory.Path(leaf);
 	}
 
 	std::set<std::string> Entries() const
 	{
-		std::set<std::string> entries;
-		DIR* directory = opendir(fDirectory.c_str());
-		while (directory != NULL) {
-			struct dirent* entry = readdir(directory);
-			if (entry == NULL)
-				break;
-			if (strcmp(entry->d_name, ".") != 0
-				&& strcmp(entry->d_name, "..") != 0)
-				entries.insert(entry->d_name);
-		}
-		if (directory != NULL)
-			closedir(directory);
-		return entries;
+		return jobtest::Entries(fDirectory.Path());
 	}
 
 	static std::string Contents(const std::string& path)
 	{
-		FILE* file = fopen(path.c_str(), "rb");
-		if (file == NULL)
-			return "(missing)";
-		std::string contents;
-		char buffer[4096];
-		size_t read;
-		while ((read = fread(buffer, 1, sizeof(buffer), file)) > 0)
-			contents.append(buffer, read);
-		fclose(file);
-		return contents;
+		return tool_process::ReadFile(path);
 	}
 
 	void WriteFile(const char* leaf, const std::string& contents)
 	{
-		FILE* file = fopen(Path(leaf).c_str(), "wb");
-		ASSERT_NE(file, nullptr);
-		fwrite(contents.data(), 1, contents.size(), file);
-		fclose(file);
+		tool_process::WriteFile(Path(leaf), contents);
 	}
 
 	void Save(VorlaAbstractJob& job, const char* leaf)
 	{
-		entry_ref ref;
-		ASSERT_EQ(get_ref_for_path(Path(leaf).c_str(), &ref), B_OK);
-		ASSERT_EQ(job.Save(&ref), B_OK);
+		tool_process::SaveJob(job, Path(leaf));
 	}
 
-	std::string fDirectory;
+	tool_process::ScratchDirectory fDirectory;
 };
 
 

@@ -201,6 +201,35 @@ protected:
 	std::string fDirectory;
 };
 
+
+// A job window with its options window shown, whose controls a test finds
+// by name and measures against the options window's background view.
+class OptionsWindowTest : public JobWindowTest {
+protected:
+	void OpenWith(const VorlaAbstractJob& job)
+	{
+		Open(job);
+		fOptions = ShowOptions();
+		ASSERT_TRUE(fOptions);
+		fOptionsTitle = "Options for " + fTitle;
+	}
+
+	ViewRef Control(const std::string& name) const
+	{
+		ViewRef view = FindView(fOptions, name);
+		EXPECT_TRUE(view) << name;
+		return view;
+	}
+
+	BRect OptionsFrame(const std::string& name) const
+	{
+		return GeometryIn(Control(name), Control(fOptionsTitle));
+	}
+
+	WindowRef fOptions;
+	std::string fOptionsTitle;
+};
+
 }	// namespace harness
 
 #endif	// VORLA_TEST_JOB_WINDOW_FIXTURE_H
