@@ -52,7 +52,10 @@ public:
 			return true;
 		}
 		if (event->type() == kQuitEvent) {
-			QCoreApplication::quit();
+			// Not quit(): that asks the windows to close first, and the
+			// windows left when the application ends (a transcript, say)
+			// leave closing to their loopers, so the loop would never end.
+			QCoreApplication::exit(0);
 			return true;
 		}
 		return QObject::event(event);
