@@ -16,6 +16,7 @@ const int32 kSpareAfterGrowing = 1024;
 // cut off up to the end of its piece.
 const int32 kPieceSize = 1023;
 const size_t kChunkSize = 16384;
+const int32 kKeptCapacity = 1024 * 1024;
 // A signal that lands just before the reader blocks in its read is lost;
 // it is sent again at this interval until the reader answers.
 const bigtime_t kResignalInterval = 20000;
@@ -176,6 +177,13 @@ VorlaTranscriptView::Pulse()
 		return;
 	Insert(TextLength(), fShowing.Data(), fShowing.Length(), NULL);
 	fShowing.Clear();
+	// After a flood the storage that carried it goes: the text is in the
+	// view now, and keeping two buffers of a flood's size doubles the
+	// memory the transcript needs at its peak.
+	if (fShowing.Free() > kKeptCapacity) {
+		Buffer small;
+		fShowing.Swap(small);
+	}
 	ScrollToOffset(TextLength());
 }
 
