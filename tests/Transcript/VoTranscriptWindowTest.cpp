@@ -511,3 +511,56 @@ TEST_F(TranscriptWindowTest, AbortButtonEndsAFlood)
 	EXPECT_EQ(std::string::npos, text.find("line 2000000 of 2000000"))
 		<< "the engine finished before the abort";
 }
+
+
+TEST_F(TranscriptWindowTest, WindowHoldsEightyColumnsAndTwentyFiveLinesOfTheFixedFont)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	RunToTheEnd(job, Environment("", "", ""), "Run 1");
+	float tabWidth = 0;
+	BRect expected = initialViewFrame(tabWidth);
+	float m = be_fixed_font->StringWidth("M");
+	font_height height;
+	be_fixed_font->GetHeight(&height);
+	EXPECT_EQ(BRect(0, 0, 80 * m, 25 * (height.ascent + height.descent + height.leading)),
+		expected);
+	EXPECT_FLOAT_EQ(8 * m, tabWidth);
+
+	BWindow* window = fOwner->last;
+	ASSERT_TRUE(window->Lock());
+	BView* scroller = window->FindView("scroller");
+	BTextView* view = dynamic_cast<BTextView*>(window->FindView("Run 1"));
+	ASSERT_NE(nullptr, scroller);
+	ASSERT_NE(nullptr, view);
+	EXPECT_EQ(scroller, view->Parent());
+	EXPECT_EQ(expected.Width(), view->Frame().Width());
+	EXPECT_EQ(expected.Height(), view->Frame().Height());
+	EXPECT_EQ(scroller->Frame().Width() - 1, window->Bounds().Width());
+	EXPECT_EQ(scroller->Frame().Height(), window->Bounds().Height());
+	EXPECT_EQ(fOwner->Frame().LeftTop() + BPoint(100, 100), window->Frame().LeftTop());
+	EXPECT_FALSE(view->IsEditable());
+	EXPECT_FLOAT_EQ(tabWidth, view->TabWidth());
+	BFont font;
+	view->GetFont(&font);
+	EXPECT_EQ(be_fixed_font->StringWidth("iiii"), font.StringWidth("iiii"));
+	EXPECT_STREQ("Run 1", window->Title());
+	window->Unlock();
+}
+
+
+TEST_F(TranscriptWindowTest, EndOfARunWhoseOwnerHasGoneReachesNobody)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run sleep 1\n;dry-run print END\n");
+	OwnerWindow* owner = NewOwner("Short-lived owner");
+	owner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	BWindow* run = owner->last;
+	ASSERT_TRUE(owner->Lock());
+	owner->Quit();
+	fOwners.pop_back();
+	// The engine ends by itself; its end goes to an owner that is no more.
+	ASSERT_TRUE(WaitForText(run, "Run 1", "\nEND\n"));
+	EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+	harness::WaitUntilIdle();
+	EXPECT_TRUE(harness::IsShown(harness::FindWindow("Run 1")));
+}
