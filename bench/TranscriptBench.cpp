@@ -10,6 +10,10 @@
 // display has applied everything as well, and the process's peak resident
 // memory during the transcript run per MB of text. PULSE_MS sets the
 // transcript window's pulse rate (default: the window's own).
+//
+// Before the window, the transcript view runs alone, without a window or a
+// display, pulsed by the bench at the same rate: that is what the reader,
+// its buffer and the pulse cost by themselves.
 
 #include <Application.h>
 #include <Message.h>
@@ -31,6 +35,7 @@
 
 #include "VoEnvJob.h"
 #include "VoSynthJob.h"
+#include "VoTranscriptView.h"
 #include "VoTranscriptWindow.h"
 #include "harness/Harness.h"
 
@@ -166,6 +171,55 @@ view_ends_with(BWindow* window, const std::string& last)
 	return ends;
 }
 
+// The engine's output read by a transcript view of its own, pulsed every
+// `pulse` microseconds as its window would; seconds until it holds `last`.
+double
+view_alone(const std::string& engine, const std::string& orchestra,
+	const std::string& score, const std::string& last, bigtime_t pulse,
+	long& peakKilobytes)
+{
+	int master, slave;
+	if (open_pseudo_terminal(&master, &slave) != B_OK)
+		return -1;
+	int ends[2];
+	if (pipe2(ends, O_CLOEXEC) != 0)
+		return -1;
+	close(ends[1]);
+	const int descriptors[3] = {ends[0], slave, slave};
+	const char* argv[] = {engine.c_str(), orchestra.c_str(), score.c_str(), NULL};
+	std::string directory = orchestra.substr(0, orchestra.rfind('/'));
+	thread_id team = load_image_etc(3, argv, NULL, descriptors, directory.c_str());
+	close(slave);
+	close(ends[0]);
+	if (team < 0)
+		return -1;
+	FILE* stream = fdopen(master, "r");
+	std::ofstream("/proc/self/clear_refs") << "5";
+	long before = status_kilobytes("VmRSS:");
+	double seconds;
+	{
+		VorlaTranscriptView view(BRect(0, 0, 599, 399), "alone", stream,
+			B_FOLLOW_ALL_SIDES, 0);
+		bigtime_t start = system_time();
+		view.AttachedToWindow();
+		resume_thread(team);
+		for (;;) {
+			snooze(pulse);
+			view.Pulse();
+			int32 length = view.TextLength();
+			if (length >= (int32)last.size() && memcmp(view.Text() + length
+					- last.size(), last.data(), last.size()) == 0)
+				break;
+		}
+		seconds = seconds_since(start);
+		peakKilobytes = status_kilobytes("VmHWM:") - before;
+		view.DetachedFromWindow();
+	}
+	wait_for_thread(team, NULL);
+	fclose(stream);
+	return seconds;
+}
+
 }	// namespace
 
 
@@ -196,6 +250,21 @@ main(int argc, char** argv)
 		return 1;
 	}
 
+	std::string last = "line " + std::to_string(lines) + " of " + std::to_string(lines);
+	if ((long long)last.size() < width)
+		last.append((size_t)(width - (long long)last.size()), '.');
+	last += "\n";
+	double textMB = (double)bytes / (1024.0 * 1024.0);
+	long alonePeak = 0;
+	double aloneSeconds = view_alone(engine, orchestra, score, last,
+		pulse > 0 ? pulse * 1000 : 500000, alonePeak);
+	printf("text: %lld lines of %lld characters, %.1f MB\n", lines, width, textMB);
+	printf("plain reader:                 %7.3f s\n", plainSeconds);
+	printf("transcript view alone:        %7.3f s  (%.2f x the plain reader), "
+		"peak %.2f MB per MB of text\n", aloneSeconds, aloneSeconds / plainSeconds,
+		alonePeak / 1024.0 / textMB);
+	fflush(stdout);
+
 	harness::Start();
 	Owner* owner = new Owner;
 	owner->Show();
@@ -219,18 +288,11 @@ main(int argc, char** argv)
 		owner->run.load()->SetPulseRate(pulse * 1000);
 		owner->run.load()->Unlock();
 	}
-	std::string last = "line " + std::to_string(lines) + " of " + std::to_string(lines);
-	if ((long long)last.size() < width)
-		last.append((size_t)(width - (long long)last.size()), '.');
-	last += "\n";
 	while (!view_ends_with(owner->run, last))
 		snooze(2000);
 	double viewSeconds = seconds_since(start);
 	long viewPeak = status_kilobytes("VmHWM:");
-	double textMB = (double)bytes / (1024.0 * 1024.0);
-	printf("text: %lld lines of %lld characters, %.1f MB\n", lines, width, textMB);
-	printf("plain reader:                 %7.3f s\n", plainSeconds);
-	printf("transcript view holds it all: %7.3f s  (%.2f x the plain reader)\n",
+	printf("transcript window holds all:  %7.3f s  (%.2f x the plain reader)\n",
 		viewSeconds, viewSeconds / plainSeconds);
 	printf("peak resident memory until then: %.1f MB above the %.1f MB before: "
 		"%.2f MB per MB of text\n", (viewPeak - rssBefore) / 1024.0,
