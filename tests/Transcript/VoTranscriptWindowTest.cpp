@@ -497,9 +497,14 @@ TEST_F(TranscriptWindowTest, ManyRunsLeaveNoDescriptorThreadOrChildBehind)
 TEST_F(TranscriptWindowTest, AbortButtonEndsAFlood)
 {
 	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run lines 2000000\n");
+	harness::ViewRef abort = harness::FindView(harness::FindWindow("Owner"), "abrt");
 	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run flood"));
-	ASSERT_TRUE(WaitForText(fOwner->last, "Run flood", "line 1 of 2000000\n"));
-	harness::Click(harness::FindView(harness::FindWindow("Owner"), "abrt"));
+	// Clicked a moment into the flood, before the first pulse has handed
+	// megabytes of text to the display, which would answer the click only
+	// after it has laid them out.
+	ASSERT_TRUE(harness::WaitFor([] { return Children().size() == 1; }));
+	snooze(100000);
+	harness::Click(abort);
 	ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }, 60000000));
 	EXPECT_TRUE(Children().empty());
 	harness::WaitFor([&] {
