@@ -100,6 +100,22 @@ TEST_P(AnalysisRunTest, AbortEndsTheRunAndASecondRunOpensASecondTranscript)
 }
 
 
+TEST_P(AnalysisRunTest, AFailedStartAlertsAndLeavesTheEditorReadyToRunAgain)
+{
+	TemporaryDirectory directory;
+	EXPECT_EQ(run_start_failure(kEngineMissing,
+		std::string("Kinds/AnalysisRunTest.DISABLED_StartFailsInThisCopy/")
+			+ GetParam().name, directory.Path()), 0);
+}
+
+
+TEST_P(AnalysisRunTest, DISABLED_StartFailsInThisCopy)
+{
+	OpenJob(";dry-run print ran\n");
+	ExpectStartFailureThenARun("Failed to start analysis.");
+}
+
+
 INSTANTIATE_TEST_SUITE_P(Kinds, AnalysisRunTest, testing::Values(
 	kind<VorlaCVAnalysisJob>("CV", "ruvex"),
 	kind<VorlaHFAnalysisJob>("HF", "strida"),

@@ -245,3 +245,29 @@ TEST_F(SynthesisRunTest, ASessionOfRunsEndsHoldingWhatItBeganWith)
 	EXPECT_TRUE(WaitFor([&] { return Holdings::Now() == before; }))
 		<< "before: " << before << "; after: " << Holdings::Now();
 }
+
+
+TEST_F(SynthesisRunTest, AFailedStartAlertsAndLeavesTheEditorReadyToRunAgain)
+{
+	struct Case {
+		const char* what;
+		StartFailure mode;
+	} cases[] = {
+		{ "no engine", kEngineMissing },
+		{ "an engine that is not executable", kEngineNotExecutable },
+		{ "no terminal under the descriptor limit", kNoTerminal },
+	};
+	for (const Case& c : cases) {
+		TemporaryDirectory directory;
+		EXPECT_EQ(run_start_failure(c.mode,
+			"SynthesisRunTest.DISABLED_StartFailsInThisCopy", directory.Path()),
+			0) << c.what;
+	}
+}
+
+
+TEST_F(SynthesisRunTest, DISABLED_StartFailsInThisCopy)
+{
+	Open(synthesis_job(fFiles, ";dry-run print ran\n"));
+	ExpectStartFailureThenARun("Failed to start synthesis.");
+}

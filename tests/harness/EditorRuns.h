@@ -5,9 +5,14 @@
 // engine beside the test: the transcript windows they open, what those show,
 // and what the process holds (descriptors, threads, children) around them.
 
+#include <spawn.h>
 #include <stdlib.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include <algorithm>
 #include <string>
@@ -64,6 +69,105 @@ operator<<(std::ostream& stream, const Holdings& holdings)
 		<< " children";
 }
 
+
+// Start failures are shown in a process of their own, a copy of the test
+// program: the engine beside it can be missing or not executable without
+// touching the build tree, and its descriptor limit can be lowered without
+// touching the test's own process. The copy runs the disabled test
+// `test` (Suite.DISABLED_Name) with VORLA_START_FAILURE set to `mode`.
+enum StartFailure {
+	kEngineMissing,
+	kEngineNotExecutable,
+	kNoTerminal
+};
+
+const char* const kStartFailureVariable = "VORLA_START_FAILURE";
+const char* const kRealEngineVariable = "VORLA_REAL_ENGINE";
+
+inline int
+run_start_failure(StartFailure mode, const std::string& test,
+	const std::string& directory)
+{
+	namespace fs = std::filesystem;
+	std::string self = runtest::ApplicationDirectory();
+	std::string program;
+	{
+		char path[4096];
+		ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
+		if (length <= 0)
+			return -1;
+		program.assign(path, (size_t)length);
+	}
+	if (mode != kNoTerminal) {
+		std::string copy = directory + "/" + fs::path(program).filename().string();
+		std::error_code error;
+		fs::create_hard_link(program, copy, error);
+		if (error)
+			fs::copy_file(program, copy, error);
+		if (error)
+			return -1;
+		program = copy;
+		if (mode == kEngineNotExecutable) {
+			fs::copy_file(self + "/vorla", directory + "/vorla", error);
+			if (error || chmod((directory + "/vorla").c_str(), 0644) != 0)
+				return -1;
+		}
+	}
+	std::string filter = "--gtest_filter=" + test;
+	const char* arguments[] = { program.c_str(), filter.c_str(),
+		"--gtest_also_run_disabled_tests", NULL };
+	std::string modeVariable = std::string(kStartFailureVariable) + "="
+		+ std::to_string((int)mode);
+	std::string engineVariable = std::string(kRealEngineVariable) + "="
+		+ self + "/vorla";
+	std::vector<char*> environment;
+	for (char** entry = environ; *entry != NULL; entry++)
+		environment.push_back(*entry);
+	environment.push_back(modeVariable.data());
+	environment.push_back(engineVariable.data());
+	environment.push_back(NULL);
+	pid_t child;
+	if (posix_spawn(&child, program.c_str(), NULL, NULL,
+			const_cast<char**>(arguments), environment.data()) != 0)
+		return -1;
+	int status = 0;
+	while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+	}
+	return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+
+// In the copy: makes the start fail as `mode` says and returns a function
+// that undoes it, so that the next start succeeds.
+inline std::function<void()>
+make_start_fail(StartFailure mode)
+{
+	std::string engine = runtest::ApplicationDirectory() + "/vorla";
+	switch (mode) {
+		case kEngineMissing:
+			return [engine] {
+				std::error_code error;
+				std::filesystem::copy_file(getenv(kRealEngineVariable), engine,
+					error);
+				EXPECT_FALSE(error);
+			};
+		case kEngineNotExecutable:
+			return [engine] { EXPECT_EQ(chmod(engine.c_str(), 0755), 0); };
+		case kNoTerminal: {
+			// No descriptor can be opened: the limit is the lowest free one.
+			struct rlimit saved;
+			EXPECT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+			int lowest = dup(0);
+			close(lowest);
+			struct rlimit low = saved;
+			low.rlim_cur = (rlim_t)lowest;
+			EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &low), 0);
+			return [saved] { EXPECT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0); };
+		}
+	}
+	return [] {};
+}
+
 class EditorRunTest : public JobWindowTest {
 protected:
 	void TearDown() override
@@ -95,6 +199,37 @@ protected:
 	{
 		return WaitFor([&] { return !IsEnabled(View("abrt")); }, timeout)
 			&& WaitUntilIdle();
+	}
+
+	// In the copy of run_start_failure: a start by the button fails with
+	// the alert `text` and its one button "Duh!", the editor stays idle,
+	// and once the cause is gone the next start runs.
+	void ExpectStartFailureThenARun(const std::string& text)
+	{
+		const char* mode = getenv(kStartFailureVariable);
+		if (mode == NULL)
+			GTEST_SKIP() << "runs only in a copy made by run_start_failure";
+		ASSERT_TRUE(IsEnabled(View("strt")));
+		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+		std::function<void()> undo = make_start_fail((StartFailure)atoi(mode));
+		Click(View("strt"));
+		bool answered = WaitFor([&] { return alert->shown; });
+		undo();
+		ASSERT_TRUE(answered) << "no alert";
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(alert->title, "");
+		EXPECT_EQ(alert->text, text);
+		EXPECT_EQ(alert->buttons, std::vector<std::string>{ "Duh!" });
+		EXPECT_EQ(CountAlerts(), 0);
+		EXPECT_TRUE(IsEnabled(View("strt")));
+		EXPECT_FALSE(IsEnabled(View("abrt")));
+		EXPECT_TRUE(TranscriptWindows().empty()) << "the hidden window stayed";
+		EXPECT_TRUE(ChildProcesses::Children().empty());
+
+		VorlaTranscriptWindow* transcript = StartByButton();
+		ASSERT_NE(transcript, nullptr);
+		ASSERT_TRUE(WaitForRunEnd());
+		EXPECT_TRUE(WaitForTranscript(transcript, "standard output: a terminal"));
 	}
 
 	std::string TranscriptOf(VorlaTranscriptWindow* window) const
