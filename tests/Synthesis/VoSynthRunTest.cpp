@@ -234,6 +234,7 @@ TEST_F(SynthesisRunTest, ASessionOfRunsEndsHoldingWhatItBeganWith)
 	}
 	ASSERT_TRUE(WaitUntilIdle());
 	const Holdings before = Holdings::Now();
+	const std::string held = describe_holdings();
 	for (int i = 0; i < kSessionRuns; i++) {
 		VorlaTranscriptWindow* transcript = StartByButton();
 		ASSERT_NE(transcript, nullptr) << "run " << i;
@@ -243,7 +244,8 @@ TEST_F(SynthesisRunTest, ASessionOfRunsEndsHoldingWhatItBeganWith)
 	}
 	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_TRUE(WaitFor([&] { return Holdings::Now() == before; }))
-		<< "before: " << before << "; after: " << Holdings::Now();
+		<< "before: " << before << "; after: " << Holdings::Now()
+		<< "\nbefore: " << held << "\nafter: " << describe_holdings();
 }
 
 

@@ -25,6 +25,7 @@
 #include "Transcript/RunTestSupport.h"
 #include "VoTranscriptWindow.h"
 #include "harness/JobWindowFixture.h"
+#include "harness/TestDesktop.h"
 
 namespace harness {
 
@@ -41,7 +42,22 @@ TranscriptWindows()
 	return windows;
 }
 
-// What a process holds that a run may leak.
+// Threads of Qt's global pool, which Qt's own image work grows up to one
+// per core and lets go after half a minute idle; each holds an eventfd.
+inline int
+count_pooled_threads()
+{
+	int pooled = 0;
+	std::error_code error;
+	for (const std::filesystem::directory_entry& task
+			: std::filesystem::directory_iterator("/proc/self/task", error)) {
+		if (ReadFile(task.path().string() + "/comm") == "Thread (pooled)\n")
+			pooled++;
+	}
+	return pooled;
+}
+
+// What a process holds that a run may leak, leaving out Qt's pool.
 struct Holdings {
 	int descriptors;
 	int threads;
@@ -49,8 +65,9 @@ struct Holdings {
 
 	static Holdings Now()
 	{
-		return { ChildProcesses::CountEntries("/proc/self/fd"),
-			ChildProcesses::CountEntries("/proc/self/task"),
+		int pooled = count_pooled_threads();
+		return { ChildProcesses::CountEntries("/proc/self/fd") - pooled,
+			ChildProcesses::CountEntries("/proc/self/task") - pooled,
 			ChildProcesses::Children().size() };
 	}
 
@@ -60,6 +77,25 @@ struct Holdings {
 			&& children == other.children;
 	}
 };
+
+// The threads' names and what the descriptors are, for a failure message.
+inline std::string
+describe_holdings()
+{
+	namespace fs = std::filesystem;
+	std::string text = "threads:";
+	std::error_code error;
+	for (const fs::directory_entry& task
+			: fs::directory_iterator("/proc/self/task", error)) {
+		std::string name = ReadFile(task.path().string() + "/comm");
+		text += " " + name.substr(0, name.find('\n'));
+	}
+	text += "; descriptors:";
+	for (const fs::directory_entry& fd
+			: fs::directory_iterator("/proc/self/fd", error))
+		text += " " + fs::read_symlink(fd.path(), error).string();
+	return text;
+}
 
 inline std::ostream&
 operator<<(std::ostream& stream, const Holdings& holdings)
