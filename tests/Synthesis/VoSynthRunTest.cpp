@@ -199,6 +199,11 @@ TEST_F(SynthesisRunTest, ClosingTheEditorMidRunLeavesTheRunToItsTranscript)
 	EXPECT_TRUE(WaitFor([] { return ChildProcesses::Children().empty(); }));
 	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_EQ(TranscriptWindows().size(), 1u);
+	// The editor has gone, so its title now names only the transcript.
+	WindowRef shown = FindWindow(fTitle);
+	ASSERT_TRUE(IsShown(shown));
+	EXPECT_EQ(WindowFrame(shown).LeftTop(), BPoint(200, 200));
+	EXPECT_TRUE(Screenshot(shown, ScreenshotPath("transcript-window")));
 }
 
 
