@@ -21,6 +21,12 @@ struct Kind {
 	std::function<VorlaAbstractJob*()> newJob;
 };
 
+void
+PrintTo(const Kind& kind, std::ostream* stream)
+{
+	*stream << kind.name;
+}
+
 template<typename Job>
 Kind
 kind(const char* name, const char* utility)
