@@ -178,7 +178,9 @@ TEST_F(SynthesisRunTest, TwoWindowsRunAtOnce)
 	EXPECT_EQ(ChildProcesses::Children().size(), 1u);
 	EXPECT_TRUE(IsEnabled(FindView(secondRef, "abrt")));
 	Click(FindView(secondRef, "abrt"));
-	EXPECT_TRUE(WaitFor([&] { return !IsEnabled(FindView(secondRef, "abrt")); }));
+	EXPECT_TRUE(WaitFor([&] {
+		return !IsEnabled(FindView(secondRef, "abrt"));
+	}));
 	EXPECT_TRUE(WaitFor([] { return ChildProcesses::Children().empty(); }));
 	if (secondEditor->Lock())
 		secondEditor->Quit();

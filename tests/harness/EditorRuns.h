@@ -135,7 +135,8 @@ run_start_failure(StartFailure mode, const std::string& test,
 		program.assign(path, (size_t)length);
 	}
 	if (mode != kNoTerminal) {
-		std::string copy = directory + "/" + fs::path(program).filename().string();
+		std::string copy = directory + "/"
+			+ fs::path(program).filename().string();
 		std::error_code error;
 		fs::create_hard_link(program, copy, error);
 		if (error)
@@ -265,7 +266,8 @@ protected:
 		VorlaTranscriptWindow* transcript = StartByButton();
 		ASSERT_NE(transcript, nullptr);
 		ASSERT_TRUE(WaitForRunEnd());
-		EXPECT_TRUE(WaitForTranscript(transcript, "standard output: a terminal"));
+		EXPECT_TRUE(WaitForTranscript(transcript,
+			"standard output: a terminal"));
 	}
 
 	std::string TranscriptOf(VorlaTranscriptWindow* window) const
