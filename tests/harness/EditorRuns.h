@@ -228,6 +228,9 @@ protected:
 			}
 			return started != NULL;
 		})) << "no transcript window opened";
+		// The window appears while the editor is still starting the run;
+		// its buttons tell the run's state once it has done.
+		EXPECT_TRUE(WaitUntilIdle());
 		return started;
 	}
 
