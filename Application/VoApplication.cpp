@@ -89,8 +89,10 @@ VorlaApplication::VorlaApplication()
 VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
-	// The prototypes live as long as the program: editor windows' New items
-	// point at them until the very end.
+	// Every editor window has gone when the application ends (the last one
+	// to close quits it), so nothing points at the prototypes any more.
+	for (int32 i = 0; i < fPrototypes.CountItems(); i++)
+		delete static_cast<VorlaAbstractJob*>(fPrototypes.ItemAt(i));
 }
 
 
