@@ -1,16 +1,24 @@
 #include "VoAbstractAnalysisMainWindow.h"
 
+#include <Alert.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
+#include <Message.h>
 #include <TextControl.h>
 #include <TextView.h>
 
 #include <algorithm>
 
+#include "VoApplication.h"
+#include "VoEnvJob.h"
 #include "VoJobClasses.h"
+#include "VoTranscriptWindow.h"
 
 namespace {
+
+const BPoint kTranscriptWindowOffset(100, 100);
+const char* const kEngineName = "vorla";
 
 const VorlaAbstractWindow::ButtonDescriptor
 	kButtonDescriptors[VorlaAbstractAnalysisMainWindow::kButtonRows] = {
@@ -65,7 +73,8 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	fTables(tables),
 	fFilenameFields(tables.filenameCount),
 	fNumberFields(tables.numberCount),
-	fCheckBoxes(tables.checkBoxCount)
+	fCheckBoxes(tables.checkBoxCount),
+	fRunInProgress(false)
 {
 	const float m = LayoutMargin();
 
@@ -163,6 +172,29 @@ VorlaAbstractAnalysisMainWindow::~VorlaAbstractAnalysisMainWindow()
 
 
 void
+VorlaAbstractAnalysisMainWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgStartJob:
+			StartRun();
+			break;
+		case kMsgAbortJob:
+			AbortRun();
+			break;
+		case kMsgRunFinished:
+			ProcessRunFinished();
+			break;
+		case kMsgRunFailed:
+			ProcessRunFailed();
+			break;
+		default:
+			VorlaAbstractMainWindow::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
 VorlaAbstractAnalysisMainWindow::UpdateControlValues()
 {
 	SetControlValues(fTables.filenameCount, fTables.filenames,
@@ -180,7 +212,64 @@ VorlaAbstractAnalysisMainWindow::UpdateControlValues()
 void
 VorlaAbstractAnalysisMainWindow::ValidJob(bool valid)
 {
-	fButtons[kStartButton]->SetEnabled(valid);
+	if (!fRunInProgress)
+		fButtons[kStartButton]->SetEnabled(valid);
+}
+
+
+// The environment is copied here, under the environment window's lock; the
+// transcript window builds the whole command line before it returns, so
+// later edits of this job or of the environment do not touch the run.
+void
+VorlaAbstractAnalysisMainWindow::StartRun()
+{
+	if (fRunInProgress || HasUncommittedEdit() || !CurrentJob().IsValid())
+		return;
+	VorlaTranscriptWindow* transcript = new VorlaTranscriptWindow(
+		Frame().LeftTop() + kTranscriptWindowOffset, Title(), *this,
+		kEngineName, CurrentJob(), VorlaApplication::EnvironmentJob());
+	fTranscriptWindow = BMessenger(transcript);
+	fRunInProgress = true;
+	fButtons[kStartButton]->SetEnabled(false);
+	fButtons[kAbortButton]->SetEnabled(true);
+}
+
+
+void
+VorlaAbstractAnalysisMainWindow::AbortRun()
+{
+	if (fRunInProgress)
+		fTranscriptWindow.SendMessage(kMsgAbortRun);
+}
+
+
+void
+VorlaAbstractAnalysisMainWindow::ProcessRunFinished()
+{
+	fTranscriptWindow = BMessenger();
+	fRunInProgress = false;
+	fButtons[kAbortButton]->SetEnabled(false);
+	ReportValidity();
+}
+
+
+// The failed transcript window never ran and stays hidden; this thread
+// made it, so it is still there to be locked and quit.
+void
+VorlaAbstractAnalysisMainWindow::ProcessRunFailed()
+{
+	BLooper* looper = NULL;
+	if (fRunInProgress && fTranscriptWindow.LockTarget()) {
+		fTranscriptWindow.Target(&looper);
+		if (BWindow* transcript = dynamic_cast<BWindow*>(looper))
+			transcript->Quit();
+		else if (looper != NULL)
+			looper->Unlock();
+	}
+	BAlert* alert = new BAlert("", "Failed to start analysis.", "Duh!", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->Go();
+	ProcessRunFinished();
 }
 
 

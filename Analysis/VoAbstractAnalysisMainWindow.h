@@ -1,6 +1,8 @@
 #ifndef VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 #define VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 
+#include <Messenger.h>
+
 #include "VoAbstractMainWindow.h"
 
 #include <vector>
@@ -30,6 +32,7 @@ public:
 
 	virtual ~VorlaAbstractAnalysisMainWindow();
 
+	virtual void MessageReceived(BMessage* message);
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid);
 
@@ -53,11 +56,20 @@ protected:
 	BButton* Button(int32 row) const { return fButtons[row]; }
 
 private:
+	void StartRun();
+	void AbortRun();
+	void ProcessRunFinished();
+	void ProcessRunFailed();
+
 	const Tables fTables;
 	std::vector<BTextControl*> fFilenameFields;
 	std::vector<BTextControl*> fNumberFields;
 	std::vector<BCheckBox*> fCheckBoxes;
 	BButton* fButtons[kButtonRows];
+	// The transcript window of the run in progress. It lives and closes on
+	// its own, so it is reached only through a messenger.
+	BMessenger fTranscriptWindow;
+	bool fRunInProgress;
 };
 
 #endif	// VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H

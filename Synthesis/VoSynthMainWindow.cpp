@@ -2,6 +2,7 @@
 
 #include <string.h>
 
+#include <Alert.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
@@ -21,10 +22,13 @@
 #include <algorithm>
 
 #include "MenuTextControl.h"
+#include "VoApplication.h"
+#include "VoEnvJob.h"
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
 #include "VoSynthOptionsWindow.h"
+#include "VoTranscriptWindow.h"
 
 namespace {
 
@@ -80,6 +84,8 @@ const VorlaAbstractWindow::ButtonDescriptor
 };
 
 const BPoint kOptionsWindowOffset(80, 60);
+const BPoint kTranscriptWindowOffset(100, 100);
+const char* const kEngineName = "vorla";
 
 
 // Fills a MIDI field's pop-up menu with the names of the endpoints the
@@ -168,7 +174,8 @@ new_group(const char* name, const char* label, BRect frame)
 VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	const char* title, const VorlaSynthesisJob& job)
 	:
-	VorlaAbstractMainWindow(position, title, job)
+	VorlaAbstractMainWindow(position, title, job),
+	fRunInProgress(false)
 {
 	const float m = LayoutMargin();
 
@@ -272,6 +279,29 @@ VorlaSynthesisMainWindow::~VorlaSynthesisMainWindow()
 
 
 void
+VorlaSynthesisMainWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgStartJob:
+			StartRun();
+			break;
+		case kMsgAbortJob:
+			AbortRun();
+			break;
+		case kMsgRunFinished:
+			ProcessRunFinished();
+			break;
+		case kMsgRunFailed:
+			ProcessRunFailed();
+			break;
+		default:
+			VorlaAbstractMainWindow::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
 VorlaSynthesisMainWindow::UpdateControlValues()
 {
 	SetControlValues(kFilenameRows, filename_descriptors(), fFilenameFields,
@@ -284,7 +314,64 @@ VorlaSynthesisMainWindow::UpdateControlValues()
 void
 VorlaSynthesisMainWindow::ValidJob(bool valid)
 {
-	fButtons[kStartButton]->SetEnabled(valid);
+	if (!fRunInProgress)
+		fButtons[kStartButton]->SetEnabled(valid);
+}
+
+
+// The environment is copied here, under the environment window's lock; the
+// transcript window builds the whole command line before it returns, so
+// later edits of this job or of the environment do not touch the run.
+void
+VorlaSynthesisMainWindow::StartRun()
+{
+	if (fRunInProgress || HasUncommittedEdit() || !CurrentJob().IsValid())
+		return;
+	VorlaTranscriptWindow* transcript = new VorlaTranscriptWindow(
+		Frame().LeftTop() + kTranscriptWindowOffset, Title(), *this,
+		kEngineName, CurrentJob(), VorlaApplication::EnvironmentJob());
+	fTranscriptWindow = BMessenger(transcript);
+	fRunInProgress = true;
+	fButtons[kStartButton]->SetEnabled(false);
+	fButtons[kAbortButton]->SetEnabled(true);
+}
+
+
+void
+VorlaSynthesisMainWindow::AbortRun()
+{
+	if (fRunInProgress)
+		fTranscriptWindow.SendMessage(kMsgAbortRun);
+}
+
+
+void
+VorlaSynthesisMainWindow::ProcessRunFinished()
+{
+	fTranscriptWindow = BMessenger();
+	fRunInProgress = false;
+	fButtons[kAbortButton]->SetEnabled(false);
+	ReportValidity();
+}
+
+
+// The failed transcript window never ran and stays hidden; this thread
+// made it, so it is still there to be locked and quit.
+void
+VorlaSynthesisMainWindow::ProcessRunFailed()
+{
+	BLooper* looper = NULL;
+	if (fRunInProgress && fTranscriptWindow.LockTarget()) {
+		fTranscriptWindow.Target(&looper);
+		if (BWindow* transcript = dynamic_cast<BWindow*>(looper))
+			transcript->Quit();
+		else if (looper != NULL)
+			looper->Unlock();
+	}
+	BAlert* alert = new BAlert("", "Failed to start synthesis.", "Duh!", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	alert->Go();
+	ProcessRunFinished();
 }
 
 

@@ -1,6 +1,8 @@
 #ifndef VO_SYNTH_MAIN_WINDOW_H
 #define VO_SYNTH_MAIN_WINDOW_H
 
+#include <Messenger.h>
+
 #include "VoAbstractMainWindow.h"
 
 class BButton;
@@ -18,6 +20,7 @@ public:
 		const VorlaSynthesisJob& job);
 	virtual ~VorlaSynthesisMainWindow();
 
+	virtual void MessageReceived(BMessage* message);
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid);
 	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
@@ -48,9 +51,18 @@ public:
 	};
 
 private:
+	void StartRun();
+	void AbortRun();
+	void ProcessRunFinished();
+	void ProcessRunFailed();
+
 	BTextControl* fFilenameFields[kFilenameRows];
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
 	BButton* fButtons[kButtonRows];
+	// The transcript window of the run in progress. It lives and closes on
+	// its own, so it is reached only through a messenger.
+	BMessenger fTranscriptWindow;
+	bool fRunInProgress;
 };
 
 #endif	// VO_SYNTH_MAIN_WINDOW_H

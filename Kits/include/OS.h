@@ -123,6 +123,15 @@ status_t send_signal(thread_id thread, uint32 signal);
 // must wait_for_thread it, also after killing it, or it stays a zombie.
 // wait_for_thread gives its exit status, or 128 plus the signal that ended it.
 thread_id load_image(int32 argc, const char** argv, const char** envp);
+// load_image with the child's standard input, output and error given in
+// `descriptors` (an entry of -1: that one as the caller has it) and, when
+// `directory` is not NULL, a working directory the child changes to before
+// it execs (one it cannot enter leaves it in the caller's). The caller's own
+// descriptors and working directory are left alone, so runs started from
+// several threads at once cannot take each other's. A relative argv[0] is
+// checked and executed relative to the caller's working directory.
+thread_id load_image_etc(int32 argc, const char** argv, const char** envp,
+	const int descriptors[3], const char* directory);
 status_t kill_team(team_id team);
 
 // A free pseudo-terminal pair, both close-on-exec and not the caller's

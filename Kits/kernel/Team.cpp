@@ -5,6 +5,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <limits.h>
 #include <pthread.h>
 #include <signal.h>
 #include <string.h>
@@ -141,8 +142,31 @@ close_from(unsigned int first, unsigned int last)
 		close((int)fd);
 }
 
+// Puts the given descriptors on 0, 1 and 2. One that already sits on
+// another standard number is moved up first, so that no dup2 overwrites a
+// descriptor still to be placed.
+bool
+place_standard_descriptors(const int* descriptors)
+{
+	int source[3];
+	for (int fd = 0; fd <= 2; fd++) {
+		source[fd] = descriptors[fd];
+		if (source[fd] >= 0 && source[fd] <= STDERR_FILENO && source[fd] != fd) {
+			source[fd] = fcntl(source[fd], F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+			if (source[fd] < 0)
+				return false;
+		}
+	}
+	for (int fd = 0; fd <= 2; fd++) {
+		if (source[fd] >= 0 && source[fd] != fd && dup2(source[fd], fd) < 0)
+			return false;
+	}
+	return true;
+}
+
 [[noreturn]] void
-run_child(int channel, const char* path, char* const* argv, char* const* envp)
+run_child(int channel, const char* path, char* const* argv, char* const* envp,
+	const int* descriptors, const char* directory)
 {
 	struct sigaction defaultAction;
 	memset(&defaultAction, 0, sizeof(defaultAction));
@@ -155,6 +179,8 @@ run_child(int channel, const char* path, char* const* argv, char* const* envp)
 	sigemptyset(&none);
 	sigprocmask(SIG_SETMASK, &none, nullptr);
 
+	if (descriptors != nullptr && !place_standard_descriptors(descriptors))
+		_exit(127);
 	setsid();
 	ioctl(STDOUT_FILENO, TIOCSCTTY, 0);
 
@@ -175,6 +201,8 @@ run_child(int channel, const char* path, char* const* argv, char* const* envp)
 	if (got != 1)
 		_exit(127);
 
+	if (directory != nullptr)
+		(void)chdir(directory);
 	execve(path, argv, envp);
 
 	int error = errno;
@@ -229,6 +257,14 @@ exit_value_of(const siginfo_t& info)
 thread_id
 load_image(int32 argc, const char** argv, const char** envp)
 {
+	return load_image_etc(argc, argv, envp, nullptr, nullptr);
+}
+
+
+thread_id
+load_image_etc(int32 argc, const char** argv, const char** envp,
+	const int descriptors[3], const char* directory)
+{
 	if (argc < 1 || argv == nullptr || argv[0] == nullptr)
 		return B_BAD_VALUE;
 	std::vector<char*> arguments;
@@ -243,7 +279,17 @@ load_image(int32 argc, const char** argv, const char** envp)
 		environment.push_back(const_cast<char*>(*entry));
 	environment.push_back(nullptr);
 
+	// The child changes its directory before it execs: a relative path must
+	// still name the file checked here.
+	std::string absolute;
 	const char* path = argv[0];
+	if (directory != nullptr && path[0] != '/' && path[0] != '\0') {
+		char here[PATH_MAX];
+		if (getcwd(here, sizeof(here)) == nullptr)
+			return BPrivate::status_from_errno(errno);
+		absolute = std::string(here) + "/" + path;
+		path = absolute.c_str();
+	}
 	status_t status = check_executable(path);
 	if (status != B_OK)
 		return status;
@@ -277,7 +323,8 @@ load_image(int32 argc, const char** argv, const char** envp)
 	pthread_sigmask(SIG_SETMASK, &blocked, &old);
 	pid_t pid = fork();
 	if (pid == 0)
-		run_child(ends[1], path, arguments.data(), environment.data());
+		run_child(ends[1], path, arguments.data(), environment.data(), descriptors,
+			directory);
 	int forkError = errno;
 	pthread_sigmask(SIG_SETMASK, &old, nullptr);
 	if (pid < 0) {

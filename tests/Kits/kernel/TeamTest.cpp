@@ -499,3 +499,97 @@ TEST_F(TeamTest, SignalInterruptsTheWaitForATeam)
 	close(fStdin);
 	fStdin = EndOfFilePipe();
 }
+
+TEST_F(TeamTest, GivenDescriptorsAndDirectoryAreTheChildsAlone)
+{
+	char saved[4096];
+	ASSERT_NE(nullptr, getcwd(saved, sizeof(saved)));
+	struct stat outputBefore;
+	ASSERT_EQ(0, fstat(STDOUT_FILENO, &outputBefore));
+	TemporaryDirectory elsewhere;
+	std::string orchestra = fDirectory.Write("job.orc", ";dry-run stderr to the error side\n");
+
+	const struct {
+		const char* directory;
+		std::string expected;
+	} cases[] = {
+		{fDirectory.Path().c_str(), fDirectory.Path()},
+		{elsewhere.Path().c_str(), elsewhere.Path()},
+		{"/no/such/directory", saved},
+		{nullptr, saved},
+	};
+	for (const auto& entry : cases) {
+		SCOPED_TRACE(entry.directory != nullptr ? entry.directory : "(none)");
+		Pipe output, errors;
+		const int descriptors[3] = {fStdin, output.WriteEnd(), errors.WriteEnd()};
+		std::string engine = fEngine;
+		const char* argv[] = {engine.c_str(), orchestra.c_str(), "job.sco", nullptr};
+		thread_id team = load_image_etc(3, argv, nullptr, descriptors, entry.directory);
+		ASSERT_GT(team, 0);
+		output.CloseWrite();
+		errors.CloseWrite();
+		ASSERT_EQ(B_OK, resume_thread(team));
+		std::string text = ReadAll(output.ReadEnd());
+		EXPECT_EQ("to the error side\n", ReadAll(errors.ReadEnd()));
+		ASSERT_EQ(B_OK, wait_for_thread(team, nullptr));
+		EXPECT_NE(std::string::npos, text.find("working directory: " + entry.expected + "\n"))
+			<< text;
+		EXPECT_NE(std::string::npos, text.find("standard input: at end of file\n"));
+
+		char now[4096];
+		ASSERT_NE(nullptr, getcwd(now, sizeof(now)));
+		EXPECT_STREQ(saved, now) << "the caller's directory changed";
+		struct stat outputAfter;
+		ASSERT_EQ(0, fstat(STDOUT_FILENO, &outputAfter));
+		EXPECT_EQ(outputBefore.st_ino, outputAfter.st_ino) << "the caller's output moved";
+	}
+}
+
+TEST_F(TeamTest, GivenDescriptorsMayBeStandardOnesInAnotherOrder)
+{
+	// The child's output is to go where the caller's descriptor 0 points and
+	// its input is to come from the caller's descriptor 1: placed naively,
+	// one would overwrite the other.
+	Pipe output;
+	int savedIn = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 10);
+	int savedOut = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 10);
+	ASSERT_EQ(STDIN_FILENO, dup2(output.WriteEnd(), STDIN_FILENO));
+	ASSERT_EQ(STDOUT_FILENO, dup2(fStdin, STDOUT_FILENO));
+	output.CloseWrite();
+	const int descriptors[3] = {STDOUT_FILENO, STDIN_FILENO, STDIN_FILENO};
+	std::string engine = fEngine;
+	const char* argv[] = {engine.c_str(), nullptr};
+	thread_id team = load_image_etc(1, argv, nullptr, descriptors, nullptr);
+	dup2(savedIn, STDIN_FILENO);
+	dup2(savedOut, STDOUT_FILENO);
+	close(savedIn);
+	close(savedOut);
+	ASSERT_GT(team, 0);
+	ASSERT_EQ(B_OK, resume_thread(team));
+	std::string text = ReadAll(output.ReadEnd());
+	ASSERT_EQ(B_OK, wait_for_thread(team, nullptr));
+	EXPECT_NE(std::string::npos, text.find("standard input: at end of file\n")) << text;
+	EXPECT_NE(std::string::npos, text.find("standard output: not a terminal\n"));
+}
+
+TEST_F(TeamTest, RelativeProgramIsFoundFromTheCallersDirectory)
+{
+	char saved[4096];
+	ASSERT_NE(nullptr, getcwd(saved, sizeof(saved)));
+	std::string engine = fEngine;
+	std::string folder = engine.substr(0, engine.rfind('/'));
+	ASSERT_EQ(0, chdir(folder.c_str()));
+	Pipe output;
+	const int descriptors[3] = {fStdin, output.WriteEnd(), output.WriteEnd()};
+	const char* argv[] = {"vorla", nullptr};
+	thread_id team = load_image_etc(1, argv, nullptr, descriptors, fDirectory.Path().c_str());
+	ASSERT_EQ(0, chdir(saved));
+	ASSERT_GT(team, 0);
+	output.CloseWrite();
+	ASSERT_EQ(B_OK, resume_thread(team));
+	std::string text = ReadAll(output.ReadEnd());
+	status_t exitValue = -1;
+	ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+	EXPECT_EQ(0, exitValue) << text;
+	EXPECT_NE(std::string::npos, text.find("working directory: " + fDirectory.Path() + "\n"));
+}

@@ -1,0 +1,376 @@
+#include "VoTranscriptView.h"
+
+#include <errno.h>
+#include <signal.h>
+#include <stdint.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <KernelSignal.h>
+
+namespace {
+
+const int32 kInitialCapacity = 1024;
+const int32 kSpareAfterGrowing = 1024;
+// The longest piece one read of a line takes: the text shown after a NUL is
+// cut off up to the end of its piece.
+const int32 kPieceSize = 1023;
+const size_t kChunkSize = 16384;
+const int32 kKeptCapacity = 1024 * 1024;
+// A signal that lands just before the reader blocks in its read is lost;
+// it is sent again at this interval until the reader answers.
+const bigtime_t kResignalInterval = 20000;
+
+}	// namespace
+
+
+// #pragma mark - Buffer
+
+
+VorlaTranscriptView::Buffer::Buffer()
+	:
+	fData(new char[kInitialCapacity]),
+	fLength(0),
+	fFree(kInitialCapacity)
+{
+}
+
+
+VorlaTranscriptView::Buffer::~Buffer()
+{
+	delete[] fData;
+}
+
+
+VorlaTranscriptView::Buffer&
+VorlaTranscriptView::Buffer::operator+=(const char* text)
+{
+	if (text != NULL)
+		Append(text, (int32)strnlen(text, INT32_MAX));
+	return *this;
+}
+
+
+void
+VorlaTranscriptView::Buffer::Append(const char* text, int32 length)
+{
+	if (length <= 0)
+		return;
+	if (length > fFree) {
+		// Growing by at least double keeps a flood between two pulses from
+		// copying the whole buffer every few lines.
+		int64 needed = (int64)fLength + length + kSpareAfterGrowing;
+		int64 doubled = 2 * ((int64)fLength + fFree);
+		int64 capacity = needed > doubled ? needed : doubled;
+		if (capacity > INT32_MAX)
+			capacity = INT32_MAX;
+		if ((int64)fLength + length > capacity)
+			return;
+		char* data = new char[capacity];
+		memcpy(data, fData, (size_t)fLength);
+		delete[] fData;
+		fData = data;
+		fFree = (int32)(capacity - fLength);
+	}
+	memcpy(fData + fLength, text, (size_t)length);
+	fLength += length;
+	fFree -= length;
+}
+
+
+void
+VorlaTranscriptView::Buffer::Clear()
+{
+	fFree += fLength;
+	fLength = 0;
+}
+
+
+void
+VorlaTranscriptView::Buffer::Swap(Buffer& other)
+{
+	char* data = fData;
+	int32 length = fLength;
+	int32 free = fFree;
+	fData = other.fData;
+	fLength = other.fLength;
+	fFree = other.fFree;
+	other.fData = data;
+	other.fLength = length;
+	other.fFree = free;
+}
+
+
+// #pragma mark - VorlaTranscriptView
+
+
+VorlaTranscriptView::VorlaTranscriptView(BRect frame, const char* name,
+		FILE* stream, uint32 resizingMode, uint32 flags)
+	:
+	BTextView(frame, name, frame.OffsetToCopy(B_ORIGIN), resizingMode,
+		flags | B_WILL_DRAW | B_PULSE_NEEDED | B_FRAME_EVENTS),
+	fStream(stream),
+	fDoneSem(B_BAD_SEM_ID),
+	fReaderThread(B_BAD_THREAD_ID),
+	fReaderState(kReaderStopped),
+	fReaderStarted(false),
+	fSignalled(false),
+	fLockSem(B_BAD_SEM_ID),
+	fPieceLength(0),
+	fPieceCut(false)
+{
+	fPendingTextRect = TextRect();
+	if (fStream == NULL)
+		return;
+	fLockSem = create_sem(1, name);
+	if (fLockSem < 0)
+		return;
+	fDoneSem = create_sem(0, name);
+	if (fDoneSem < 0)
+		return;
+	fReaderThread = spawn_thread(MonitorFileStub, name, B_NORMAL_PRIORITY,
+		this);
+	if (fReaderThread >= 0)
+		fReaderState = kReaderSuspended;
+}
+
+
+VorlaTranscriptView::~VorlaTranscriptView()
+{
+	StopMonitor();
+	if (fDoneSem >= 0)
+		delete_sem(fDoneSem);
+	if (fLockSem >= 0)
+		delete_sem(fLockSem);
+}
+
+
+void
+VorlaTranscriptView::AttachedToWindow()
+{
+	BTextView::AttachedToWindow();
+	StartMonitor();
+}
+
+
+void
+VorlaTranscriptView::DetachedFromWindow()
+{
+	SuspendMonitor();
+	BTextView::DetachedFromWindow();
+}
+
+
+void
+VorlaTranscriptView::Pulse()
+{
+	BTextView::Pulse();
+	if (fPendingTextRect != TextRect()) {
+		SetTextRect(fPendingTextRect);
+		fPendingTextRect = TextRect();
+	}
+	if (fLockSem < 0 || acquire_sem(fLockSem) != B_OK)
+		return;
+	fBuffer.Swap(fShowing);
+	release_sem(fLockSem);
+	if (fShowing.Length() == 0)
+		return;
+	Insert(TextLength(), fShowing.Data(), fShowing.Length(), NULL);
+	fShowing.Clear();
+	// After a flood the storage that carried it goes: the text is in the
+	// view now, and keeping two buffers of a flood's size doubles the
+	// memory the transcript needs at its peak.
+	if (fShowing.Free() > kKeptCapacity) {
+		Buffer small;
+		fShowing.Swap(small);
+	}
+	ScrollToOffset(TextLength());
+}
+
+
+void
+VorlaTranscriptView::FrameResized(float width, float height)
+{
+	fPendingTextRect.Set(0, 0, width - 1, height - 1);
+}
+
+
+// #pragma mark - the reader's transitions
+
+
+void
+VorlaTranscriptView::StartMonitor()
+{
+	int32 expected = kReaderSuspended;
+	if (!fReaderState.compare_exchange_strong(expected, kReaderRunning))
+		return;
+	if (resume_thread(fReaderThread) != B_OK) {
+		fReaderState = kReaderStopped;
+		return;
+	}
+	// Until its handler is in place a signal would end the whole program.
+	if (!fReaderStarted) {
+		fReaderStarted = true;
+		acquire_sem(fDoneSem);
+	}
+}
+
+
+void
+VorlaTranscriptView::SuspendMonitor()
+{
+	// An exchange, not a plain store: the reader that reaches the end of the
+	// stream at this moment either sees the request and parks, or has
+	// stopped already and the request is dropped; it never leaves this
+	// thread waiting for an answer it will not give.
+	int32 expected = kReaderRunning;
+	if (fReaderState.compare_exchange_strong(expected, kReaderSuspended))
+		WaitForReader(true);
+}
+
+
+void
+VorlaTranscriptView::StopMonitor()
+{
+	int32 previous = fReaderState.exchange(kReaderStopped);
+	if (previous == kReaderRunning)
+		WaitForReader(true);
+	else if (previous == kReaderSuspended) {
+		resume_thread(fReaderThread);
+		if (!fReaderStarted) {
+			fReaderStarted = true;
+			WaitForReader(false);
+		}
+		WaitForReader(false);
+	}
+	// Also after a stop at the end of the stream: the thread is collected,
+	// and nothing of the view is used by it any more.
+	if (fReaderThread >= 0) {
+		while (wait_for_thread(fReaderThread, NULL) == B_INTERRUPTED) {
+		}
+		fReaderThread = B_BAD_THREAD_ID;
+	}
+}
+
+
+void
+VorlaTranscriptView::WaitForReader(bool interrupt)
+{
+	status_t status;
+	do {
+		if (interrupt)
+			send_signal(fReaderThread, SIGUSR1);
+		status = acquire_sem_etc(fDoneSem, 1, B_RELATIVE_TIMEOUT,
+			kResignalInterval);
+	} while (status == B_TIMED_OUT);
+}
+
+
+// #pragma mark - the reader
+
+
+int32
+VorlaTranscriptView::MonitorFileStub(void* view)
+{
+	return static_cast<VorlaTranscriptView*>(view)->MonitorFile();
+}
+
+
+void
+VorlaTranscriptView::SigHandler(int signal, void* view, vregs*)
+{
+	if (signal == SIGUSR1)
+		static_cast<VorlaTranscriptView*>(view)->fSignalled = true;
+}
+
+
+int32
+VorlaTranscriptView::MonitorFile()
+{
+	struct vorla_sigaction action;
+	struct vorla_sigaction previous;
+	memset(&action, 0, sizeof(action));
+	action.sa_vhandler = SigHandler;
+	sigemptyset(&action.sa_mask);
+	sigaddset(&action.sa_mask, SIGUSR1);
+	action.sa_flags = 0;
+	action.sa_userdata = this;
+	vorla_sigaction(SIGUSR1, &action, &previous);
+	release_sem(fDoneSem);
+
+	// The descriptor is read directly rather than line by line through the
+	// stream: a signal that interrupts the stream's read in the middle of a
+	// line makes it drop what it had read of that line.
+	int descriptor = fileno(fStream);
+	char chunk[kChunkSize];
+	int32 result = 0;
+	for (;;) {
+		int32 state = fReaderState.load();
+		if (state == kReaderStopped)
+			break;
+		if (state == kReaderSuspended) {
+			release_sem(fDoneSem);
+			suspend_thread(find_thread(NULL));
+			continue;
+		}
+		ssize_t count = read(descriptor, chunk, sizeof(chunk));
+		if (count > 0)
+			Keep(chunk, (int32)count);
+		else if (count == 0 || errno != EINTR) {
+			int32 expected = kReaderRunning;
+			if (fReaderState.compare_exchange_strong(expected,
+					kReaderStopped)) {
+				result = -1;
+				break;
+			}
+		}
+		if (fSignalled.exchange(false))
+			vorla_sigaction(SIGUSR1, &action, NULL);
+	}
+
+	vorla_sigaction(SIGUSR1, &previous, NULL);
+	release_sem(fDoneSem);
+	return result;
+}
+
+
+// Adds what was read to the buffer as reading it a line at a time into 1024
+// characters would have: a NUL ends the text of the piece it is in, and the
+// rest of that piece (up to its newline, or to its 1023rd character) is not
+// shown.
+void
+VorlaTranscriptView::Keep(const char* text, int32 length)
+{
+	char kept[kChunkSize];
+	const char* shown = text;
+	int32 shownLength = length;
+	if (!fPieceCut && memchr(text, '\0', (size_t)length) == NULL) {
+		int32 afterNewline = length;
+		while (afterNewline > 0 && text[afterNewline - 1] != '\n')
+			afterNewline--;
+		if (afterNewline > 0)
+			fPieceLength = (length - afterNewline) % kPieceSize;
+		else
+			fPieceLength = (fPieceLength + length) % kPieceSize;
+	} else {
+		shown = kept;
+		shownLength = 0;
+		for (int32 i = 0; i < length; i++) {
+			char c = text[i];
+			if (!fPieceCut) {
+				if (c == '\0')
+					fPieceCut = true;
+				else
+					kept[shownLength++] = c;
+			}
+			if (c == '\n' || ++fPieceLength == kPieceSize) {
+				fPieceLength = 0;
+				fPieceCut = false;
+			}
+		}
+	}
+	if (shownLength == 0 || acquire_sem(fLockSem) != B_OK)
+		return;
+	fBuffer.Append(shown, shownLength);
+	release_sem(fLockSem);
+}

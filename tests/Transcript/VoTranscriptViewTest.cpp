@@ -1,0 +1,330 @@
+// The transcript view on its own: its buffer, its reader thread and what a
+// pulse moves into the text. The view is driven directly, as its window's
+// thread would (attach, pulse, detach, destruction), on a pipe it reads.
+
+#include "VoTranscriptView.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <string.h>
+#include <unistd.h>
+
+#include <memory>
+#include <string>
+
+namespace {
+
+typedef VorlaTranscriptView::Buffer Buffer;
+
+// A view reading the read end of a pipe that the test writes into.
+class Feed {
+public:
+	Feed()
+	{
+		int ends[2];
+		EXPECT_EQ(0, pipe2(ends, O_CLOEXEC));
+		fWriteEnd = ends[1];
+		fStream = fdopen(ends[0], "r");
+		fView = std::make_unique<VorlaTranscriptView>(BRect(0, 0, 399, 299),
+			"transcript", fStream, B_FOLLOW_ALL_SIDES, 0);
+	}
+
+	~Feed()
+	{
+		CloseWriteEnd();
+		fView.reset();
+		fclose(fStream);
+	}
+
+	VorlaTranscriptView& View() { return *fView; }
+	void DestroyView() { fView.reset(); }
+
+	void Write(const std::string& text)
+	{
+		ASSERT_EQ((ssize_t)text.size(), write(fWriteEnd, text.data(), text.size()));
+	}
+
+	void CloseWriteEnd()
+	{
+		if (fWriteEnd >= 0)
+			close(fWriteEnd);
+		fWriteEnd = -1;
+	}
+
+	// Pulses until the view holds `length` characters; what it holds then.
+	std::string PulseUntilLength(size_t length)
+	{
+		for (int i = 0; i < 5000 && (size_t)fView->TextLength() < length; i++) {
+			fView->Pulse();
+			if ((size_t)fView->TextLength() < length)
+				usleep(2000);
+		}
+		return fView->Text();
+	}
+
+	// Pulses until the reader has stopped by itself.
+	bool PulseUntilStopped()
+	{
+		for (int i = 0; i < 5000; i++) {
+			fView->Pulse();
+			if (fView->State() == VorlaTranscriptView::kReaderStopped)
+				return true;
+			usleep(2000);
+		}
+		return false;
+	}
+
+private:
+	int fWriteEnd = -1;
+	FILE* fStream = nullptr;
+	std::unique_ptr<VorlaTranscriptView> fView;
+};
+
+}	// namespace
+
+
+TEST(TranscriptBufferTest, GrowsToAtLeastDoubleWithRoomToSpare)
+{
+	const struct {
+		std::vector<int32> appends;
+		int32 length;
+		int32 free;
+	} cases[] = {
+		{{}, 0, 1024},
+		{{1000}, 1000, 24},
+		{{1024}, 1024, 0},
+		// Grown: the text held, the new text and 1024 more (the larger).
+		{{1000, 100}, 1100, 1024},
+		{{1025}, 1025, 1024},
+		{{5000}, 5000, 1024},
+		// Grown: double the capacity (the larger).
+		{{1000, 100, 1000, 100}, 2200, 2048},
+		{{1024, 1}, 1025, 1024},
+	};
+	for (const auto& entry : cases) {
+		std::string trace;
+		for (int32 n : entry.appends)
+			trace += std::to_string(n) + " ";
+		SCOPED_TRACE(trace);
+		Buffer buffer;
+		std::string expected;
+		for (int32 n : entry.appends) {
+			std::string text((size_t)n, (char)('a' + expected.size() % 26));
+			buffer += text.c_str();
+			expected += text;
+		}
+		EXPECT_EQ(entry.length, buffer.Length());
+		EXPECT_EQ(entry.free, buffer.Free());
+		EXPECT_EQ(expected, std::string(buffer.Data(), (size_t)buffer.Length()));
+	}
+}
+
+
+TEST(TranscriptBufferTest, FloodOfShortLinesMovesItsStorageRarely)
+{
+	Buffer buffer;
+	std::string line(80, 'x');
+	line += '\n';
+	int32 moves = 0;
+	for (int i = 0; i < 100000; i++) {
+		const char* before = buffer.Data();
+		buffer += line.c_str();
+		if (buffer.Data() != before)
+			moves++;
+	}
+	EXPECT_EQ(8100000, buffer.Length());
+	// 1024 doubled 13 times holds 8.1 MB; growing by 1024 at a time would
+	// move it thousands of times.
+	EXPECT_LE(moves, 14);
+}
+
+
+TEST(TranscriptBufferTest, ClearKeepsTheStorageAndSwapTradesIt)
+{
+	Buffer buffer;
+	buffer += std::string(3000, 'a').c_str();
+	int32 capacity = buffer.Length() + buffer.Free();
+	const char* storage = buffer.Data();
+	buffer.Clear();
+	EXPECT_EQ(0, buffer.Length());
+	EXPECT_EQ(capacity, buffer.Free());
+	buffer += "text\0hidden";
+	EXPECT_EQ(storage, buffer.Data());
+	EXPECT_EQ("text", std::string(buffer.Data(), (size_t)buffer.Length()));
+
+	Buffer other;
+	other.Swap(buffer);
+	EXPECT_EQ(storage, other.Data());
+	EXPECT_EQ(4, other.Length());
+	EXPECT_EQ(0, buffer.Length());
+	EXPECT_EQ(1024, buffer.Free());
+}
+
+
+TEST(TranscriptViewTest, WithoutAStreamNothingRuns)
+{
+	VorlaTranscriptView view(BRect(0, 0, 99, 99), "empty", nullptr,
+		B_FOLLOW_ALL_SIDES, 0);
+	EXPECT_EQ(VorlaTranscriptView::kReaderStopped, view.State());
+	view.AttachedToWindow();
+	EXPECT_EQ(VorlaTranscriptView::kReaderStopped, view.State());
+	view.Pulse();
+	EXPECT_EQ(0, view.TextLength());
+	view.DetachedFromWindow();
+	EXPECT_EQ(VorlaTranscriptView::kReaderStopped, view.State());
+}
+
+
+TEST(TranscriptViewTest, ReaderWaitsForTheAttachAndTextWaitsForThePulse)
+{
+	Feed feed;
+	EXPECT_EQ(VorlaTranscriptView::kReaderSuspended, feed.View().State());
+	feed.Write("first\n");
+	usleep(20000);
+	feed.View().Pulse();
+	EXPECT_EQ(0, feed.View().TextLength()) << "read before the view was attached";
+
+	feed.View().AttachedToWindow();
+	EXPECT_EQ(VorlaTranscriptView::kReaderRunning, feed.View().State());
+	EXPECT_EQ("first\n", feed.PulseUntilLength(6));
+	feed.Write("second\nthird");
+	EXPECT_EQ("first\nsecond\nthird", feed.PulseUntilLength(18))
+		<< "a last piece without a newline is shown as it is";
+	feed.Write("\n");
+	EXPECT_EQ("first\nsecond\nthird\n", feed.PulseUntilLength(19));
+}
+
+
+TEST(TranscriptViewTest, PiecesAreShownAsLineReadsOf1023CharactersGiveThem)
+{
+	std::string digits;
+	for (int i = 0; i < 3000; i++)
+		digits += (char)('0' + i % 10);
+	std::string nulAt10 = digits.substr(0, 1500);
+	nulAt10[10] = '\0';
+	std::string nulAt1030 = digits.substr(0, 1500);
+	nulAt1030[1030] = '\0';
+	const struct {
+		const char* name;
+		std::string written;
+		std::string shown;
+	} cases[] = {
+		{"long line whole", digits + "\n", digits + "\n"},
+		{"NUL ends its piece and takes the newline",
+			std::string("before NUL\0after NUL\nnext\n", 26), "before NULnext\n"},
+		{"NUL in the first piece of a long line", nulAt10 + "\n",
+			digits.substr(0, 10) + digits.substr(1023, 1500 - 1023) + "\n"},
+		{"NUL in the second piece", nulAt1030 + "\n" + "next\n",
+			digits.substr(0, 1030) + "next\n"},
+		{"NUL at the end of a piece", std::string(1022, 'a') + std::string(1, '\0')
+			+ "bc\n", std::string(1022, 'a') + "bc\n"},
+	};
+	for (const auto& entry : cases) {
+		// The same bytes in one write and one byte at a time: where the reads
+		// split them does not change what is shown.
+		for (bool byByte : {false, true}) {
+			SCOPED_TRACE(std::string(entry.name) + (byByte ? ", byte by byte" : ""));
+			Feed feed;
+			feed.View().AttachedToWindow();
+			if (byByte) {
+				for (char c : entry.written)
+					feed.Write(std::string(1, c));
+			} else
+				feed.Write(entry.written);
+			feed.CloseWriteEnd();
+			ASSERT_TRUE(feed.PulseUntilStopped());
+			feed.View().Pulse();
+			EXPECT_EQ(entry.shown, std::string(feed.View().Text()));
+		}
+	}
+}
+
+
+TEST(TranscriptViewTest, EndOfTheStreamStopsTheReaderAndNothingWaitsAfter)
+{
+	Feed feed;
+	feed.View().AttachedToWindow();
+	feed.Write("last words\n");
+	feed.CloseWriteEnd();
+	ASSERT_TRUE(feed.PulseUntilStopped());
+	EXPECT_EQ("last words\n", std::string(feed.View().Text()));
+	feed.View().DetachedFromWindow();
+	EXPECT_EQ(VorlaTranscriptView::kReaderStopped, feed.View().State());
+	feed.View().StartMonitor();
+	EXPECT_EQ(VorlaTranscriptView::kReaderStopped, feed.View().State());
+	feed.DestroyView();
+}
+
+
+TEST(TranscriptViewTest, EndOfTheStreamAsTheWindowParksOrStopsTheReader)
+{
+	// The reader meets the end of the stream at about the moment the window
+	// parks it or stops it; whichever comes first, the window's thread must
+	// come back.
+	for (int i = 0; i < 300; i++) {
+		SCOPED_TRACE(i);
+		Feed feed;
+		feed.View().AttachedToWindow();
+		feed.Write("x\n");
+		if (i % 3 != 2)
+			feed.CloseWriteEnd();
+		if (i % 2 == 0) {
+			feed.View().DetachedFromWindow();
+			int32 state = feed.View().State();
+			EXPECT_TRUE(state == VorlaTranscriptView::kReaderSuspended
+				|| state == VorlaTranscriptView::kReaderStopped) << state;
+		}
+		if (i % 3 == 2)
+			feed.CloseWriteEnd();
+		feed.DestroyView();
+	}
+}
+
+
+TEST(TranscriptViewTest, ParkedReaderLosesNothingAndStopsWhenDestroyed)
+{
+	Feed feed;
+	feed.View().AttachedToWindow();
+	feed.Write("before\n");
+	EXPECT_EQ("before\n", feed.PulseUntilLength(7));
+	// Parked while blocked in its read with nothing arriving.
+	feed.View().DetachedFromWindow();
+	EXPECT_EQ(VorlaTranscriptView::kReaderSuspended, feed.View().State());
+	feed.Write("while parked\n");
+	usleep(20000);
+	feed.View().Pulse();
+	EXPECT_EQ("before\n", std::string(feed.View().Text()));
+	feed.View().AttachedToWindow();
+	EXPECT_EQ("before\nwhile parked\n", feed.PulseUntilLength(20));
+
+	feed.View().DetachedFromWindow();
+	feed.DestroyView();
+}
+
+
+TEST(TranscriptViewTest, ReaderBlockedInItsReadIsStoppedByTheDestructor)
+{
+	for (int i = 0; i < 50; i++) {
+		Feed feed;
+		feed.View().AttachedToWindow();
+		if (i % 2 == 0)
+			usleep(1000);
+		feed.DestroyView();
+	}
+}
+
+
+TEST(TranscriptViewTest, NewSizeReachesTheTextAtTheNextPulse)
+{
+	VorlaTranscriptView view(BRect(10, 20, 409, 319), "sized", nullptr,
+		B_FOLLOW_ALL_SIDES, 0);
+	EXPECT_EQ(BRect(0, 0, 399, 299), view.TextRect());
+	view.FrameResized(600, 200);
+	EXPECT_EQ(BRect(0, 0, 399, 299), view.TextRect());
+	view.Pulse();
+	EXPECT_EQ(BRect(0, 0, 599, 199), view.TextRect());
+	view.Pulse();
+	EXPECT_EQ(BRect(0, 0, 599, 199), view.TextRect());
+}

@@ -1,0 +1,571 @@
+// Runs of the dry-run engine in transcript windows, started by an owner
+// window the way an editor window starts them, on the real display.
+
+#include "RunTestSupport.h"
+
+#include <Application.h>
+
+#include <sys/resource.h>
+
+#include <dirent.h>
+
+#include <algorithm>
+#include <fstream>
+#include <set>
+
+#include "Framework/JobTestSupport.h"
+#include "VoPVJob.h"
+
+using namespace runtest;
+using ChildProcesses::Children;
+using ChildProcesses::CountEntries;
+using ChildProcesses::TemporaryDirectory;
+
+namespace {
+
+// Whether the display has a window of that title, shown or hidden.
+bool
+HasWindow(const std::string& title)
+{
+	std::vector<std::string> titles = harness::WindowTitles(true);
+	return std::find(titles.begin(), titles.end(), title) != titles.end();
+}
+
+// The entries of a /proc/self folder, each with what it is (a descriptor's
+// target, a thread's name), leaving out those of the display's thread pool:
+// Qt starts those on its own, each with an eventfd, and lets them go when
+// idle for a while.
+std::multiset<std::string>
+Entries(const std::string& folder)
+{
+	std::multiset<std::string> entries;
+	DIR* directory = opendir(folder.c_str());
+	if (directory == NULL)
+		return entries;
+	bool threads = folder.find("task") != std::string::npos;
+	while (struct dirent* entry = readdir(directory)) {
+		if (entry->d_name[0] == '.')
+			continue;
+		std::string path = folder + "/" + entry->d_name;
+		char what[512] = {};
+		if (threads) {
+			std::ifstream file(path + "/comm");
+			file.getline(what, sizeof(what));
+		} else if (readlink(path.c_str(), what, sizeof(what) - 1) < 0
+			|| (int)dirfd(directory) == atoi(entry->d_name))
+			continue;
+		std::string kind = what;
+		if (kind == "Thread (pooled)" || kind == "anon_inode:[eventfd]")
+			continue;
+		entries.insert(kind);
+	}
+	closedir(directory);
+	return entries;
+}
+
+std::string
+Listed(const std::multiset<std::string>& entries)
+{
+	std::string text;
+	for (const std::string& entry : entries)
+		text += "[" + entry + "]";
+	return text;
+}
+
+class TranscriptWindowTest : public testing::Test {
+protected:
+	void SetUp() override
+	{
+		harness::Start();
+		ASSERT_EQ(0, access((ApplicationDirectory() + "/vorla").c_str(), X_OK))
+			<< "the dry-run engine must sit beside the test";
+		ASSERT_TRUE(Children().empty());
+		fOwner = NewOwner("Owner");
+	}
+
+	void TearDown() override
+	{
+		for (OwnerWindow* owner : fOwners) {
+			if (owner->Lock())
+				owner->Quit();
+		}
+		for (const std::string& title : harness::WindowTitles(true)) {
+			harness::WindowRef window = harness::FindWindow(title, true);
+			if (title.compare(0, 4, "Run ") == 0 && window)
+				harness::CloseWindowAsUser(window);
+		}
+		harness::WaitUntilIdle();
+		EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }))
+			<< "an engine was left behind";
+	}
+
+	OwnerWindow* NewOwner(const char* title)
+	{
+		OwnerWindow* owner = new OwnerWindow(title);
+		owner->Show();
+		fOwners.push_back(owner);
+		return owner;
+	}
+
+	// Starts a run and waits until it has ended and its last line is shown.
+	std::string RunToTheEnd(const VorlaAbstractJob& job,
+		const VorlaEnvironmentJob& environment, const char* title)
+	{
+		int32 finished = fOwner->finished;
+		fOwner->StartRun(RunOf(job, environment, title));
+		EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished > finished; }));
+		EXPECT_TRUE(WaitForText(fOwner->last, title, "END\n"));
+		return TranscriptText(fOwner->last, title);
+	}
+
+	// The job's vector for the engine beside the test, as the engine shows
+	// it (an empty argument as "").
+	std::vector<std::string> ExpectedArguments(const VorlaAbstractJob& job) const
+	{
+		std::string engine = ApplicationDirectory() + "/vorla";
+		std::vector<std::string> arguments = jobtest::Arguments(job, engine.c_str());
+		for (std::string& argument : arguments) {
+			if (argument.empty())
+				argument = "\"\"";
+		}
+		return arguments;
+	}
+
+	TemporaryDirectory fDirectory;
+	OwnerWindow* fOwner = NULL;
+	std::vector<OwnerWindow*> fOwners;
+};
+
+}	// namespace
+
+
+TEST_F(TranscriptWindowTest, EngineGetsExactlyTheJobsVectorEnvironmentAndDirectory)
+{
+	VorlaSynthesisJob synthesis = SynthesisJob(fDirectory,
+		";dry-run print one\n;dry-run stderr two\n;dry-run print three\n"
+		";dry-run print END\n");
+	synthesis.SetFilename(VorlaSynthesisJob::kSoundOutputFile, "out put.wav");
+	VorlaPVAnalysisJob analysis(false, 4, 7);
+	analysis.SetFilename(0, fDirectory.Write("input.wav",
+		";dry-run print one\n;dry-run stderr two\n;dry-run print three\n"
+		";dry-run print END\n").c_str());
+	analysis.SetFilename(1, "analysis.pvx");
+
+	const struct {
+		const VorlaAbstractJob* job;
+		VorlaEnvironmentJob environment;
+		std::vector<std::string> shown;
+	} cases[] = {
+		{&synthesis, Environment("/sound", "/samples", "/analyses"),
+			{"SFDIR=/sound", "SSDIR=/samples", "SADIR=/analyses"}},
+		{&synthesis, Environment("", "/samples", ""), {"SSDIR=/samples"}},
+		{&synthesis, Environment("/sound", "", "/analyses"),
+			{"SFDIR=/sound", "SADIR=/analyses"}},
+		{&synthesis, Environment("", "", ""), {"(empty)"}},
+		{&analysis, Environment("/sound", "", ""), {"SFDIR=/sound"}},
+	};
+	std::string before = CurrentDirectory();
+	int run = 0;
+	for (const auto& entry : cases) {
+		std::string title = "Run " + std::to_string(++run);
+		SCOPED_TRACE(title);
+		std::string text = RunToTheEnd(*entry.job, entry.environment, title.c_str());
+
+		std::vector<std::string> expected = ExpectedArguments(*entry.job);
+		std::vector<std::string> arguments = LinesStartingWith(text, "argument ");
+		ASSERT_EQ(expected.size(), arguments.size()) << text;
+		for (size_t i = 0; i < expected.size(); i++)
+			EXPECT_EQ(std::to_string(i) + ": " + expected[i], arguments[i]);
+		EXPECT_EQ(entry.shown, LinesStartingWith(text, "environment: "));
+		EXPECT_EQ(std::vector<std::string>{fDirectory.Path()},
+			LinesStartingWith(text, "working directory: "));
+		EXPECT_EQ(std::vector<std::string>{"at end of file"},
+			LinesStartingWith(text, "standard input: "));
+		EXPECT_EQ(std::vector<std::string>{"a terminal"},
+			LinesStartingWith(text, "standard output: "));
+		EXPECT_NE(std::string::npos, text.find("\none\ntwo\nthree\nEND\n"))
+			<< "standard error in its place among the output";
+	}
+	EXPECT_EQ(before, CurrentDirectory()) << "the application's directory moved";
+	EXPECT_EQ(0, fOwner->failed.load());
+
+	// What the view holds is what the display shows.
+	harness::WaitUntilIdle();
+	EXPECT_EQ(TranscriptText(fOwner->last, "Run 5"),
+		harness::Text(harness::FindView(harness::FindWindow("Run 5"), "Run 5")));
+}
+
+
+TEST_F(TranscriptWindowTest, EnvironmentComesFromTheProviderOrTheProcess)
+{
+	static VorlaEnvironmentJob sProvided = Environment("/provided", "", "/too");
+	static std::atomic<bool> sHave(true);
+	VorlaTranscriptWindow::SetEnvironmentProvider([](VorlaEnvironmentJob& copy) {
+		if (!sHave)
+			return false;
+		copy = sProvided;
+		return true;
+	});
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	auto run = [&](const char* title) {
+		int32 finished = fOwner->finished;
+		std::shared_ptr<VorlaAbstractJob> copy(job.Clone());
+		std::string name = title;
+		fOwner->StartRun([copy, name](OwnerWindow& owner) {
+			return new VorlaTranscriptWindow(BPoint(200, 200), name.c_str(), owner,
+				"vorla", *copy);
+		});
+		EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished > finished; }));
+		EXPECT_TRUE(WaitForText(fOwner->last, title, "END\n"));
+		return LinesStartingWith(TranscriptText(fOwner->last, title), "environment: ");
+	};
+	EXPECT_EQ((std::vector<std::string>{"SFDIR=/provided", "SADIR=/too"}), run("Run 1"));
+
+	sHave = false;
+	setenv("SFDIR", "/from/the/process", 1);
+	unsetenv("SSDIR");
+	setenv("SADIR", "/also", 1);
+	EXPECT_EQ((std::vector<std::string>{"SFDIR=/from/the/process", "SADIR=/also"}),
+		run("Run 2"));
+	VorlaTranscriptWindow::SetEnvironmentProvider(NULL);
+	unsetenv("SFDIR");
+	unsetenv("SADIR");
+}
+
+
+TEST_F(TranscriptWindowTest, JobWithoutADirectoryRunsWhereTheApplicationIs)
+{
+	VorlaSynthesisJob job(false);
+	job.SetFilename(VorlaSynthesisJob::kScoreFile,
+		fDirectory.Write("score.sco", ";dry-run print END\n").c_str());
+	// The score is the second-to-last argument only with an orchestra: here
+	// the engine follows nothing and ends after its report.
+	int32 finished = fOwner->finished;
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished > finished; }));
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "standard output: a terminal\n"));
+	EXPECT_EQ(std::vector<std::string>{CurrentDirectory()},
+		LinesStartingWith(TranscriptText(fOwner->last, "Run 1"), "working directory: "));
+}
+
+
+TEST_F(TranscriptWindowTest, OutputIsShownWhileTheEngineStillRuns)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run print first\n;dry-run sleep 1.5\n;dry-run print second\n"
+		";dry-run sleep 1.5\n;dry-run print END\n");
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nfirst\n"));
+	EXPECT_EQ(0, fOwner->finished.load());
+	EXPECT_EQ(std::string::npos, TranscriptText(fOwner->last, "Run 1").find("second"));
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nsecond\n"));
+	EXPECT_EQ(0, fOwner->finished.load()) << "second line shown only at the end";
+	EXPECT_TRUE(harness::IsShown(harness::FindWindow("Run 1")));
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nEND\n"));
+	EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }));
+}
+
+
+TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsItsPiece)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run long 5000\n;dry-run nul\n;dry-run print END\n");
+	std::string text = RunToTheEnd(job, Environment("", "", ""), "Run 1");
+	std::string digits;
+	for (int i = 0; i < 5000; i++)
+		digits += (char)('0' + i % 10);
+	EXPECT_NE(std::string::npos, text.find("\n" + digits + "\n"));
+	EXPECT_NE(std::string::npos, text.find("\nbefore NULEND\n"));
+	EXPECT_EQ(std::string::npos, text.find("after NUL"));
+}
+
+
+TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
+{
+	GrandchildReaper reaper;
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run print started\n;dry-run child 600\n;dry-run sleep 600\n");
+	for (bool close : {false, true}) {
+		const char* title = close ? "Run close" : "Run abort";
+		SCOPED_TRACE(title);
+		int32 finished = fOwner->finished;
+		fOwner->StartRun(RunOf(job, Environment("", "", ""), title));
+		ASSERT_TRUE(WaitForText(fOwner->last, title, "child: process "));
+		pid_t grandchild = GrandchildIn(TranscriptText(fOwner->last, title));
+		ASSERT_GT(grandchild, 0);
+		EXPECT_EQ(finished, fOwner->finished.load());
+
+		if (close)
+			harness::CloseWindowAsUser(harness::FindWindow(title));
+		else
+			fOwner->PostMessage(kMsgAbortRun);
+		ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == finished + 1; }));
+		EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+		harness::WaitUntilIdle();
+		if (close) {
+			EXPECT_FALSE(HasWindow(title));
+			continue;
+		}
+		ASSERT_TRUE(harness::IsShown(harness::FindWindow(title)));
+		std::string text = TranscriptText(fOwner->last, title);
+		EXPECT_NE(std::string::npos, text.find("\nstarted\nchild: process "));
+
+		// Once the engine has gone, another abort changes nothing.
+		BMessenger(fOwner->last.load()).SendMessage(kMsgAbortRun);
+		harness::WaitUntilIdle();
+		EXPECT_EQ(finished + 1, fOwner->finished.load());
+		EXPECT_TRUE(harness::IsShown(harness::FindWindow(title)));
+	}
+	EXPECT_EQ(0, fOwner->failed.load());
+}
+
+
+TEST_F(TranscriptWindowTest, EngineThatCannotBeLoadedFailsAndShowsNothing)
+{
+	std::string notExecutable = fDirectory.Write("not-executable", "#!/bin/sh\n", 0644);
+	// Programs are named relative to the application's directory.
+	std::string up;
+	for (char c : ApplicationDirectory()) {
+		if (c == '/')
+			up += "../";
+	}
+	const std::vector<std::string> names = {"no-such-engine", ".",
+		up + notExecutable.substr(1)};
+
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	RunToTheEnd(job, Environment("", "", ""), "Run before");
+	int descriptors = CountEntries("/proc/self/fd");
+	int run = 0;
+	for (const std::string& program : names) {
+		SCOPED_TRACE(program);
+		std::string title = "Run " + std::to_string(++run);
+		int32 failed = fOwner->failed;
+		fOwner->StartRun(RunOf(job, Environment("", "", ""), title, program));
+		ASSERT_TRUE(harness::WaitFor([&] { return fOwner->failed == failed + 1; }));
+		harness::WaitUntilIdle();
+		EXPECT_FALSE(HasWindow(title)) << "the owner closed it";
+		EXPECT_EQ(1, fOwner->finished.load());
+		EXPECT_TRUE(Children().empty());
+	}
+	EXPECT_EQ(descriptors, CountEntries("/proc/self/fd"));
+
+	// The owner can run again.
+	EXPECT_NE(std::string::npos,
+		RunToTheEnd(job, Environment("", "", ""), "Run again").find("\nEND\n"));
+}
+
+
+TEST_F(TranscriptWindowTest, NoTerminalUnderALowDescriptorLimitFails)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	RunToTheEnd(job, Environment("", "", ""), "Run before");
+
+	// No new descriptor can be had while the run starts; the limit is put
+	// back at once.
+	OwnerWindow::RunMaker plain = RunOf(job, Environment("", "", ""), "Run limited");
+	fOwner->StartRun([plain](OwnerWindow& owner) {
+		struct rlimit saved;
+		getrlimit(RLIMIT_NOFILE, &saved);
+		int lowest = open("/dev/null", O_RDONLY | O_CLOEXEC);
+		close(lowest);
+		struct rlimit limited = saved;
+		limited.rlim_cur = (rlim_t)lowest;
+		setrlimit(RLIMIT_NOFILE, &limited);
+		VorlaTranscriptWindow* window = plain(owner);
+		setrlimit(RLIMIT_NOFILE, &saved);
+		return window;
+	});
+	ASSERT_TRUE(harness::WaitFor([&] { return fOwner->failed == 1; }));
+	harness::WaitUntilIdle();
+	EXPECT_FALSE(HasWindow("Run limited"));
+	EXPECT_EQ(1, fOwner->finished.load());
+
+	RunToTheEnd(job, Environment("", "", ""), "Run after");
+	EXPECT_EQ(2, fOwner->finished.load());
+}
+
+
+namespace {
+
+int32
+wait_forever(void*)
+{
+	return 0;
+}
+
+}	// namespace
+
+
+TEST_F(TranscriptWindowTest, RunWhoseMonitorCannotBeMadeFailsAndLeavesNoEngine)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run sleep 600\n");
+	// Use up every thread the kit will make; spawned threads wait to be
+	// resumed, so they cost nothing but their records.
+	std::vector<thread_id> threads;
+	thread_id thread;
+	while ((thread = spawn_thread(wait_forever, "filler", B_NORMAL_PRIORITY, NULL)) >= 0)
+		threads.push_back(thread);
+	ASSERT_EQ(B_NO_MORE_THREADS, thread);
+
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	bool failed = harness::WaitFor([&] { return fOwner->failed == 1; });
+	for (thread_id filler : threads) {
+		kill_thread(filler);
+		wait_for_thread(filler, NULL);
+	}
+	ASSERT_TRUE(failed);
+	EXPECT_TRUE(Children().empty()) << "the engine was left suspended";
+	harness::WaitUntilIdle();
+	EXPECT_FALSE(HasWindow("Run 1"));
+	EXPECT_EQ(0, fOwner->finished.load());
+}
+
+
+TEST_F(TranscriptWindowTest, TwoRunsAtOnceKeepTheirOwnTerminals)
+{
+	OwnerWindow* second = NewOwner("Second owner");
+	VorlaSynthesisJob one = SynthesisJob(fDirectory,
+		";dry-run sleep 1\n;dry-run print from one\n;dry-run print END\n");
+	TemporaryDirectory otherDirectory;
+	VorlaSynthesisJob two = SynthesisJob(otherDirectory,
+		";dry-run sleep 1\n;dry-run print from two\n;dry-run print END\n");
+	fOwner->StartRun(RunOf(one, Environment("/one", "", ""), "Run one"));
+	second->StartRun(RunOf(two, Environment("", "/two", ""), "Run two"));
+	ASSERT_TRUE(harness::WaitFor([&] {
+		return fOwner->finished == 1 && second->finished == 1;
+	}));
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run one", "\nEND\n"));
+	ASSERT_TRUE(WaitForText(second->last, "Run two", "\nEND\n"));
+	std::string textOne = TranscriptText(fOwner->last, "Run one");
+	std::string textTwo = TranscriptText(second->last, "Run two");
+	EXPECT_NE(std::string::npos, textOne.find("\nfrom one\n"));
+	EXPECT_EQ(std::string::npos, textOne.find("from two"));
+	EXPECT_NE(std::string::npos, textTwo.find("\nfrom two\n"));
+	EXPECT_EQ(std::string::npos, textTwo.find("from one"));
+	EXPECT_EQ(std::vector<std::string>{"SFDIR=/one"},
+		LinesStartingWith(textOne, "environment: "));
+	EXPECT_EQ(std::vector<std::string>{otherDirectory.Path()},
+		LinesStartingWith(textTwo, "working directory: "));
+}
+
+
+TEST_F(TranscriptWindowTest, RunStartsWhileTheApplicationIsLocked)
+{
+	// The application's thread may hold its lock while it waits for an
+	// editor window's lock (it does when it quits); an editor starting a run
+	// meanwhile must not need the application's lock.
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	ASSERT_TRUE(be_app->Lock());
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	bool finished = harness::WaitFor([&] { return fOwner->finished == 1; });
+	be_app->Unlock();
+	EXPECT_TRUE(finished);
+	EXPECT_TRUE(WaitForText(fOwner->last, "Run 1", "\nEND\n"));
+}
+
+
+TEST_F(TranscriptWindowTest, ManyRunsLeaveNoDescriptorThreadOrChildBehind)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	auto oneRun = [&](int i) {
+		std::string title = "Run " + std::to_string(i);
+		int32 finished = fOwner->finished;
+		fOwner->StartRun(RunOf(job, Environment("", "", ""), title));
+		ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == finished + 1; }));
+		BMessenger run(fOwner->last.load());
+		run.SendMessage(B_QUIT_REQUESTED);
+		ASSERT_TRUE(harness::WaitFor([&] { return !run.IsValid(); }));
+	};
+	oneRun(0);
+	harness::WaitUntilIdle();
+	std::multiset<std::string> descriptors = Entries("/proc/self/fd");
+	std::multiset<std::string> threads = Entries("/proc/self/task");
+	for (int i = 1; i <= 300; i++) {
+		oneRun(i);
+		if (HasFatalFailure())
+			return;
+	}
+	harness::WaitUntilIdle();
+	EXPECT_EQ(Listed(descriptors), Listed(Entries("/proc/self/fd")));
+	EXPECT_EQ(Listed(threads), Listed(Entries("/proc/self/task")));
+	EXPECT_TRUE(Children().empty());
+	EXPECT_EQ(0, fOwner->failed.load());
+}
+
+
+TEST_F(TranscriptWindowTest, AbortButtonEndsAFlood)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run lines 2000000\n");
+	harness::ViewRef abort = harness::FindView(harness::FindWindow("Owner"), "abrt");
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run flood"));
+	// Clicked a moment into the flood, before the first pulse has handed
+	// megabytes of text to the display, which would answer the click only
+	// after it has laid them out.
+	ASSERT_TRUE(harness::WaitFor([] { return Children().size() == 1; }));
+	snooze(100000);
+	harness::Click(abort);
+	ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }, 60000000));
+	EXPECT_TRUE(Children().empty());
+	harness::WaitFor([&] {
+		std::string text = TranscriptText(fOwner->last, "Run flood");
+		return text.size() > 0 && text.back() == '\n';
+	});
+	std::string text = TranscriptText(fOwner->last, "Run flood");
+	EXPECT_NE(std::string::npos, text.find("\nline 1 of 2000000\n"));
+	EXPECT_EQ(std::string::npos, text.find("line 2000000 of 2000000"))
+		<< "the engine finished before the abort";
+}
+
+
+TEST_F(TranscriptWindowTest, WindowHoldsEightyColumnsAndTwentyFiveLinesOfTheFixedFont)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory, ";dry-run print END\n");
+	RunToTheEnd(job, Environment("", "", ""), "Run 1");
+	float tabWidth = 0;
+	BRect expected = initialViewFrame(tabWidth);
+	float m = be_fixed_font->StringWidth("M");
+	font_height height;
+	be_fixed_font->GetHeight(&height);
+	EXPECT_EQ(BRect(0, 0, 80 * m, 25 * (height.ascent + height.descent + height.leading)),
+		expected);
+	EXPECT_FLOAT_EQ(8 * m, tabWidth);
+
+	BWindow* window = fOwner->last;
+	ASSERT_TRUE(window->Lock());
+	BView* scroller = window->FindView("scroller");
+	BTextView* view = dynamic_cast<BTextView*>(window->FindView("Run 1"));
+	ASSERT_NE(nullptr, scroller);
+	ASSERT_NE(nullptr, view);
+	EXPECT_EQ(scroller, view->Parent());
+	EXPECT_EQ(expected.Width(), view->Frame().Width());
+	EXPECT_EQ(expected.Height(), view->Frame().Height());
+	EXPECT_EQ(scroller->Frame().Width() - 1, window->Bounds().Width());
+	EXPECT_EQ(scroller->Frame().Height(), window->Bounds().Height());
+	EXPECT_EQ(fOwner->Frame().LeftTop() + BPoint(100, 100), window->Frame().LeftTop());
+	EXPECT_FALSE(view->IsEditable());
+	EXPECT_FLOAT_EQ(tabWidth, view->TabWidth());
+	BFont font;
+	view->GetFont(&font);
+	EXPECT_EQ(be_fixed_font->StringWidth("iiii"), font.StringWidth("iiii"));
+	EXPECT_STREQ("Run 1", window->Title());
+	window->Unlock();
+}
+
+
+TEST_F(TranscriptWindowTest, EndOfARunWhoseOwnerHasGoneReachesNobody)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run sleep 1\n;dry-run print END\n");
+	OwnerWindow* owner = NewOwner("Short-lived owner");
+	owner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	BWindow* run = owner->last;
+	ASSERT_TRUE(owner->Lock());
+	owner->Quit();
+	fOwners.pop_back();
+	// The engine ends by itself; its end goes to an owner that is no more.
+	ASSERT_TRUE(WaitForText(run, "Run 1", "\nEND\n"));
+	EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+	harness::WaitUntilIdle();
+	EXPECT_TRUE(harness::IsShown(harness::FindWindow("Run 1")));
+}
