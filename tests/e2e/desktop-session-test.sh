@@ -78,6 +78,32 @@ job_says "$job" "filename 1 (Score File): $score" \
 	|| session_fail "the score typed is not in the saved job"
 screenshot 03-saved
 
+engine_runs() { shell_children | grep -qw vorla; }
+engine_ended() { ! engine_runs; }
+rows_are() { [ "$(text_rows "$1" "$2")" = "$3" ]; }
+
+step "Synthesize runs the dry-run engine; its whole report is seen in a transcript window"
+# The same job run from a terminal says how many lines the view must show.
+report_lines=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | wc -l)
+[ "$report_lines" -gt 10 ] || session_fail "vorla-job run printed $report_lines lines"
+click_at "$window" "$synthesize_x" "$button_y"
+transcript=$(await_other_window 60 "Vorla Synthesis: first.vorla" "$window")
+wait_until 60 engine_ended || session_fail "the engine still runs: $(shell_children)"
+wait_until 60 rows_are "$transcript" 04-transcript "$report_lines" \
+	|| session_fail "the transcript shows $(text_rows "$transcript" 04-transcript) lines, the engine printed $report_lines"
+
+step "Abort ends a long run"
+printf ';dry-run print a long run begins\n;dry-run sleep 30\n' >"$orchestra"
+click_at "$window" "$synthesize_x" "$button_y"
+long=$(await_other_window 60 "Vorla Synthesis: first.vorla" "$window" "$transcript")
+wait_until 60 engine_runs || session_fail "no engine started for the long run"
+wait_until 60 rows_are "$long" 05-long-run "$report_lines" \
+	|| session_fail "the long run's transcript shows $(text_rows "$long" 05-long-run) lines, not $report_lines"
+click_at "$window" "$abort_x" "$button_y"
+# Well inside the engine's 30 seconds.
+wait_until 20 engine_ended || session_fail "Abort did not end the engine: $(shell_children)"
+screenshot 05-aborted
+
 step "the window moved and saved again: the job keeps its place"
 xdotool windowmove --sync "$window" 300 200 2>/dev/null || xdotool windowmove "$window" 300 200
 moved_to() { [ "$(window_position "$1")" = "$2" ]; }
@@ -95,7 +121,7 @@ second_status=0
 [ "$second_status" -eq 0 ] || session_fail "the second instance exited $second_status"
 await_window 30 "Vorla Synthesis: second.vorla" >/dev/null
 screenshot 06-second-instance
-expect_titles "$(printf 'Vorla Synthesis: first.vorla\nVorla Synthesis: second.vorla')"
+expect_titles "$(printf 'Vorla Synthesis: first.vorla\n%.0s' 1 2 3; echo 'Vorla Synthesis: second.vorla')"
 
 step "Ctrl+Q quits the shell"
 keys_to "$window" ctrl+q

@@ -41,6 +41,25 @@ window_titled() {
 	return 1
 }
 
+# await_other_window SECONDS TITLE ID...: a window titled TITLE that is none
+# of the windows ID (a transcript window bears its job's title).
+await_other_window() {
+	local seconds=$1 title=$2 deadline=$((SECONDS + $1)) id known
+	shift 2
+	while :; do
+		for id in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
+			[ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] || continue
+			for known in "$@"; do
+				[ "$id" = "$known" ] && continue 2
+			done
+			echo "$id"
+			return 0
+		done
+		[ "$SECONDS" -lt "$deadline" ] || session_fail "no new window \"$title\" within $seconds s"
+		sleep 0.05
+	done
+}
+
 # await_window SECONDS TITLE: prints the window's id once it is shown.
 await_window() {
 	local seconds=$1 title=$2 deadline=$((SECONDS + $1)) id
@@ -83,6 +102,8 @@ click_at() {
 	read -r w h < <(window_size "$id")
 	[ "$x" -lt 0 ] && x=$((w + x))
 	[ "$y" -lt 0 ] && y=$((h + y))
+	# Without a window manager nothing raises a window that is clicked.
+	xdotool windowraise "$id"
 	xdotool windowfocus --sync "$id" 2>/dev/null || xdotool windowfocus "$id"
 	xdotool mousemove --window "$id" "$x" "$y" click 1
 }
@@ -97,6 +118,19 @@ keys_to() {
 
 type_text() {
 	xdotool type --delay 15 "$1"
+}
+
+# text_rows ID NAME: the number of lines of text seen in the window (bands of
+# pixel rows with dark pixels, the right-hand scroll bar left out), from a
+# screenshot of it kept as NAME.
+text_rows() {
+	local id=$1 shot=$session_shots/$2.png w h
+	xdotool windowraise "$id"
+	read -r w h < <(window_size "$id")
+	import -window "$id" "$shot"
+	convert "$shot" -crop "$((w - 20))x${h}+0+0" +repage -colorspace Gray \
+		-negate -threshold 40% -scale '1x!' -depth 16 txt:- \
+		| awk -F'[(),]' 'NR > 1 { v = $4 + 0; if (v > 0 && !on) n++; on = (v > 0) } END { print n + 0 }'
 }
 
 screenshot() {
