@@ -86,6 +86,8 @@ step "Synthesize runs the dry-run engine; its whole report is seen in a transcri
 # The same job run from a terminal says how many lines the view must show.
 report_lines=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | wc -l)
 [ "$report_lines" -gt 10 ] || session_fail "vorla-job run printed $report_lines lines"
+longest=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | awk '{ if (length > n) n = length } END { print n + 0 }')
+[ "$longest" -le 76 ] || session_fail "a report line of $longest characters would wrap in the transcript"
 click_at "$window" "$synthesize_x" "$button_y"
 transcript=$(await_other_window 60 "Vorla Synthesis: first.vorla" "$window")
 wait_until 60 engine_ended || session_fail "the engine still runs: $(shell_children)"

@@ -3,15 +3,17 @@
 # by the benchmarks that run the shell as its own process.
 #
 # session_begin BUILD_DIR WORK_DIR  starts Xvfb (returns 77 when none can be
-#                                   started), installs the build into
-#                                   WORK_DIR/prefix with the dry-run engine as
+#                                   started), installs the build into a
+#                                   fresh prefix with the dry-run engine as
 #                                   "vorla", and makes a clean home with a
-#                                   stand-in display server registered
+#                                   stand-in display server registered;
+#                                   logs and screenshots go to WORK_DIR
 # session_end                       stops what session_begin and the shell
 #                                   functions started
 
 session_pids=()
 session_xvfb=
+session_tree=
 
 session_fail() {
 	echo "FAILED: $*" >&2
@@ -167,14 +169,17 @@ session_begin() {
 	wait_until 30 xdotool getdisplaygeometry >/dev/null 2>&1 \
 		|| { echo "SKIPPED: the X server on $DISPLAY does not answer"; return 77; }
 
-	session_prefix=$session_work/prefix
+	# The installed tree and the home sit in a short path: the engine reports
+	# its paths, and a transcript line that wraps would count twice.
+	session_tree=$(mktemp -d /tmp/vorla-e2e-XXXXXX)
+	session_prefix=$session_tree/prefix
 	cmake --install "$build" --prefix "$session_prefix" >"$session_work/install.log" \
 		|| session_fail "cmake --install $build (see $session_work/install.log)"
 	ln -s vorla-dry-run "$session_prefix/lib/vorla-shell/vorla"
 	session_shell=$session_prefix/bin/vorla-shell
 	[ -x "$session_shell" ] || session_fail "no $session_shell installed"
 
-	local home=$session_work/home
+	local home=$session_tree/home
 	session_docs=$home/documents
 	mkdir -p "$home/config" "$home/common" "$home/data/applications" \
 		"$home/nodata" "$home/runtime" "$session_docs"
@@ -224,5 +229,8 @@ session_end() {
 	if [ -n "$session_xvfb" ]; then
 		kill "$session_xvfb" 2>/dev/null || true
 		wait "$session_xvfb" 2>/dev/null || true
+	fi
+	if [ -n "$session_tree" ]; then
+		rm -rf "$session_tree"
 	fi
 }
