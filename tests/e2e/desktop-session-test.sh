@@ -14,6 +14,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 build=${1:?usage: desktop-session-test.sh BUILD_DIR WORK_DIR}
 work=${2:?usage: desktop-session-test.sh BUILD_DIR WORK_DIR}
 trap session_end EXIT
+trap 'exit 143' TERM INT HUP
 session_begin "$build" "$work" || exit $?
 set -e
 
