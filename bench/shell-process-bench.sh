@@ -33,16 +33,20 @@ now() { date +%s.%N; }
 since() { awk -v a="$1" -v b="$(now)" 'BEGIN { printf "%.3f", b - a }'; }
 
 echo "== start-up: launch to the first window mapped, $reps times each, alternating"
-shell_times=() bare_times=()
+shell_times=() bare_times=() text_times=()
 for ((i = 0; i < reps; i++)); do
 	shell_times+=("$(cd "$session_docs" && "$bin/bench_x_watch" launch "Vorla Synthesis: Untitled 1" -- "$session_shell")")
 	bare_times+=("$("$bin/bench_x_watch" launch "Bare window" -- "$bin/bench_bare_window")")
+	text_times+=("$("$bin/bench_x_watch" launch "Bare window" -- "$bin/bench_bare_window" --text)")
 done
 shell_start_ms=$(printf '%s\n' "${shell_times[@]}" | median)
 bare_start_ms=$(printf '%s\n' "${bare_times[@]}" | median)
-echo "vorla-shell: ${shell_times[*]} ms; median $shell_start_ms ms"
-echo "bare Qt:     ${bare_times[*]} ms; median $bare_start_ms ms"
-echo "start-up ratio: $(ratio "$shell_start_ms" "$bare_start_ms") x the bare program (target <= 1.5)"
+text_start_ms=$(printf '%s\n' "${text_times[@]}" | median)
+echo "vorla-shell:           ${shell_times[*]} ms; median $shell_start_ms ms"
+echo "bare Qt:               ${bare_times[*]} ms; median $bare_start_ms ms"
+echo "bare Qt, one label:    ${text_times[*]} ms; median $text_start_ms ms"
+echo "start-up ratio: $(ratio "$shell_start_ms" "$bare_start_ms") x the bare program (target <= 1.5)," \
+	"$(ratio "$shell_start_ms" "$text_start_ms") x the bare program with a label"
 
 echo "== idle memory"
 "$bin/bench_bare_window" & bare_pid=$!
