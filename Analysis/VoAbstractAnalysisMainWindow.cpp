@@ -266,8 +266,8 @@ VorlaAbstractAnalysisMainWindow::ProcessRunFailed()
 		else if (looper != NULL)
 			looper->Unlock();
 	}
-	BAlert* alert = new BAlert("", "Failed to start analysis.", "Duh!", NULL, NULL,
-		B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	BAlert* alert = new BAlert("", "Failed to start analysis.", "Duh!", NULL,
+		NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
 	ProcessRunFinished();
 }

@@ -368,8 +368,8 @@ VorlaSynthesisMainWindow::ProcessRunFailed()
 		else if (looper != NULL)
 			looper->Unlock();
 	}
-	BAlert* alert = new BAlert("", "Failed to start synthesis.", "Duh!", NULL, NULL,
-		B_WIDTH_AS_USUAL, B_INFO_ALERT);
+	BAlert* alert = new BAlert("", "Failed to start synthesis.", "Duh!", NULL,
+		NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
 	ProcessRunFinished();
 }

@@ -121,32 +121,17 @@ write_all(int fd, const char* data, size_t length)
 }
 
 // Starts the engine on the terminal's slave side, in the job's directory,
-// with standard input at its end. Single-threaded here, so the standard
-// descriptors can be lent to the child and taken back; the directory stays
-// changed, as in the shell, since the program's path is already absolute.
+// with standard input at its end, as the shell's transcript window does:
+// the child gets its descriptors and directory at its start, and
+// vorla-job's own stay as they are.
 thread_id
 load_engine(char** arguments, long count, char** environment,
 	const BPath& directory, int badStdin, int slave)
 {
-	int saved[3];
-	for (int fd = 0; fd < 3; fd++)
-		saved[fd] = fcntl(fd, F_DUPFD_CLOEXEC, 3);
-	dup2(badStdin, 0);
-	dup2(slave, 1);
-	dup2(slave, 2);
-	if (directory.InitCheck() == B_OK && chdir(directory.Path()) != 0) {
-		// The engine starts where vorla-job is, as the shell's would.
-	}
-	thread_id child = load_image((int32)count, (const char**)arguments,
-		(const char**)environment);
-	for (int fd = 0; fd < 3; fd++) {
-		if (saved[fd] >= 0) {
-			dup2(saved[fd], fd);
-			close(saved[fd]);
-		} else
-			close(fd);
-	}
-	return child;
+	const int descriptors[3] = { badStdin, slave, slave };
+	return load_image_etc((int32)count, (const char**)arguments,
+		(const char**)environment, descriptors,
+		directory.InitCheck() == B_OK ? directory.Path() : NULL);
 }
 
 struct Monitor {
