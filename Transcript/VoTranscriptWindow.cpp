@@ -302,8 +302,7 @@ VorlaTranscriptWindow::BadStdin()
 	std::lock_guard<std::mutex> guard(sLock);
 	if (smBadStdin < 0) {
 		int ends[2];
-		if (pipe(ends) == 0) {
-			fcntl(ends[0], F_SETFD, FD_CLOEXEC);
+		if (pipe2(ends, O_CLOEXEC) == 0) {
 			close(ends[1]);
 			smBadStdin = ends[0];
 		}
