@@ -23,6 +23,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -236,6 +237,62 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 }
 
 
+// Answers being typed into panels; the kits are not idle until they are in.
+// The timers that type them run whether or not their panel is still there,
+// so that each is counted out.
+std::atomic<int32> sPanelAnswersUnderway(0);
+
+// Types the answer into the panel and accepts it. Qt may clear the name
+// field while it loads the directory behind it, and the panel then takes
+// the directory instead of the file and stays open: it is typed again
+// until the panel takes it, as a person would.
+void
+answer_panel(QPointer<BPrivate::DisplayFilePanel> target,
+	std::vector<std::string> paths, int32 attemptsLeft)
+{
+	if (target.isNull() || !target->isVisible()) {
+		sPanelAnswersUnderway--;
+		return;
+	}
+	if (paths.empty()) {
+		target->reject();
+		sPanelAnswersUnderway--;
+		return;
+	}
+	QFileInfo first(QString::fromUtf8(paths[0].c_str()));
+	if (target->directory().absolutePath() != first.absolutePath())
+		target->setDirectory(first.absolutePath());
+	QString names;
+	if (paths.size() == 1)
+		names = first.fileName();
+	else {
+		for (const std::string& path : paths) {
+			names += QLatin1Char('"')
+				+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
+				+ QLatin1String("\" ");
+		}
+	}
+	if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
+		edit->setText(names.trimmed());
+	// Saving over a file asks first; the person means to replace it.
+	QTimer::singleShot(0, [] {
+		for (QWidget* widget : QApplication::topLevelWidgets()) {
+			QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+			if (box != NULL && box->isVisible() && box->button(QMessageBox::Yes))
+				box->button(QMessageBox::Yes)->click();
+		}
+	});
+	static_cast<QDialog*>(target.data())->accept();
+	if (!target.isNull() && target->isVisible() && attemptsLeft > 0) {
+		QTimer::singleShot(10, [target, paths, attemptsLeft] {
+			answer_panel(target, paths, attemptsLeft - 1);
+		});
+		return;
+	}
+	sPanelAnswersUnderway--;
+}
+
+
 void
 panel_shown(BPrivate::DisplayFilePanel* panel)
 {
@@ -253,36 +310,9 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 	info.directory = to_string(panel->directory().absolutePath());
 	std::vector<std::string> paths = answer.first;
 	QPointer<BPrivate::DisplayFilePanel> target(panel);
-	QTimer::singleShot(0, panel, [target, paths] {
-		if (target.isNull())
-			return;
-		if (paths.empty()) {
-			target->reject();
-			return;
-		}
-		QFileInfo first(QString::fromUtf8(paths[0].c_str()));
-		target->setDirectory(first.absolutePath());
-		if (paths.size() == 1)
-			target->selectFile(first.absoluteFilePath());
-		else {
-			QString names;
-			for (const std::string& path : paths) {
-				names += QLatin1Char('"')
-					+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
-					+ QLatin1String("\" ");
-			}
-			if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
-				edit->setText(names.trimmed());
-		}
-		// Saving over a file asks first; the person means to replace it.
-		QTimer::singleShot(0, [] {
-			for (QWidget* widget : QApplication::topLevelWidgets()) {
-				QMessageBox* box = qobject_cast<QMessageBox*>(widget);
-				if (box != NULL && box->isVisible() && box->button(QMessageBox::Yes))
-					box->button(QMessageBox::Yes)->click();
-			}
-		});
-		static_cast<QDialog*>(target.data())->accept();
+	sPanelAnswersUnderway++;
+	QTimer::singleShot(0, [target, paths] {
+		answer_panel(target, paths, 100);
 	});
 }
 
@@ -409,7 +439,7 @@ WaitUntilIdle(bigtime_t timeout)
 				// deferred deletion) counts as work still to do.
 				QCoreApplication::processEvents(QEventLoop::AllEvents);
 				QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
-				displayIdle = server().Idle();
+				displayIdle = server().Idle() && sPanelAnswersUnderway == 0;
 			});
 			idle = displayIdle && BPrivate::all_loopers_idle();
 		}
