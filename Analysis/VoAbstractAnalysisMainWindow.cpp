@@ -1,6 +1,5 @@
 #include "VoAbstractAnalysisMainWindow.h"
 
-#include <Alert.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
@@ -17,8 +16,6 @@
 
 namespace {
 
-const BPoint kTranscriptWindowOffset(100, 100);
-const char* const kEngineName = "vorla";
 
 const VorlaAbstractWindow::ButtonDescriptor
 	kButtonDescriptors[VorlaAbstractAnalysisMainWindow::kButtonRows] = {
@@ -74,7 +71,7 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	fFilenameFields(tables.filenameCount),
 	fNumberFields(tables.numberCount),
 	fCheckBoxes(tables.checkBoxCount),
-	fRunInProgress(false)
+	fRun("Failed to start analysis.")
 {
 	const float m = LayoutMargin();
 
@@ -92,6 +89,7 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	ControlDimensions buttonSizes[kButtonRows];
 	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
 		*this);
+	fRun.SetButtons(fButtons[kStartButton], fButtons[kAbortButton]);
 
 	float D = 0;
 	float W = 0;
@@ -212,64 +210,40 @@ VorlaAbstractAnalysisMainWindow::UpdateControlValues()
 void
 VorlaAbstractAnalysisMainWindow::ValidJob(bool valid)
 {
-	if (!fRunInProgress)
-		fButtons[kStartButton]->SetEnabled(valid);
+	fRun.ValidJob(valid);
 }
 
 
-// The environment is copied here, under the environment window's lock; the
-// transcript window builds the whole command line before it returns, so
-// later edits of this job or of the environment do not touch the run.
+// The environment is copied here, under the environment window's lock.
 void
 VorlaAbstractAnalysisMainWindow::StartRun()
 {
-	if (fRunInProgress || HasUncommittedEdit() || !CurrentJob().IsValid())
+	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
-	VorlaTranscriptWindow* transcript = new VorlaTranscriptWindow(
-		Frame().LeftTop() + kTranscriptWindowOffset, Title(), *this,
-		kEngineName, CurrentJob(), VorlaApplication::EnvironmentJob());
-	fTranscriptWindow = BMessenger(transcript);
-	fRunInProgress = true;
-	fButtons[kStartButton]->SetEnabled(false);
-	fButtons[kAbortButton]->SetEnabled(true);
+	fRun.Start(*this, CurrentJob(), VorlaApplication::EnvironmentJob());
 }
 
 
 void
 VorlaAbstractAnalysisMainWindow::AbortRun()
 {
-	if (fRunInProgress)
-		fTranscriptWindow.SendMessage(kMsgAbortRun);
+	fRun.Abort();
 }
 
 
 void
 VorlaAbstractAnalysisMainWindow::ProcessRunFinished()
 {
-	fTranscriptWindow = BMessenger();
-	fRunInProgress = false;
-	fButtons[kAbortButton]->SetEnabled(false);
+	fRun.Finished();
 	ReportValidity();
 }
 
 
-// The failed transcript window never ran and stays hidden; this thread
-// made it, so it is still there to be locked and quit.
 void
 VorlaAbstractAnalysisMainWindow::ProcessRunFailed()
 {
-	BLooper* looper = NULL;
-	if (fRunInProgress && fTranscriptWindow.LockTarget()) {
-		fTranscriptWindow.Target(&looper);
-		if (BWindow* transcript = dynamic_cast<BWindow*>(looper))
-			transcript->Quit();
-		else if (looper != NULL)
-			looper->Unlock();
-	}
-	BAlert* alert = new BAlert("", "Failed to start analysis.", "Duh!", NULL,
-		NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
-	alert->Go();
-	ProcessRunFinished();
+	fRun.Failed();
+	ReportValidity();
 }
 
 

@@ -1,9 +1,8 @@
 #ifndef VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 #define VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 
-#include <Messenger.h>
-
 #include "VoAbstractMainWindow.h"
+#include "VoEditorRun.h"
 
 #include <vector>
 
@@ -66,10 +65,7 @@ private:
 	std::vector<BTextControl*> fNumberFields;
 	std::vector<BCheckBox*> fCheckBoxes;
 	BButton* fButtons[kButtonRows];
-	// The transcript window of the run in progress. It lives and closes on
-	// its own, so it is reached only through a messenger.
-	BMessenger fTranscriptWindow;
-	bool fRunInProgress;
+	VorlaEditorRun fRun;
 };
 
 #endif	// VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H

@@ -2,7 +2,6 @@
 
 #include <string.h>
 
-#include <Alert.h>
 #include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
@@ -84,8 +83,6 @@ const VorlaAbstractWindow::ButtonDescriptor
 };
 
 const BPoint kOptionsWindowOffset(80, 60);
-const BPoint kTranscriptWindowOffset(100, 100);
-const char* const kEngineName = "vorla";
 
 
 // Fills a MIDI field's pop-up menu with the names of the endpoints the
@@ -175,7 +172,7 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	const char* title, const VorlaSynthesisJob& job)
 	:
 	VorlaAbstractMainWindow(position, title, job),
-	fRunInProgress(false)
+	fRun("Failed to start synthesis.")
 {
 	const float m = LayoutMargin();
 
@@ -199,6 +196,7 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	ControlDimensions buttonSizes[kButtonRows];
 	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
 		*this);
+	fRun.SetButtons(fButtons[kStartButton], fButtons[kAbortButton]);
 
 	float D = 0;
 	float W = 0;
@@ -314,64 +312,40 @@ VorlaSynthesisMainWindow::UpdateControlValues()
 void
 VorlaSynthesisMainWindow::ValidJob(bool valid)
 {
-	if (!fRunInProgress)
-		fButtons[kStartButton]->SetEnabled(valid);
+	fRun.ValidJob(valid);
 }
 
 
-// The environment is copied here, under the environment window's lock; the
-// transcript window builds the whole command line before it returns, so
-// later edits of this job or of the environment do not touch the run.
+// The environment is copied here, under the environment window's lock.
 void
 VorlaSynthesisMainWindow::StartRun()
 {
-	if (fRunInProgress || HasUncommittedEdit() || !CurrentJob().IsValid())
+	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
-	VorlaTranscriptWindow* transcript = new VorlaTranscriptWindow(
-		Frame().LeftTop() + kTranscriptWindowOffset, Title(), *this,
-		kEngineName, CurrentJob(), VorlaApplication::EnvironmentJob());
-	fTranscriptWindow = BMessenger(transcript);
-	fRunInProgress = true;
-	fButtons[kStartButton]->SetEnabled(false);
-	fButtons[kAbortButton]->SetEnabled(true);
+	fRun.Start(*this, CurrentJob(), VorlaApplication::EnvironmentJob());
 }
 
 
 void
 VorlaSynthesisMainWindow::AbortRun()
 {
-	if (fRunInProgress)
-		fTranscriptWindow.SendMessage(kMsgAbortRun);
+	fRun.Abort();
 }
 
 
 void
 VorlaSynthesisMainWindow::ProcessRunFinished()
 {
-	fTranscriptWindow = BMessenger();
-	fRunInProgress = false;
-	fButtons[kAbortButton]->SetEnabled(false);
+	fRun.Finished();
 	ReportValidity();
 }
 
 
-// The failed transcript window never ran and stays hidden; this thread
-// made it, so it is still there to be locked and quit.
 void
 VorlaSynthesisMainWindow::ProcessRunFailed()
 {
-	BLooper* looper = NULL;
-	if (fRunInProgress && fTranscriptWindow.LockTarget()) {
-		fTranscriptWindow.Target(&looper);
-		if (BWindow* transcript = dynamic_cast<BWindow*>(looper))
-			transcript->Quit();
-		else if (looper != NULL)
-			looper->Unlock();
-	}
-	BAlert* alert = new BAlert("", "Failed to start synthesis.", "Duh!", NULL,
-		NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
-	alert->Go();
-	ProcessRunFinished();
+	fRun.Failed();
+	ReportValidity();
 }
 
 

@@ -1,9 +1,8 @@
 #ifndef VO_SYNTH_MAIN_WINDOW_H
 #define VO_SYNTH_MAIN_WINDOW_H
 
-#include <Messenger.h>
-
 #include "VoAbstractMainWindow.h"
+#include "VoEditorRun.h"
 
 class BButton;
 class BCheckBox;
@@ -59,10 +58,7 @@ private:
 	BTextControl* fFilenameFields[kFilenameRows];
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
 	BButton* fButtons[kButtonRows];
-	// The transcript window of the run in progress. It lives and closes on
-	// its own, so it is reached only through a messenger.
-	BMessenger fTranscriptWindow;
-	bool fRunInProgress;
+	VorlaEditorRun fRun;
 };
 
 #endif	// VO_SYNTH_MAIN_WINDOW_H

@@ -1,0 +1,44 @@
+#ifndef VO_EDITOR_RUN_H
+#define VO_EDITOR_RUN_H
+
+#include <Messenger.h>
+
+class BButton;
+class BWindow;
+class VorlaAbstractJob;
+class VorlaEnvironmentJob;
+
+// The run an editor window has in progress, and the window's start and
+// "Abort" buttons, which follow it. The transcript window of the run lives
+// and closes on its own, so it is reached only through a messenger; it
+// reports the run's end or failure to the editor, which hands them on here.
+// Everything here runs in the editor's thread.
+class VorlaEditorRun {
+public:
+	// `failure` is the alert's text when a run cannot be started.
+	explicit VorlaEditorRun(const char* failure);
+
+	void SetButtons(BButton* start, BButton* abort);
+	bool InProgress() const { return fInProgress; }
+
+	// The start button follows the job's validity while no run is going.
+	void ValidJob(bool valid);
+	// Starts the engine for `job` in a transcript window placed beside
+	// `editor` and titled like it; `environment` is the editor's own copy.
+	void Start(BWindow& editor, const VorlaAbstractJob& job,
+		const VorlaEnvironmentJob& environment);
+	void Abort();
+	// After these the editor reports its job's validity again, which
+	// enables the start button as the job allows.
+	void Finished();
+	void Failed();
+
+private:
+	const char* fFailure;
+	BButton* fStart;
+	BButton* fAbort;
+	BMessenger fTranscriptWindow;
+	bool fInProgress;
+};
+
+#endif	// VO_EDITOR_RUN_H
