@@ -70,6 +70,8 @@ VorlaApplication::VorlaApplication()
 	fDocumentOpened(false),
 	fPrototypes(kListBlockSize),
 	fWindows(kListBlockSize),
+	fHoldEnvironment(false),
+	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL)
 {
 	for (BWindow*& shortcut : fShortcuts)
@@ -89,6 +91,7 @@ VorlaApplication::VorlaApplication()
 VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
+	delete fHeldEnvironment;
 	// Every editor window has gone when the application ends (the last one
 	// to close quits it), so nothing points at the prototypes any more.
 	for (int32 i = 0; i < fPrototypes.CountItems(); i++)
@@ -150,14 +153,20 @@ VorlaApplication::EnvironmentJob()
 // #pragma mark - Start
 
 
+// What the user waits for comes first: the settings are read before the
+// first window (a settings file may hold a document, which takes the
+// untitled window's place), but the environment window they fill is hidden
+// and is built after it, and the display server is launched once the
+// windows are on screen, as the launch forks this whole process.
 void
 VorlaApplication::ReadyToRun()
 {
+	fHoldEnvironment = true;
 	directory_which settings[] = {
 		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
 	};
 	for (directory_which which : settings) {
-		if (smpEnvironmentWindow != NULL)
+		if (HasEnvironment())
 			break;
 		BPath path;
 		if (find_directory(which, &path, false) == B_OK
@@ -165,7 +174,7 @@ VorlaApplication::ReadyToRun()
 			OpenFile(BEntry(path.Path(), false));
 		}
 	}
-	if (smpEnvironmentWindow == NULL) {
+	if (!HasEnvironment()) {
 		VorlaEnvironmentJob defaults(false,
 			VorlaEnvironmentJob::kVariableCount);
 		SetEnvironment(defaults);
@@ -176,6 +185,19 @@ VorlaApplication::ReadyToRun()
 		BWindow* window = job.CreateWindow(kFirstWindowPosition);
 		if (window != NULL)
 			window->Show();
+	}
+
+	fHoldEnvironment = false;
+	if (fHeldEnvironment != NULL) {
+		CreateEnvironmentWindow(*fHeldEnvironment);
+		delete fHeldEnvironment;
+		fHeldEnvironment = NULL;
+	}
+	// Everything shown so far has reached the screen once the display has
+	// caught up with the environment window, which came last.
+	if (smpEnvironmentWindow != NULL && smpEnvironmentWindow->Lock()) {
+		smpEnvironmentWindow->Sync();
+		smpEnvironmentWindow->Unlock();
 	}
 
 	status_t status = be_roster->Launch(kServerSignature);
@@ -253,16 +275,18 @@ VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
 		job.AddFilename("");
 
+	if (smpEnvironmentWindow == NULL && fHeldEnvironment == NULL
+		&& fHoldEnvironment) {
+		fHeldEnvironment = new VorlaEnvironmentJob(job);
+		return;
+	}
+	if (smpEnvironmentWindow == NULL && fHeldEnvironment != NULL) {
+		CreateEnvironmentWindow(*fHeldEnvironment);
+		delete fHeldEnvironment;
+		fHeldEnvironment = NULL;
+	}
 	if (smpEnvironmentWindow == NULL) {
-		BWindow* window = job.CreateWindow(kEnvironmentPosition);
-		if (window == NULL)
-			return;
-		smpEnvironmentWindow = window;
-		{
-			std::lock_guard<std::mutex> guard(fRegistryLock);
-			fPublishedEnvironment = window;
-		}
-		window->Run();
+		CreateEnvironmentWindow(job);
 		return;
 	}
 	if (smpEnvironmentWindow->Lock()) {
@@ -270,6 +294,28 @@ VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 			.SetCurrentJob(job);
 		smpEnvironmentWindow->Unlock();
 	}
+}
+
+
+bool
+VorlaApplication::HasEnvironment() const
+{
+	return smpEnvironmentWindow != NULL || fHeldEnvironment != NULL;
+}
+
+
+void
+VorlaApplication::CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const
+{
+	BWindow* window = job.CreateWindow(kEnvironmentPosition);
+	if (window == NULL)
+		return;
+	smpEnvironmentWindow = window;
+	{
+		std::lock_guard<std::mutex> guard(fRegistryLock);
+		fPublishedEnvironment = window;
+	}
+	window->Run();
 }
 
 
