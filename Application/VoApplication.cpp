@@ -153,11 +153,12 @@ VorlaApplication::EnvironmentJob()
 // #pragma mark - Start
 
 
-// What the user waits for comes first: the settings are read before the
+// What the user waits for comes first. The settings are read before the
 // first window (a settings file may hold a document, which takes the
-// untitled window's place), but the environment window they fill is hidden
-// and is built after it, and the display server is launched once the
-// windows are on screen, as the launch forks this whole process.
+// untitled window's place), but the hidden environment window they fill
+// and the display server's launch, which forks this whole process, wait
+// until the display has put the windows on screen: until then they would
+// only take the machine from it.
 void
 VorlaApplication::ReadyToRun()
 {
@@ -187,17 +188,18 @@ VorlaApplication::ReadyToRun()
 			window->Show();
 	}
 
+	// The windows reach the display in the order they were made: the last
+	// one applied, all are.
+	BWindow* last = WindowAt(CountWindows() - 1);
+	if (last != NULL && last->Lock()) {
+		last->Sync();
+		last->Unlock();
+	}
 	fHoldEnvironment = false;
 	if (fHeldEnvironment != NULL) {
 		CreateEnvironmentWindow(*fHeldEnvironment);
 		delete fHeldEnvironment;
 		fHeldEnvironment = NULL;
-	}
-	// Everything shown so far has reached the screen once the display has
-	// caught up with the environment window, which came last.
-	if (smpEnvironmentWindow != NULL && smpEnvironmentWindow->Lock()) {
-		smpEnvironmentWindow->Sync();
-		smpEnvironmentWindow->Unlock();
 	}
 
 	status_t status = be_roster->Launch(kServerSignature);
