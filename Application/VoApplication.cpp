@@ -188,19 +188,16 @@ VorlaApplication::ReadyToRun()
 			window->Show();
 	}
 
-	// The windows reach the display in the order they were made: the last
-	// one applied, all are.
+	// The display applies what the windows send in the order they sent it:
+	// once it has applied the last window made, every one shown is on
+	// screen.
 	BWindow* last = WindowAt(CountWindows() - 1);
 	if (last != NULL && last->Lock()) {
 		last->Sync();
 		last->Unlock();
 	}
 	fHoldEnvironment = false;
-	if (fHeldEnvironment != NULL) {
-		CreateEnvironmentWindow(*fHeldEnvironment);
-		delete fHeldEnvironment;
-		fHeldEnvironment = NULL;
-	}
+	ReleaseEnvironment();
 
 	status_t status = be_roster->Launch(kServerSignature);
 	if (status != B_OK && status != B_ALREADY_RUNNING) {
@@ -277,16 +274,13 @@ VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
 		job.AddFilename("");
 
-	if (smpEnvironmentWindow == NULL && fHeldEnvironment == NULL
-		&& fHoldEnvironment) {
+	if (fHoldEnvironment && !HasEnvironment()) {
 		fHeldEnvironment = new VorlaEnvironmentJob(job);
 		return;
 	}
-	if (smpEnvironmentWindow == NULL && fHeldEnvironment != NULL) {
-		CreateEnvironmentWindow(*fHeldEnvironment);
-		delete fHeldEnvironment;
-		fHeldEnvironment = NULL;
-	}
+	// A second environment while one is held is a change to the first, as
+	// it would be to the window's: the held one gets its window first.
+	ReleaseEnvironment();
 	if (smpEnvironmentWindow == NULL) {
 		CreateEnvironmentWindow(job);
 		return;
@@ -303,6 +297,18 @@ bool
 VorlaApplication::HasEnvironment() const
 {
 	return smpEnvironmentWindow != NULL || fHeldEnvironment != NULL;
+}
+
+
+// The held environment gets its window.
+void
+VorlaApplication::ReleaseEnvironment() const
+{
+	if (fHeldEnvironment == NULL)
+		return;
+	CreateEnvironmentWindow(*fHeldEnvironment);
+	delete fHeldEnvironment;
+	fHeldEnvironment = NULL;
 }
 
 

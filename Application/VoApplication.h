@@ -77,6 +77,7 @@ private:
 	void PublishRegistry();
 	bool SaveEnvironment();
 	bool HasEnvironment() const;
+	void ReleaseEnvironment() const;
 	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
 
 	BFilePanel* fOpenPanel;
