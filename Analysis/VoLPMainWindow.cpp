@@ -67,17 +67,21 @@ VorlaLPAnalysisMainWindow::VorlaLPAnalysisMainWindow(BPoint position,
 	:
 	VorlaAbstractAnalysisMainWindow(position, title, job, tables())
 {
-	char* optionsTitle = CopyOptionsWindowTitle();
-	VorlaLPAnalysisOptionsWindow* options = new VorlaLPAnalysisOptionsWindow(
-		position + kOptionsWindowOffset, optionsTitle, *this);
-	delete[] optionsTitle;
-	AddOptionsWindow(options, LayoutMargin(), Button(kAbortButton));
-	options->Run();
+	AddOptionsWindow(position + kOptionsWindowOffset, LayoutMargin(),
+		Button(kAbortButton));
 }
 
 
 VorlaLPAnalysisMainWindow::~VorlaLPAnalysisMainWindow()
 {
+}
+
+
+VorlaAbstractOptionsWindow*
+VorlaLPAnalysisMainWindow::CreateOptionsWindow(BPoint position,
+	const char* title)
+{
+	return new VorlaLPAnalysisOptionsWindow(position, title, *this);
 }
 
 

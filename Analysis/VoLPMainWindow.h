@@ -12,6 +12,10 @@ public:
 	VorlaLPAnalysisMainWindow(BPoint position, const char* title,
 		const VorlaLPAnalysisJob& job);
 	virtual ~VorlaLPAnalysisMainWindow();
+
+private:
+	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
+		const char* title);
 };
 
 #endif	// VO_LP_MAIN_WINDOW_H

@@ -70,6 +70,8 @@ VorlaApplication::VorlaApplication()
 	fDocumentOpened(false),
 	fPrototypes(kListBlockSize),
 	fWindows(kListBlockSize),
+	fHoldEnvironment(false),
+	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL)
 {
 	for (BWindow*& shortcut : fShortcuts)
@@ -89,6 +91,7 @@ VorlaApplication::VorlaApplication()
 VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
+	delete fHeldEnvironment;
 	// Every editor window has gone when the application ends (the last one
 	// to close quits it), so nothing points at the prototypes any more.
 	for (int32 i = 0; i < fPrototypes.CountItems(); i++)
@@ -150,14 +153,21 @@ VorlaApplication::EnvironmentJob()
 // #pragma mark - Start
 
 
+// What the user waits for comes first. The settings are read before the
+// first window (a settings file may hold a document, which takes the
+// untitled window's place), but the hidden environment window they fill
+// and the display server's launch, which forks this whole process, wait
+// until the display has put the windows on screen: until then they would
+// only take the machine from it.
 void
 VorlaApplication::ReadyToRun()
 {
+	fHoldEnvironment = true;
 	directory_which settings[] = {
 		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
 	};
 	for (directory_which which : settings) {
-		if (smpEnvironmentWindow != NULL)
+		if (HasEnvironment())
 			break;
 		BPath path;
 		if (find_directory(which, &path, false) == B_OK
@@ -165,7 +175,7 @@ VorlaApplication::ReadyToRun()
 			OpenFile(BEntry(path.Path(), false));
 		}
 	}
-	if (smpEnvironmentWindow == NULL) {
+	if (!HasEnvironment()) {
 		VorlaEnvironmentJob defaults(false,
 			VorlaEnvironmentJob::kVariableCount);
 		SetEnvironment(defaults);
@@ -177,6 +187,17 @@ VorlaApplication::ReadyToRun()
 		if (window != NULL)
 			window->Show();
 	}
+
+	// The display applies what the windows send in the order they sent it:
+	// once it has applied the last window made, every one shown is on
+	// screen.
+	BWindow* last = WindowAt(CountWindows() - 1);
+	if (last != NULL && last->Lock()) {
+		last->Sync();
+		last->Unlock();
+	}
+	fHoldEnvironment = false;
+	ReleaseEnvironment();
 
 	status_t status = be_roster->Launch(kServerSignature);
 	if (status != B_OK && status != B_ALREADY_RUNNING) {
@@ -253,16 +274,15 @@ VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
 		job.AddFilename("");
 
+	if (fHoldEnvironment && !HasEnvironment()) {
+		fHeldEnvironment = new VorlaEnvironmentJob(job);
+		return;
+	}
+	// A second environment while one is held is a change to the first, as
+	// it would be to the window's: the held one gets its window first.
+	ReleaseEnvironment();
 	if (smpEnvironmentWindow == NULL) {
-		BWindow* window = job.CreateWindow(kEnvironmentPosition);
-		if (window == NULL)
-			return;
-		smpEnvironmentWindow = window;
-		{
-			std::lock_guard<std::mutex> guard(fRegistryLock);
-			fPublishedEnvironment = window;
-		}
-		window->Run();
+		CreateEnvironmentWindow(job);
 		return;
 	}
 	if (smpEnvironmentWindow->Lock()) {
@@ -270,6 +290,40 @@ VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
 			.SetCurrentJob(job);
 		smpEnvironmentWindow->Unlock();
 	}
+}
+
+
+bool
+VorlaApplication::HasEnvironment() const
+{
+	return smpEnvironmentWindow != NULL || fHeldEnvironment != NULL;
+}
+
+
+// The held environment gets its window.
+void
+VorlaApplication::ReleaseEnvironment() const
+{
+	if (fHeldEnvironment == NULL)
+		return;
+	CreateEnvironmentWindow(*fHeldEnvironment);
+	delete fHeldEnvironment;
+	fHeldEnvironment = NULL;
+}
+
+
+void
+VorlaApplication::CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const
+{
+	BWindow* window = job.CreateWindow(kEnvironmentPosition);
+	if (window == NULL)
+		return;
+	smpEnvironmentWindow = window;
+	{
+		std::lock_guard<std::mutex> guard(fRegistryLock);
+		fPublishedEnvironment = window;
+	}
+	window->Run();
 }
 
 

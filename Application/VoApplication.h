@@ -76,6 +76,9 @@ private:
 	int32 DigitOf(BWindow* window) const;
 	void PublishRegistry();
 	bool SaveEnvironment();
+	bool HasEnvironment() const;
+	void ReleaseEnvironment() const;
+	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
 
 	BFilePanel* fOpenPanel;
 	bool fOpenPanelShowing;
@@ -84,6 +87,10 @@ private:
 	BList fWindows;
 	BWindow* fShortcuts[10];
 	std::vector<WindowEntry> fRegistry;
+	// While the first windows are made, the environment they will use
+	// waits here for its (hidden) window.
+	bool fHoldEnvironment;
+	mutable VorlaEnvironmentJob* fHeldEnvironment;
 
 	// Guards the published copy of the registry and the environment window
 	// pointer the Window menus read; held only while copying, never while

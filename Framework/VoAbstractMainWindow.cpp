@@ -116,7 +116,8 @@ VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
 	fSavePanel(NULL),
 	fFilePanelShowing(false),
 	fOptionsWindow(NULL),
-	fOptionsCheckBox(NULL)
+	fOptionsCheckBox(NULL),
+	fOptionsPosition(0, 0)
 {
 	fMenuBar = CreateMenuBar(Bounds());
 	AddChild(fMenuBar);
@@ -684,22 +685,20 @@ VorlaAbstractMainWindow::QuitRequested()
 // #pragma mark - Options window
 
 
+// An options window takes as long to build as its main window, and most
+// are never shown: it is made when the box first asks for it, so that
+// opening a job does not wait for it.
 void
-VorlaAbstractMainWindow::AddOptionsWindow(VorlaAbstractOptionsWindow* window,
-	float margin, BView* alignWith)
+VorlaAbstractMainWindow::AddOptionsWindow(BPoint position, float margin,
+	BView* alignWith)
 {
-	fOptionsWindow = window;
+	fOptionsPosition = position;
 	fOptionsCheckBox = new BCheckBox(BRect(0, 0, 0, 0), "shop", "Options",
 		new BMessage(kMsgShowOptions), B_FOLLOW_LEFT | B_FOLLOW_TOP,
 		B_WILL_DRAW | B_NAVIGABLE);
 	fOptionsCheckBox->SetTarget(this);
 	fOptionsCheckBox->ResizeToPreferred();
-	bool shown = false;
-	if (window != NULL && window->Lock()) {
-		shown = !window->IsHidden();
-		window->Unlock();
-	}
-	fOptionsCheckBox->SetValue(shown ? B_CONTROL_ON : B_CONTROL_OFF);
+	fOptionsCheckBox->SetValue(B_CONTROL_OFF);
 
 	BRect background = BackgroundView()->Frame();
 	BRect box = fOptionsCheckBox->Frame();
@@ -724,11 +723,29 @@ VorlaAbstractMainWindow::CopyOptionsWindowTitle() const
 }
 
 
+VorlaAbstractOptionsWindow*
+VorlaAbstractMainWindow::CreateOptionsWindow(BPoint, const char*)
+{
+	return NULL;
+}
+
+
 void
 VorlaAbstractMainWindow::ProcessShowOptions()
 {
-	if (fOptionsWindow == NULL || fOptionsCheckBox == NULL)
+	if (fOptionsCheckBox == NULL)
 		return;
+	if (fOptionsWindow == NULL) {
+		if (fOptionsCheckBox->Value() != B_CONTROL_ON)
+			return;
+		// Its controls take the current job's values as they are made.
+		char* title = CopyOptionsWindowTitle();
+		fOptionsWindow = CreateOptionsWindow(fOptionsPosition, title);
+		delete[] title;
+		if (fOptionsWindow == NULL)
+			return;
+		fOptionsWindow->Run();
+	}
 	if (!fOptionsWindow->Lock())
 		return;
 	bool hidden = fOptionsWindow->IsHidden();

@@ -70,13 +70,20 @@ public:
 	BMessage* CreateMessage(const NumberDescriptor& descriptor,
 		bool modified) const;
 
-	void AddOptionsWindow(VorlaAbstractOptionsWindow* window, float margin,
-		BView* alignWith);
+	// Adds the "Options" box. The options window itself is made by
+	// CreateOptionsWindow(), at `position`, when the box first shows it.
+	void AddOptionsWindow(BPoint position, float margin, BView* alignWith);
+	// Null until the options window was first shown.
 	VorlaAbstractOptionsWindow* OptionsWindow() const
 		{ return fOptionsWindow; }
 	char* CopyOptionsWindowTitle() const;
 
 protected:
+	// The options window of a job that has one, made hidden; null for the
+	// others.
+	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
+		const char* title);
+
 	// Reports ValidJob(no uncommitted edit and the job is valid).
 	void ReportValidity();
 
@@ -113,6 +120,7 @@ private:
 	bool fFilePanelShowing;
 	VorlaAbstractOptionsWindow* fOptionsWindow;
 	BCheckBox* fOptionsCheckBox;
+	BPoint fOptionsPosition;
 };
 
 #endif	// VO_ABSTRACT_MAIN_WINDOW_H

@@ -262,17 +262,20 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	ReportValidity();
 	abort->SetEnabled(false);
 
-	char* optionsTitle = CopyOptionsWindowTitle();
-	VorlaSynthesisOptionsWindow* options = new VorlaSynthesisOptionsWindow(
-		position + kOptionsWindowOffset, optionsTitle, *this);
-	delete[] optionsTitle;
-	AddOptionsWindow(options, m, abort);
-	options->Run();
+	AddOptionsWindow(position + kOptionsWindowOffset, m, abort);
 }
 
 
 VorlaSynthesisMainWindow::~VorlaSynthesisMainWindow()
 {
+}
+
+
+VorlaAbstractOptionsWindow*
+VorlaSynthesisMainWindow::CreateOptionsWindow(BPoint position,
+	const char* title)
+{
+	return new VorlaSynthesisOptionsWindow(position, title, *this);
 }
 
 

@@ -50,6 +50,9 @@ public:
 	};
 
 private:
+	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
+		const char* title);
+
 	void StartRun();
 	void AbortRun();
 	void ProcessRunFinished();

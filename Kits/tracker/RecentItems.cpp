@@ -13,7 +13,9 @@
 
 namespace {
 
-// Lists the roster's recent documents afresh whenever it is about to show.
+// Lists the roster's recent documents afresh whenever it is about to show,
+// and only then: the list is the desktop's, shared with every program, and
+// may be long, so a window being made does not read it.
 class RecentFilesMenu : public BMenu {
 public:
 	RecentFilesMenu(const char* title, BMessage* openFileMessage,
@@ -29,7 +31,6 @@ public:
 		fSignature(openedByAppSig != NULL ? openedByAppSig : ""),
 		fHasSignature(openedByAppSig != NULL)
 	{
-		_Refresh();
 	}
 
 	virtual void _Refresh() override

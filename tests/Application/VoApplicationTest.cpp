@@ -208,6 +208,37 @@ TEST_F(ApplicationTest, AnUnreadableUserSettingsFileGivesWayToTheCommonOne)
 }
 
 
+// The user's settings file holds a document: it opens in its own window in
+// the untitled window's place, and the environment still comes from the
+// common settings, in the (hidden) window the Window menu names.
+TEST_F(ApplicationTest, ADocumentInTheUserSettingsLeavesTheEnvironmentToTheCommonOnes)
+{
+	VorlaSynthesisJob document(false);
+	document.SetFilename(0, "settings.orc");
+	ASSERT_TRUE(SaveJobFile(document, Settings()));
+	VorlaEnvironmentJob common(false, VorlaEnvironmentJob::kVariableCount);
+	common.SetFilename(0, "");
+	common.SetFilename(1, "/common/ss");
+	common.SetFilename(2, "");
+	ASSERT_TRUE(SaveJobFile(common,
+		fDesktop.CommonSettings() + "/VorlaEnvironment"));
+	Launch();
+
+	const std::string title = "Vorla Synthesis: VorlaEnvironment";
+	EXPECT_EQ(std::vector<std::string>{title}, WindowTitles());
+	WindowRef window = FindWindow(title);
+	ASSERT_TRUE(window);
+	EXPECT_EQ("settings.orc", Text(FindView(window, "orch")));
+	EXPECT_EQ((std::vector<std::string>{"Environment", "-",
+		"VorlaEnvironment"}), labels(MenuItems(window, {"Window"})));
+	WindowRef environment = FindWindow("Environment Variables", true);
+	ASSERT_TRUE(environment);
+	EXPECT_FALSE(IsShown(environment));
+	EXPECT_EQ("/common/ss", Text(FindView(environment, "ssdir")));
+	EXPECT_EQ("", Text(FindView(environment, "sfdir")));
+}
+
+
 TEST_F(ApplicationTest, LaunchingWithAJobFileShowsOnlyThatFile)
 {
 	VorlaSynthesisJob job(false);

@@ -181,14 +181,15 @@ public:
 		background->ResizeTo(width + 10, y + 40);
 		ResizeTo(width + 10, background->Frame().bottom);
 
-		char* optionsTitle = CopyOptionsWindowTitle();
-		FormOptionsWindow* options = new FormOptionsWindow(
-			Frame().LeftTop() + BPoint(Frame().Width() + 20, 0),
-			optionsTitle, *this);
-		delete[] optionsTitle;
-		AddOptionsWindow(options, 10, fButtons[0]);
-		options->Run();
+		AddOptionsWindow(Frame().LeftTop() + BPoint(Frame().Width() + 20, 0),
+			10, fButtons[0]);
 		ReportValidity();
+	}
+
+	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
+		const char* title)
+	{
+		return new FormOptionsWindow(position, title, *this);
 	}
 
 	virtual void MessageReceived(BMessage* message)

@@ -211,6 +211,41 @@ TEST_F(SynthesisOptionsTest, AnOpenedJobShowsItsOwnOptionsAndNumbers)
 }
 
 
+// The options window is made when the box first shows it, however long
+// after its editor: it opens where the editor was made, whatever became of
+// the editor since, with the editor's job and title as they are by then.
+TEST_F(SynthesisOptionsTest, FirstShownLateItOpensWhereItsEditorWasMadeWithTheJobAsItIsThen)
+{
+	Close();
+	ASSERT_TRUE(WaitUntilIdle());
+	Open(Job(true), BPoint(140, 120));
+	EXPECT_FALSE(FindWindow("Options for " + fTitle, true));
+
+	std::unique_ptr<VorlaAbstractJob> edited = CurrentJob();
+	edited->SetOptions(Job::kHeartbeat | Job::kAiff | Job::kSigned32
+		| Job::kGraphicsDisplays);
+	edited->SetNumber(Job::kHardwareBufferSize, 512);
+	ASSERT_TRUE(fWindow->Lock());
+	fWindow->SetCurrentJob(*edited);
+	fWindow->Unlock();
+	MoveWindowAsUser(fRef, BPoint(420, 300));
+	ASSERT_TRUE(WaitUntilIdle());
+	SaveAs(Directory() + "/late.job");
+	ASSERT_EQ(fTitle, "Vorla Synthesis: late.job");
+
+	fOptions = ShowOptions();
+	ASSERT_TRUE(fOptions);
+	fOptionsTitle = "Options for " + fTitle;
+	EXPECT_TRUE(IsChecked(View("shop")));
+	EXPECT_EQ(WindowFrame(fOptions).LeftTop(), BPoint(220, 180));
+	EXPECT_TRUE(FloatsAbove(fOptions, fRef));
+	ExpectShows(*CurrentJob());
+	EXPECT_TRUE(IsChecked(Control("htbt")));
+	EXPECT_TRUE(IsChecked(Control("aiff")));
+	EXPECT_EQ(Text(Control("hwsf")), "512");
+}
+
+
 TEST_F(SynthesisOptionsTest, EachSwitchSetsAndClearsOnlyItsBit)
 {
 	for (const SwitchRow& row : kSwitchRows) {
