@@ -1,6 +1,7 @@
 #include <Application.h>
 
 #include <limits.h>
+#include <malloc.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -80,6 +81,20 @@ note_recent(const char* path, const char* cwd, const char* signature)
 		be_roster->AddToRecentDocuments(&ref, signature);
 }
 
+
+// Texts of many megabytes pass from thread to thread in an application (an
+// engine's output read into a buffer, inserted into a view, copied to the
+// display), and glibc keeps what a thread frees in that thread's arena once
+// its adaptive threshold has risen past the size: a flood left the process
+// holding half as much again as the text it showed. Blocks of a megabyte and
+// more are mapped on their own instead, so that each goes back to the system
+// when it is freed, and a growing text moves by remapping, not copying.
+void
+map_large_blocks_alone()
+{
+	mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+}
+
 }	// namespace
 
 
@@ -120,6 +135,7 @@ BApplication::_Init(const char* signature, status_t* error)
 	}
 	be_app = this;
 	be_app_messenger = BMessenger(this);
+	map_large_blocks_alone();
 
 	std::vector<std::string> arguments = launch_arguments();
 	std::string cwd = current_directory();
