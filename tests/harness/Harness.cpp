@@ -262,18 +262,22 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 		}
 		QFileInfo first(QString::fromUtf8(paths[0].c_str()));
 		target->setDirectory(first.absolutePath());
-		if (paths.size() == 1)
+		QString names;
+		if (paths.size() == 1) {
 			target->selectFile(first.absoluteFilePath());
-		else {
-			QString names;
+			names = first.fileName();
+		} else {
 			for (const std::string& path : paths) {
 				names += QLatin1Char('"')
 					+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
 					+ QLatin1String("\" ");
 			}
-			if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
-				edit->setText(names.trimmed());
 		}
+		// Typed into the name field, as a person does: selectFile leaves a
+		// field that has the focus alone, and a panel shown again would
+		// then choose the name it kept from its last answer.
+		if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
+			edit->setText(names.trimmed());
 		// Saving over a file asks first; the person means to replace it.
 		QTimer::singleShot(0, [] {
 			for (QWidget* widget : QApplication::topLevelWidgets()) {

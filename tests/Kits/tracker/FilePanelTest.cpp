@@ -233,6 +233,36 @@ TEST_F(FilePanelTest, OpenPanelSendsEverySelectedFile)
 }
 
 
+// The same panel shown again, as an application's open panel is, sends the
+// file of each answer, never the name the panel kept from the last one.
+TEST_F(FilePanelTest, APanelShownAgainSendsTheFileOfEachAnswer)
+{
+	std::vector<std::string> files;
+	for (const char* name : { "one.job", "two.job", "three.job", "four.job" })
+		files.push_back(make_file(fDirectory, name));
+	for (bool multiple : { true, false }) {
+		SCOPED_TRACE(multiple ? "several files" : "one file");
+		BFilePanel panel(B_OPEN_PANEL, &fMessenger, NULL, 0, multiple);
+		size_t before = fTarget->Messages().size();
+		for (const std::string& file : files) {
+			std::shared_ptr<harness::PanelInfo> info
+				= harness::AnswerNextFilePanel(file);
+			panel.Show();
+			ASSERT_TRUE(harness::WaitUntilIdle()) << file;
+			ASSERT_TRUE(info->shown) << file;
+			std::vector<BMessage> messages = fTarget->Messages();
+			ASSERT_EQ(messages.size(), before + 2) << file;
+			entry_ref ref;
+			ASSERT_EQ(messages[before].FindRef("refs", &ref), B_OK) << file;
+			EXPECT_EQ(path_of(ref), file);
+			EXPECT_NE(messages[before].FindRef("refs", 1, &ref), B_OK) << file;
+			EXPECT_EQ(messages[before + 1].what, (uint32)B_CANCEL) << file;
+			before = messages.size();
+		}
+	}
+}
+
+
 TEST_F(FilePanelTest, DirectoryFlavourChoosesDirectories)
 {
 	std::string inner = fDirectory + "/inner";
