@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
@@ -216,6 +217,37 @@ DisplayFilePanel::HidePanel()
 		return;
 	hide();
 	_SendCancel();
+}
+
+
+void
+DisplayFilePanel::Retire()
+{
+	fShowing = false;
+	hide();
+}
+
+
+bool
+DisplayFilePanel::CanServe(const DisplayPanel& panel) const
+{
+	// A label once set would stay on the button.
+	return panel.buttonLabel == fPanel->buttonLabel;
+}
+
+
+void
+DisplayFilePanel::Serve(int32 id, std::shared_ptr<const DisplayPanel> panel)
+{
+	fId = id;
+	fPanel = panel;
+	fShowing = false;
+	setHistory(QStringList());
+	// Qt's file dialog names its name field so; selecting no file leaves the
+	// field as it was.
+	if (QLineEdit* name = findChild<QLineEdit*>("fileNameEdit"))
+		name->clear();
+	_Configure(true);
 }
 
 

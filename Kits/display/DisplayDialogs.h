@@ -52,6 +52,15 @@ public:
 			void				ShowPanel();
 			void				HidePanel();
 
+			// A panel whose BFilePanel has gone is hidden and kept to serve
+			// the next one (see DisplayServer's spare panels); it comes back
+			// as a new panel would open, in the new one's directory, with no
+			// name and no history.
+			void				Retire();
+			bool				CanServe(const DisplayPanel& panel) const;
+			void				Serve(int32 id,
+									std::shared_ptr<const DisplayPanel> panel);
+
 private:
 			void				_Finished(int result);
 			void				_SendCancel();

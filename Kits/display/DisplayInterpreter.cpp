@@ -1,5 +1,6 @@
 #include "DisplayServer.h"
 
+#include <algorithm>
 #include <map>
 
 #include <QAbstractButton>
@@ -27,6 +28,9 @@ namespace BPrivate {
 namespace {
 
 const bigtime_t kMenusBeginningTimeout = 500000;
+// Hidden panels kept for the next ones; more are open at once only when
+// several windows show a panel together.
+const size_t kSparePanelCount = 2;
 
 Qt::Key
 qt_key(char shortcut)
@@ -264,9 +268,20 @@ public:
 	void operator()(DisplayAlertShow& show);
 	void operator()(DisplayPanelCreate& create)
 	{
-		if (_Panel(create.id) == NULL && create.panel)
-			fServer.fPanels[create.id] = new DisplayFilePanel(create.id,
-				create.panel);
+		if (_Panel(create.id) != NULL || !create.panel)
+			return;
+		std::vector<QPointer<DisplayFilePanel>>& spares = fServer.fSparePanels;
+		for (auto spare = spares.begin(); spare != spares.end(); ++spare) {
+			if (*spare && (*spare)->CanServe(*create.panel)) {
+				DisplayFilePanel* panel = spare->data();
+				spares.erase(spare);
+				panel->Serve(create.id, create.panel);
+				fServer.fPanels[create.id] = panel;
+				return;
+			}
+		}
+		fServer.fPanels[create.id] = new DisplayFilePanel(create.id,
+			create.panel);
 	}
 	void operator()(DisplayPanelUpdate& update)
 	{
@@ -287,8 +302,15 @@ public:
 	void operator()(DisplayPanelDestroy& destroy)
 	{
 		if (DisplayFilePanel* panel = _Panel(destroy.id)) {
-			panel->hide();
-			panel->deleteLater();
+			panel->Retire();
+			std::vector<QPointer<DisplayFilePanel>>& spares
+				= fServer.fSparePanels;
+			spares.erase(std::remove(spares.begin(), spares.end(),
+				QPointer<DisplayFilePanel>()), spares.end());
+			if (spares.size() < kSparePanelCount)
+				spares.push_back(panel);
+			else
+				panel->deleteLater();
 		}
 		fServer.fPanels.erase(destroy.id);
 	}

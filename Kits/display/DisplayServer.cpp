@@ -506,6 +506,11 @@ DisplayServer::_Shutdown()
 			delete panel.second.data();
 	}
 	fPanels.clear();
+	for (auto& panel : fSparePanels) {
+		if (panel)
+			delete panel.data();
+	}
+	fSparePanels.clear();
 	std::vector<QPointer<QMenu>> popups;
 	popups.swap(fPopUps);
 	for (auto& menu : popups) {

@@ -154,6 +154,11 @@ private:
 			std::multimap<int32, int32> fPendingSubsets;
 			std::vector<QPointer<DisplayAlertDialog>> fAlerts;
 			std::map<int32, QPointer<DisplayFilePanel>> fPanels;
+			// Panels whose BFilePanel has gone, for the next ones: a file
+			// dialog that has been shown keeps memory of Qt's after it is
+			// deleted, so that a panel made for every editor window's Save
+			// As would have the program grow for as long as it runs.
+			std::vector<QPointer<DisplayFilePanel>> fSparePanels;
 			std::vector<QPointer<QMenu>> fPopUps;
 };
 

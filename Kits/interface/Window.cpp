@@ -39,6 +39,8 @@ struct WindowState {
 namespace {
 
 const bigtime_t kDefaultPulseRate = 500000;
+// Marks an Enter the window has put back into its own queue.
+const char* const kEnterRequeuedField = "_requeued";
 
 void
 look_and_feel(window_type type, window_look* look, window_feel* feel)
@@ -736,7 +738,17 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 			_HandleFocus(message);
 			break;
 		case BPrivate::kMsgDisplayEnter:
-			_HandleEnter(message->GetInt32("view", 0));
+			// The keys typed before Enter have the window post messages to
+			// itself (a field's modification messages), which queue behind
+			// an Enter the display has already sent. Enter goes behind them,
+			// so that the default button answers as the typing left it,
+			// however late this thread reads the keys.
+			if (!message->GetBool(kEnterRequeuedField, false)) {
+				BMessage requeued(*message);
+				requeued.AddBool(kEnterRequeuedField, true);
+				PostMessage(&requeued);
+			} else
+				_HandleEnter(message->GetInt32("view", 0));
 			break;
 		case BPrivate::kMsgDisplayShortcut:
 			_HandleShortcut((char)message->GetInt32("key", 0),

@@ -308,6 +308,8 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 	info.shown = true;
 	info.save = panel->Panel().save;
 	info.directory = to_string(panel->directory().absolutePath());
+	if (QLineEdit* edit = panel->findChild<QLineEdit*>("fileNameEdit"))
+		info.name = to_string(edit->text());
 	std::vector<std::string> paths = answer.first;
 	QPointer<BPrivate::DisplayFilePanel> target(panel);
 	sPanelAnswersUnderway++;

@@ -53,6 +53,7 @@ struct PanelInfo {
 	bool		shown = false;
 	bool		save = false;
 	std::string	directory;		// where the panel opened
+	std::string	name;			// what its name field held then
 };
 
 // Starts the kits once per process; `makeApp` builds the application in the

@@ -634,6 +634,98 @@ namespace {
 
 // Opens a pop-up it keeps for itself, and deletes it on request while the
 // user may still be looking at it.
+// A field and a default button as the editors have them: typing that makes
+// the field differ from what it last committed disables the button, a
+// commit enables it again.
+class EditingWindow : public BWindow {
+public:
+	static constexpr const char* kCommitted = "abc";
+
+	EditingWindow()
+		:
+		BWindow(BRect(100, 100, 299, 169), "Editing", B_TITLED_WINDOW, 0),
+		fCommitted(kCommitted)
+	{
+		fField = new BTextControl(BRect(10, 10, 190, 30), "name", "Name",
+			kCommitted, new BMessage(kMsgCommit));
+		fField->SetModificationMessage(new BMessage(kMsgModified));
+		AddChild(fField);
+		fButton = new BButton(BRect(10, 35, 90, 60), "go", "Go",
+			new BMessage(kMsgOkay));
+		fButton->MakeDefault(true);
+		AddChild(fButton);
+	}
+
+	void MessageReceived(BMessage* message) override
+	{
+		switch (message->what) {
+			case kMsgModified:
+				fButton->SetEnabled(fCommitted == fField->Text());
+				break;
+			case kMsgCommit:
+				fCommitted = fField->Text();
+				fButton->SetEnabled(true);
+				fRecorder.Add(message);
+				break;
+			case kMsgOkay:
+				fRecorder.Add(message);
+				break;
+			default:
+				BWindow::MessageReceived(message);
+				break;
+		}
+	}
+
+	BTextControl* fField;
+	BButton* fButton;
+	std::string fCommitted;
+	Recorder fRecorder;
+};
+
+
+// Enter commits the field and then presses the default button as the
+// typing before it has left it: not at all after an edit, but after typing
+// that ends on the committed text. A window that reads the keys late (busy,
+// here locked) answers as one that reads each at once.
+TEST_F(WindowBehaviourTest, EnterAnswersAsTheTypingBeforeItLeftTheButton)
+{
+	struct Case {
+		const char* typed;
+		bool late;
+		std::vector<uint32> answer;
+	} cases[] = {
+		{ "abd", false, { kMsgCommit } },
+		{ "abd", true, { kMsgCommit } },
+		{ EditingWindow::kCommitted, false, { kMsgCommit, kMsgOkay } },
+		{ EditingWindow::kCommitted, true, { kMsgCommit, kMsgOkay } },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(std::string(c.typed) + (c.late ? ", read late" : ""));
+		EditingWindow* window = new EditingWindow;
+		fWindows.push_back(window);
+		window->Show();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		harness::WindowRef ref = harness::FindWindow("Editing");
+		ASSERT_TRUE(ref);
+		if (c.late) {
+			ASSERT_TRUE(window->Lock());
+		}
+		harness::SelectAllAndType(harness::FindView(ref, "name"), c.typed);
+		harness::PressEnter();
+		if (c.late)
+			window->Unlock();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(window->fRecorder.Codes(), c.answer);
+		ASSERT_TRUE(window->Lock());
+		EXPECT_EQ(window->fCommitted, c.typed);
+		EXPECT_TRUE(window->fButton->IsEnabled());
+		window->Quit();
+		fWindows.pop_back();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+	}
+}
+
+
 class KeptPopUpView : public BView {
 public:
 	KeptPopUpView(BRect frame)

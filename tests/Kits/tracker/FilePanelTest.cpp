@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -230,6 +231,100 @@ TEST_F(FilePanelTest, OpenPanelSendsEverySelectedFile)
 	entry_ref directory;
 	panel.GetPanelDirectory(&directory);
 	EXPECT_EQ(path_of(directory), fDirectory);
+}
+
+
+// The same panel shown again, as an application's open panel is, sends the
+// file of each answer, never the name the panel kept from the last one.
+TEST_F(FilePanelTest, APanelShownAgainSendsTheFileOfEachAnswer)
+{
+	std::vector<std::string> files;
+	for (const char* name : { "one.job", "two.job", "three.job", "four.job" })
+		files.push_back(make_file(fDirectory, name));
+	for (bool multiple : { true, false }) {
+		SCOPED_TRACE(multiple ? "several files" : "one file");
+		BFilePanel panel(B_OPEN_PANEL, &fMessenger, NULL, 0, multiple);
+		size_t before = fTarget->Messages().size();
+		for (const std::string& file : files) {
+			std::shared_ptr<harness::PanelInfo> info
+				= harness::AnswerNextFilePanel(file);
+			panel.Show();
+			ASSERT_TRUE(harness::WaitUntilIdle()) << file;
+			ASSERT_TRUE(info->shown) << file;
+			std::vector<BMessage> messages = fTarget->Messages();
+			ASSERT_EQ(messages.size(), before + 2) << file;
+			entry_ref ref;
+			ASSERT_EQ(messages[before].FindRef("refs", &ref), B_OK) << file;
+			EXPECT_EQ(path_of(ref), file);
+			EXPECT_NE(messages[before].FindRef("refs", 1, &ref), B_OK) << file;
+			EXPECT_EQ(messages[before + 1].what, (uint32)B_CANCEL) << file;
+			before = messages.size();
+		}
+	}
+}
+
+
+// Panels made one after another, each gone before the next, as every editor
+// window's save panel is: each opens in its own directory (the working
+// directory when none is given) with no name in its field, and sends what
+// its own answer chose.
+TEST_F(FilePanelTest, APanelMadeAfterAnotherHasGoneStartsAfresh)
+{
+	std::string first = fDirectory + "/first";
+	std::string second = fDirectory + "/second";
+	mkdir(first.c_str(), 0700);
+	mkdir(second.c_str(), 0700);
+	std::string existing = make_file(second, "old.job");
+	char here[4096];
+	ASSERT_NE(getcwd(here, sizeof(here)), nullptr);
+	struct Case {
+		file_panel_mode mode;
+		std::string directory;	// empty: none given
+		std::string answer;
+	} cases[] = {
+		{ B_SAVE_PANEL, first, first + "/new.job" },
+		{ B_SAVE_PANEL, second, existing },
+		{ B_OPEN_PANEL, second, existing },
+		{ B_SAVE_PANEL, "", first + "/other.job" },
+		{ B_SAVE_PANEL, "", existing },
+		{ B_SAVE_PANEL, first, existing },
+	};
+	for (const Case& c : cases) {
+		SCOPED_TRACE(c.answer + " from '" + c.directory + "'");
+		BMessage templateMessage('jsva');
+		std::unique_ptr<BFilePanel> panel(new BFilePanel(c.mode, &fMessenger,
+			NULL, 0, false, c.mode == B_SAVE_PANEL ? &templateMessage : NULL));
+		if (!c.directory.empty())
+			panel->SetPanelDirectory(c.directory.c_str());
+		std::shared_ptr<harness::PanelInfo> shown
+			= harness::AnswerNextFilePanel(c.answer);
+		size_t before = fTarget->Messages().size();
+		panel->Show();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		ASSERT_TRUE(shown->shown);
+		EXPECT_EQ(shown->directory, c.directory.empty() ? here : c.directory);
+		EXPECT_EQ(shown->name, "") << "the last panel's answer stayed";
+		std::vector<BMessage> messages = fTarget->Messages();
+		ASSERT_EQ(messages.size(), before + 2);
+		const BMessage& chosen = messages[before];
+		std::string directory = c.answer.substr(0, c.answer.rfind('/'));
+		if (c.mode == B_SAVE_PANEL) {
+			EXPECT_EQ(chosen.what, (uint32)'jsva');
+			EXPECT_EQ(chosen.GetString("name", ""),
+				c.answer.substr(directory.size() + 1));
+			entry_ref ref;
+			ASSERT_EQ(chosen.FindRef("directory", &ref), B_OK);
+			EXPECT_EQ(path_of(ref), directory);
+		} else {
+			EXPECT_EQ(chosen.what, (uint32)B_REFS_RECEIVED);
+			entry_ref ref;
+			ASSERT_EQ(chosen.FindRef("refs", &ref), B_OK);
+			EXPECT_EQ(path_of(ref), c.answer);
+		}
+		EXPECT_EQ(messages[before + 1].what, (uint32)B_CANCEL);
+		panel.reset();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+	}
 }
 
 
