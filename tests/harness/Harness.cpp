@@ -243,9 +243,9 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 std::atomic<int32> sPanelAnswersUnderway(0);
 
 // Types the answer into the panel and accepts it. Qt may clear the name
-// field while it loads the directory behind it, and the panel then takes
-// the directory instead of the file and stays open: it is typed again
-// until the panel takes it, as a person would.
+// field while it loads the directory behind it, and the panel then goes to
+// the directory instead of taking the file: it is typed again until the
+// panel takes it, as a person would.
 void
 answer_panel(QPointer<BPrivate::DisplayFilePanel> target,
 	std::vector<std::string> paths, int32 attemptsLeft)
@@ -282,8 +282,13 @@ answer_panel(QPointer<BPrivate::DisplayFilePanel> target,
 				box->button(QMessageBox::Yes)->click();
 		}
 	});
-	static_cast<QDialog*>(target.data())->accept();
-	if (!target.isNull() && target->isVisible() && attemptsLeft > 0) {
+	// A panel that stays open after a choice shows itself again at once:
+	// only its result tells that it took the name.
+	QDialog* dialog = target.data();
+	dialog->setResult(QDialog::Rejected);
+	dialog->accept();
+	bool taken = target.isNull() || dialog->result() == QDialog::Accepted;
+	if (!taken && attemptsLeft > 0) {
 		QTimer::singleShot(10, [target, paths, attemptsLeft] {
 			answer_panel(target, paths, attemptsLeft - 1);
 		});
