@@ -321,6 +321,36 @@ TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
 }
 
 
+// An engine killed by someone else ends its run as one that ended by itself:
+// one 'jfsh', the transcript kept, and no child left behind.
+TEST_F(TranscriptWindowTest, EngineKilledFromOutsideEndsTheRunOnce)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run print started\n;dry-run sleep 600\n");
+	for (int signal : {SIGKILL, SIGTERM, SIGHUP}) {
+		const std::string title
+			= std::string("Run killed by ") + strsignal(signal);
+		SCOPED_TRACE(title);
+		int32 finished = fOwner->finished;
+		fOwner->StartRun(RunOf(job, Environment("", "", ""), title.c_str()));
+		ASSERT_TRUE(WaitForText(fOwner->last, title.c_str(), "started"));
+		std::vector<pid_t> engines = Children();
+		ASSERT_EQ(engines.size(), 1u);
+
+		ASSERT_EQ(0, kill(engines[0], signal));
+		ASSERT_TRUE(harness::WaitFor(
+			[&] { return fOwner->finished == finished + 1; }));
+		EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(finished + 1, fOwner->finished.load());
+		ASSERT_TRUE(harness::IsShown(harness::FindWindow(title)));
+		EXPECT_NE(std::string::npos,
+			TranscriptText(fOwner->last, title.c_str()).find("\nstarted\n"));
+	}
+	EXPECT_EQ(0, fOwner->failed.load());
+}
+
+
 TEST_F(TranscriptWindowTest, EngineThatCannotBeLoadedFailsAndShowsNothing)
 {
 	std::string notExecutable = fDirectory.Write("not-executable", "#!/bin/sh\n", 0644);
