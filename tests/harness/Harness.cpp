@@ -236,6 +236,20 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 }
 
 
+// Panels whose answer has not yet been given in full. Saving over a file
+// asks in a dialog of its own, whose loop runs the display's other work
+// (a WaitUntilIdle among it) until the question is answered; meanwhile the
+// panel's target has not yet heard of the choice.
+std::atomic<int32> sPanelsAnswering(0);
+
+// Counts one answer from when it is arranged until it has been given, or
+// dropped with a panel that went first.
+struct PanelAnswering {
+	PanelAnswering() { sPanelsAnswering++; }
+	~PanelAnswering() { sPanelsAnswering--; }
+};
+
+
 void
 panel_shown(BPrivate::DisplayFilePanel* panel)
 {
@@ -255,7 +269,9 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 		info.name = to_string(edit->text());
 	std::vector<std::string> paths = answer.first;
 	QPointer<BPrivate::DisplayFilePanel> target(panel);
-	QTimer::singleShot(0, panel, [target, paths] {
+	std::shared_ptr<PanelAnswering> answering
+		= std::make_shared<PanelAnswering>();
+	QTimer::singleShot(0, panel, [target, paths, answering] {
 		if (target.isNull())
 			return;
 		if (paths.empty()) {
@@ -407,7 +423,7 @@ WaitUntilIdle(bigtime_t timeout)
 			});
 			return false;
 		}
-		bool idle = BPrivate::all_loopers_idle();
+		bool idle = sPanelsAnswering == 0 && BPrivate::all_loopers_idle();
 		if (idle) {
 			bool displayIdle = false;
 			in_display([&displayIdle] {
@@ -417,7 +433,8 @@ WaitUntilIdle(bigtime_t timeout)
 				QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
 				displayIdle = server().Idle();
 			});
-			idle = displayIdle && BPrivate::all_loopers_idle();
+			idle = displayIdle && sPanelsAnswering == 0
+				&& BPrivate::all_loopers_idle();
 		}
 		if (idle)
 			quiet++;
