@@ -23,7 +23,6 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QMimeData>
-#include <QPointer>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -237,65 +236,18 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 }
 
 
-// Answers being typed into panels; the kits are not idle until they are in.
-// The timers that type them run whether or not their panel is still there,
-// so that each is counted out.
-std::atomic<int32> sPanelAnswersUnderway(0);
+// Panels whose answer has not yet been given in full. Saving over a file
+// asks in a dialog of its own, whose loop runs the display's other work
+// (a WaitUntilIdle among it) until the question is answered; meanwhile the
+// panel's target has not yet heard of the choice.
+std::atomic<int32> sPanelsAnswering(0);
 
-// Types the answer into the panel and accepts it. Qt may clear the name
-// field while it loads the directory behind it, and the panel then goes to
-// the directory instead of taking the file: it is typed again until the
-// panel takes it, as a person would.
-void
-answer_panel(QPointer<BPrivate::DisplayFilePanel> target,
-	std::vector<std::string> paths, int32 attemptsLeft)
-{
-	if (target.isNull() || !target->isVisible()) {
-		sPanelAnswersUnderway--;
-		return;
-	}
-	if (paths.empty()) {
-		target->reject();
-		sPanelAnswersUnderway--;
-		return;
-	}
-	QFileInfo first(QString::fromUtf8(paths[0].c_str()));
-	if (target->directory().absolutePath() != first.absolutePath())
-		target->setDirectory(first.absolutePath());
-	QString names;
-	if (paths.size() == 1)
-		names = first.fileName();
-	else {
-		for (const std::string& path : paths) {
-			names += QLatin1Char('"')
-				+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
-				+ QLatin1String("\" ");
-		}
-	}
-	if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
-		edit->setText(names.trimmed());
-	// Saving over a file asks first; the person means to replace it.
-	QTimer::singleShot(0, [] {
-		for (QWidget* widget : QApplication::topLevelWidgets()) {
-			QMessageBox* box = qobject_cast<QMessageBox*>(widget);
-			if (box != NULL && box->isVisible() && box->button(QMessageBox::Yes))
-				box->button(QMessageBox::Yes)->click();
-		}
-	});
-	// A panel that stays open after a choice shows itself again at once:
-	// only its result tells that it took the name.
-	QDialog* dialog = target.data();
-	dialog->setResult(QDialog::Rejected);
-	dialog->accept();
-	bool taken = target.isNull() || dialog->result() == QDialog::Accepted;
-	if (!taken && attemptsLeft > 0) {
-		QTimer::singleShot(10, [target, paths, attemptsLeft] {
-			answer_panel(target, paths, attemptsLeft - 1);
-		});
-		return;
-	}
-	sPanelAnswersUnderway--;
-}
+// Counts one answer from when it is arranged until it has been given, or
+// dropped with a panel that went first.
+struct PanelAnswering {
+	PanelAnswering() { sPanelsAnswering++; }
+	~PanelAnswering() { sPanelsAnswering--; }
+};
 
 
 void
@@ -317,9 +269,42 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 		info.name = to_string(edit->text());
 	std::vector<std::string> paths = answer.first;
 	QPointer<BPrivate::DisplayFilePanel> target(panel);
-	sPanelAnswersUnderway++;
-	QTimer::singleShot(0, [target, paths] {
-		answer_panel(target, paths, 100);
+	std::shared_ptr<PanelAnswering> answering
+		= std::make_shared<PanelAnswering>();
+	QTimer::singleShot(0, panel, [target, paths, answering] {
+		if (target.isNull())
+			return;
+		if (paths.empty()) {
+			target->reject();
+			return;
+		}
+		QFileInfo first(QString::fromUtf8(paths[0].c_str()));
+		target->setDirectory(first.absolutePath());
+		QString names;
+		if (paths.size() == 1) {
+			target->selectFile(first.absoluteFilePath());
+			names = first.fileName();
+		} else {
+			for (const std::string& path : paths) {
+				names += QLatin1Char('"')
+					+ QFileInfo(QString::fromUtf8(path.c_str())).fileName()
+					+ QLatin1String("\" ");
+			}
+		}
+		// Typed into the name field, as a person does: selectFile leaves a
+		// field that has the focus alone, and a panel shown again would
+		// then choose the name it kept from its last answer.
+		if (QLineEdit* edit = target->findChild<QLineEdit*>("fileNameEdit"))
+			edit->setText(names.trimmed());
+		// Saving over a file asks first; the person means to replace it.
+		QTimer::singleShot(0, [] {
+			for (QWidget* widget : QApplication::topLevelWidgets()) {
+				QMessageBox* box = qobject_cast<QMessageBox*>(widget);
+				if (box != NULL && box->isVisible() && box->button(QMessageBox::Yes))
+					box->button(QMessageBox::Yes)->click();
+			}
+		});
+		static_cast<QDialog*>(target.data())->accept();
 	});
 }
 
@@ -438,7 +423,7 @@ WaitUntilIdle(bigtime_t timeout)
 			});
 			return false;
 		}
-		bool idle = BPrivate::all_loopers_idle();
+		bool idle = sPanelsAnswering == 0 && BPrivate::all_loopers_idle();
 		if (idle) {
 			bool displayIdle = false;
 			in_display([&displayIdle] {
@@ -446,9 +431,10 @@ WaitUntilIdle(bigtime_t timeout)
 				// deferred deletion) counts as work still to do.
 				QCoreApplication::processEvents(QEventLoop::AllEvents);
 				QCoreApplication::sendPostedEvents(NULL, QEvent::DeferredDelete);
-				displayIdle = server().Idle() && sPanelAnswersUnderway == 0;
+				displayIdle = server().Idle();
 			});
-			idle = displayIdle && BPrivate::all_loopers_idle();
+			idle = displayIdle && sPanelsAnswering == 0
+				&& BPrivate::all_loopers_idle();
 		}
 		if (idle)
 			quiet++;
