@@ -8,15 +8,11 @@
 #include <map>
 #include <optional>
 #include <string_view>
-#include <system_error>
-#include <thread>
 
 #include <QApplication>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
-
-#include <fontconfig/fontconfig.h>
 
 #include <OS.h>
 
@@ -39,15 +35,6 @@ const std::chrono::microseconds kSliceLength(4000);
 const int64 kTextPieceTarget = 1500;	// microseconds
 const size_t kSmallestTextPiece = 4096;
 const size_t kLargestTextPiece = 1 << 20;
-
-// Any thread: fontconfig keeps one configuration for the process, made
-// once, whoever asks first.
-void
-load_font_configuration()
-{
-	FcInit();
-}
-
 
 class Receiver : public QObject {
 public:
@@ -429,18 +416,9 @@ DisplayServer::EnsureStarted()
 		static int argc = 1;
 		static char name[] = "vorla";
 		static char* argv[] = {name, NULL};
-		// Reading the font configuration is milliseconds of parsing the
-		// first window's text would otherwise wait for; done while Qt
-		// connects to the display, it is ready when Qt asks for it.
-		std::thread fontConfiguration;
-		try {
-			fontConfiguration = std::thread(load_font_configuration);
-		} catch (const std::system_error&) {
-			// Qt reads it itself, later.
-		}
+		fWarmUp.StartBeforeApplication();
 		new QApplication(argc, argv);
-		if (fontConfiguration.joinable())
-			fontConfiguration.join();
+		fWarmUp.StartWithApplication();
 		QApplication::setQuitOnLastWindowClosed(false);
 	}
 	Receiver* receiver = new Receiver;
@@ -484,6 +462,7 @@ DisplayServer::RunEventLoop()
 		fHasThread = false;
 		fQuitAsked = false;
 	}
+	fWarmUp.Wait();
 	delete QApplication::instance();
 }
 
