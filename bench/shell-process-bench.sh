@@ -92,11 +92,16 @@ flood() {
 	click_at "$window" 48 -19
 	# shellcheck disable=SC2086
 	transcript=$(await_other_window 60 "Vorla Synthesis: Untitled 1" $known)
-	# The button as a run shows it; enabled again it looks otherwise.
-	disabled_button=$(button_pixels)
+	# The button as a run shows it; enabled again it looks otherwise. A run
+	# so short that it has ended by now may have the button enabled again
+	# already: then there is no look of a run to see go.
+	disabled_button=
+	engine_runs && disabled_button=$(button_pixels)
 	wait_until 600 engine_ended
 	engine_s=$(since "$start")
-	while [ "$(button_pixels)" = "$disabled_button" ]; do
+	local deadline=$((SECONDS + 60))
+	while [ -n "$disabled_button" ] && [ "$(button_pixels)" = "$disabled_button" ]; do
+		[ "$SECONDS" -lt "$deadline" ] || session_fail "Synthesize not enabled again 60 s after the engine ended"
 		sleep 0.05
 	done
 	enabled_s=$(since "$start")
@@ -131,9 +136,12 @@ echo "== clicks on another window's Options box: $clicks idle, then $clicks duri
 options="Options for Vorla Synthesis: Untitled 2"
 click_command=(xdotool windowraise "$other" mousemove --window "$other" 279 311 click 1)
 idle_clicks=$("$bin/bench_x_watch" toggle "$options" "$clicks" -- "${click_command[@]}")
-printf ';dry-run lines %s 80\n' "$((lines * 10))" >"$orchestra"
+# A flood long enough to outlast the clicks, however short the one measured.
+click_lines=$((lines * 10))
+[ "$click_lines" -lt $((clicks * 50000)) ] && click_lines=$((clicks * 50000))
+printf ';dry-run lines %s 80\n' "$click_lines" >"$orchestra"
 click_at "$window" 48 -19
-wait_until 60 engine_runs
+wait_until 60 engine_runs || session_fail "no engine seen running 60 s after a click on Synthesize"
 flood_clicks=$("$bin/bench_x_watch" toggle "$options" "$clicks" -- "${click_command[@]}")
 during=yes
 engine_runs || during="no: the flood ended before the last click"

@@ -416,7 +416,9 @@ DisplayServer::EnsureStarted()
 		static int argc = 1;
 		static char name[] = "vorla";
 		static char* argv[] = {name, NULL};
+		fWarmUp.StartBeforeApplication();
 		new QApplication(argc, argv);
+		fWarmUp.StartWithApplication();
 		QApplication::setQuitOnLastWindowClosed(false);
 	}
 	Receiver* receiver = new Receiver;
@@ -460,6 +462,7 @@ DisplayServer::RunEventLoop()
 		fHasThread = false;
 		fQuitAsked = false;
 	}
+	fWarmUp.Wait();
 	delete QApplication::instance();
 }
 

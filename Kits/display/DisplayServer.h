@@ -24,6 +24,8 @@
 
 #include <DisplayProtocol.h>
 
+#include "DisplayWarmUp.h"
+
 class QMenu;
 class QMenuBar;
 class QObject;
@@ -146,6 +148,7 @@ private:
 			bool				fRunning;
 			bool				fEnded;
 			QObject*			fReceiver;
+			DisplayWarmUp		fWarmUp;
 
 			std::map<int32, QPointer<DisplayWindow>> fWindows;
 			std::map<int32, ViewEntry> fViews;
