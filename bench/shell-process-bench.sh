@@ -5,13 +5,13 @@
 # reader, and clicks answered during a flood. Prints figures and ratios.
 #
 # usage: bench/shell-process-bench.sh [BUILD_DIR [LINES [REPETITIONS [CLICKS]]]]
-#   defaults: build/, 1000000 lines of 80 characters, 7 start-ups, 200 clicks
+#   defaults: build/, 1000000 lines of 80 characters, 15 start-ups, 200 clicks
 set -uo pipefail
 
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=$(cd "${1:-$top/build}" && pwd)
 lines=${2:-1000000}
-reps=${3:-7}
+reps=${3:-15}
 clicks=${4:-200}
 bin=$build/bin
 for helper in bench_x_watch bench_bare_window bench_pty_reader; do
