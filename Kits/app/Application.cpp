@@ -82,17 +82,32 @@ note_recent(const char* path, const char* cwd, const char* signature)
 }
 
 
-// Texts of many megabytes pass from thread to thread in an application (an
-// engine's output read into a buffer, inserted into a view, copied to the
-// display), and glibc keeps what a thread frees in that thread's arena once
-// its adaptive threshold has risen past the size: a flood left the process
-// holding half as much again as the text it showed. Blocks of a megabyte and
-// more are mapped on their own instead, so that each goes back to the system
-// when it is freed, and a growing text moves by remapping, not copying.
+// How glibc's allocator serves an application whose threads come and go
+// with its windows.
+//
+// Texts of many megabytes pass from thread to thread (an engine's output
+// read into a buffer, inserted into a view, copied to the display), and
+// glibc keeps what a thread frees in that thread's arena once its adaptive
+// threshold has risen past the size: a flood left the process holding half
+// as much again as the text it showed. So large blocks are mapped on their
+// own, each going back to the system when it is freed, and a growing text
+// moves by remapping, not copying. The bound is glibc's own first one, not a
+// megabyte: a window's pixels (a few hundred kilobytes, made again whenever
+// a window opens or changes its size) otherwise left holes in the display's
+// heap that smaller, lasting blocks took, and the next window's pixels went
+// on top, so that a long session grew by most of a megabyte at a time.
+//
+// And the threads share two arenas instead of taking a new one whenever more
+// threads are alive than ever before: an arena is never given back, and the
+// small ones never shrink, so each keeps the memory its threads once used,
+// and the session's memory grew with the windows it had open at once. The
+// loopers mostly wait for messages, and small blocks come from each thread's
+// own cache without the arena's lock, so they hardly ever wait for it.
 void
-map_large_blocks_alone()
+tune_the_allocator()
 {
-	mallopt(M_MMAP_THRESHOLD, 1024 * 1024);
+	mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+	mallopt(M_ARENA_MAX, 2);
 }
 
 }	// namespace
@@ -135,7 +150,7 @@ BApplication::_Init(const char* signature, status_t* error)
 	}
 	be_app = this;
 	be_app_messenger = BMessenger(this);
-	map_large_blocks_alone();
+	tune_the_allocator();
 
 	std::vector<std::string> arguments = launch_arguments();
 	std::string cwd = current_directory();

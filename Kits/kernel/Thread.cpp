@@ -12,7 +12,6 @@
 
 #include <atomic>
 #include <condition_variable>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <unordered_map>
@@ -23,7 +22,7 @@ namespace {
 
 // Records of threads that ended without anyone waiting for them are kept for
 // a later wait_for_thread, but only this many: beyond it the oldest go.
-const size_t kMaxUnwaitedRecords = 1024;
+const size_t kMaxEndedRecords = 1024;
 const size_t kMaxThreads = 8192;
 
 enum class State { kSuspended, kRunning, kExited };
@@ -42,7 +41,6 @@ struct ThreadEntry {
 	// True while the thread can still be signalled: its pthread exists.
 	bool alive = true;
 	bool joinable = false;
-	bool listedUnwaited = false;
 	int waiters = 0;
 	status_t exitValue = B_OK;
 	thread_func function = nullptr;
@@ -53,10 +51,21 @@ struct ThreadEntry {
 
 typedef std::shared_ptr<ThreadEntry> EntryRef;
 
+// What is left of a thread that ended with nobody waiting for it: what a
+// later wait_for_thread or set_thread_priority can still ask. A session
+// ends a thread with every window it closes, so the full entry goes at the
+// end and these stay, in one block, the oldest overwritten first.
+struct EndedThread {
+	thread_id id = 0;
+	status_t exitValue = B_OK;
+	int32 priority = B_NORMAL_PRIORITY;
+};
+
 struct Registry {
 	std::mutex lock;
 	std::unordered_map<thread_id, EntryRef> threads;
-	std::deque<thread_id> unwaited;
+	EndedThread ended[kMaxEndedRecords];
+	size_t nextEnded = 0;
 };
 
 // Never destroyed: threads may still end while the program exits.
@@ -120,13 +129,25 @@ find_entry(Registry& reg, thread_id id)
 	return found->second;
 }
 
+EndedThread*
+find_ended(Registry& reg, thread_id id)
+{
+	if (id <= 0)
+		return nullptr;
+	for (EndedThread& ended : reg.ended) {
+		if (ended.id == id)
+			return &ended;
+	}
+	return nullptr;
+}
+
 thread_id
 unused_id(Registry& reg)
 {
 	thread_id id;
 	do
 		id = BPrivate::next_kernel_id();
-	while (reg.threads.count(id) != 0);
+	while (reg.threads.count(id) != 0 || find_ended(reg, id) != nullptr);
 	return id;
 }
 
@@ -157,18 +178,6 @@ self_entry()
 }
 
 void
-forget_unwaited_beyond_bound(Registry& reg)
-{
-	while (reg.unwaited.size() > kMaxUnwaitedRecords) {
-		thread_id id = reg.unwaited.front();
-		reg.unwaited.pop_front();
-		EntryRef entry = find_entry(reg, id);
-		if (entry && entry->listedUnwaited && entry->waiters == 0)
-			reg.threads.erase(id);
-	}
-}
-
-void
 finish_thread(const EntryRef& entry)
 {
 	std::vector<std::pair<void (*)(void*), void*>> callbacks;
@@ -192,9 +201,14 @@ finish_thread(const EntryRef& entry)
 		// keep only the small record for a later wait.
 		entry->joinable = false;
 		pthread_detach(pthread_self());
-		entry->listedUnwaited = true;
-		reg.unwaited.push_back(entry->id);
-		forget_unwaited_beyond_bound(reg);
+		EndedThread& ended = reg.ended[reg.nextEnded];
+		reg.nextEnded = (reg.nextEnded + 1) % kMaxEndedRecords;
+		ended.id = entry->id;
+		ended.exitValue = entry->exitValue;
+		ended.priority = entry->priority;
+		auto found = reg.threads.find(entry->id);
+		if (found != reg.threads.end() && found->second == entry)
+			reg.threads.erase(found);
 	}
 	entry->changed.notify_all();
 }
@@ -318,7 +332,7 @@ resume_thread(thread_id id)
 	std::lock_guard<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return B_BAD_THREAD_ID;
+		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
 	switch (entry->state) {
 		case State::kExited:
 			return B_BAD_THREAD_STATE;
@@ -346,7 +360,7 @@ suspend_thread(thread_id id)
 	std::unique_lock<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return B_BAD_THREAD_ID;
+		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
 	if (entry != self) {
 		if (entry->state == State::kSuspended)
 			return B_OK;
@@ -381,8 +395,15 @@ wait_for_thread(thread_id id, status_t* exitValue)
 	Registry& reg = registry();
 	std::unique_lock<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
-	if (!entry)
-		return B_BAD_THREAD_ID;
+	if (!entry) {
+		EndedThread* ended = find_ended(reg, id);
+		if (ended == nullptr)
+			return B_BAD_THREAD_ID;
+		if (exitValue != nullptr)
+			*exitValue = ended->exitValue;
+		*ended = EndedThread();
+		return B_OK;
+	}
 	if (is_self(entry))
 		return B_NOT_ALLOWED;
 
@@ -398,7 +419,6 @@ wait_for_thread(thread_id id, status_t* exitValue)
 	bool join = entry->joinable;
 	entry->joinable = false;
 	if (entry->spawned) {
-		entry->listedUnwaited = false;
 		auto found = reg.threads.find(id);
 		if (found != reg.threads.end() && found->second == entry)
 			reg.threads.erase(found);
@@ -423,7 +443,7 @@ kill_thread(thread_id id)
 	std::unique_lock<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return B_BAD_THREAD_ID;
+		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
 	if (entry->state == State::kExited)
 		return B_BAD_THREAD_STATE;
 	if (is_self(entry)) {
@@ -450,8 +470,12 @@ rename_thread(thread_id id, const char* newName)
 	Registry& reg = registry();
 	std::lock_guard<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
-	if (!entry)
+	if (!entry) {
+		// An ended thread's name can no longer be seen.
+		if (find_ended(reg, id) != nullptr)
+			return B_OK;
 		return B_BAD_THREAD_ID;
+	}
 	copy_name(entry->name, newName);
 	if (entry->alive && entry->tid != 0)
 		set_system_name(entry->thread, entry->name);
@@ -468,8 +492,14 @@ set_thread_priority(thread_id id, int32 newPriority)
 	Registry& reg = registry();
 	std::lock_guard<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
-	if (!entry)
-		return B_BAD_THREAD_ID;
+	if (!entry) {
+		EndedThread* ended = find_ended(reg, id);
+		if (ended == nullptr)
+			return B_BAD_THREAD_ID;
+		int32 old = ended->priority;
+		ended->priority = newPriority;
+		return old;
+	}
 	int32 old = entry->priority;
 	entry->priority = newPriority;
 	if (entry->alive)

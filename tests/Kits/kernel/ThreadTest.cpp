@@ -9,6 +9,7 @@
 #include <atomic>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -50,6 +51,26 @@ ParkTwice(void* data)
 	suspend_thread(find_thread(nullptr));
 	probe->runs++;
 	return B_OK;
+}
+
+int32
+ReturnGiven(void* data)
+{
+	return (int32)(intptr_t)data;
+}
+
+// Starts a thread that returns `value` and lets it end with nobody waiting.
+thread_id
+EndUnwaited(int32 value)
+{
+	thread_id thread = spawn_thread(ReturnGiven, "ends alone", B_NORMAL_PRIORITY,
+		(void*)(intptr_t)value);
+	if (thread < 0 || resume_thread(thread) != B_OK)
+		return -1;
+	thread_info info;
+	while (get_thread_info(thread, &info) == B_OK)
+		snooze(100);
+	return thread;
 }
 
 // Waits until the thread has reached a suspension of its own.
@@ -121,6 +142,43 @@ TEST(SpawnThreadTest, ExitValueKeptForALateWait)
 	EXPECT_EQ(5, exitValue);
 	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(thread, &exitValue))
 		<< "the record goes once it has been waited for";
+}
+
+// A session ends a thread with every window it closes, and nobody waits for
+// those: what is kept of them must not grow with the session, yet a late
+// wait for one of the latest still gets its exit value.
+TEST(SpawnThreadTest, OnlyTheLatestEndedThreadsAreKept)
+{
+	const int32 kEnded = 2048;	// twice what the kit keeps
+	std::vector<thread_id> threads;
+	for (int32 i = 0; i < kEnded; i++) {
+		threads.push_back(EndUnwaited(i));
+		ASSERT_GT(threads.back(), 0) << "thread " << i;
+	}
+
+	status_t exitValue = -1;
+	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(threads.front(), &exitValue))
+		<< "the oldest record stayed";
+	EXPECT_EQ(B_BAD_THREAD_ID, resume_thread(threads.front()));
+	EXPECT_EQ(B_BAD_THREAD_ID, set_thread_priority(threads.front(), B_LOW_PRIORITY));
+
+	for (int32 i = kEnded - 8; i < kEnded; i++) {
+		SCOPED_TRACE("thread " + std::to_string(i));
+		thread_id thread = threads[i];
+		thread_info info;
+		EXPECT_EQ(B_BAD_THREAD_ID, get_thread_info(thread, &info));
+		EXPECT_EQ(B_BAD_THREAD_STATE, resume_thread(thread));
+		EXPECT_EQ(B_BAD_THREAD_STATE, suspend_thread(thread));
+		EXPECT_EQ(B_BAD_THREAD_STATE, kill_thread(thread));
+		EXPECT_EQ(B_BAD_THREAD_ID, send_signal(thread, SIGUSR1));
+		EXPECT_EQ(B_NORMAL_PRIORITY, set_thread_priority(thread, B_LOW_PRIORITY));
+		EXPECT_EQ(B_LOW_PRIORITY, set_thread_priority(thread, B_NORMAL_PRIORITY));
+		ASSERT_EQ(B_OK, wait_for_thread(thread, &exitValue));
+		EXPECT_EQ(i, exitValue);
+		EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(thread, &exitValue))
+			<< "the record goes once it has been waited for";
+		EXPECT_EQ(B_BAD_THREAD_ID, resume_thread(thread));
+	}
 }
 
 TEST(SpawnThreadTest, NamesAreFoundAndChanged)
