@@ -97,17 +97,20 @@ note_recent(const char* path, const char* cwd, const char* signature)
 // heap that smaller, lasting blocks took, and the next window's pixels went
 // on top, so that a long session grew by most of a megabyte at a time.
 //
-// And the threads share two arenas instead of taking a new one whenever more
-// threads are alive than ever before: an arena is never given back, and the
-// small ones never shrink, so each keeps the memory its threads once used,
-// and the session's memory grew with the windows it had open at once. The
-// loopers mostly wait for messages, and small blocks come from each thread's
-// own cache without the arena's lock, so they hardly ever wait for it.
+// And the threads share four arenas instead of taking a new one whenever
+// more threads are alive than ever before: an arena is never given back, and
+// the small ones never shrink, so each keeps the memory its threads once
+// used, and the session's memory grew with the windows it had open at once.
+// The loopers mostly wait for messages, and small blocks come from each
+// thread's own cache without the arena's lock, so they hardly ever wait for
+// it. Not fewer: at start-up the display, the application, the first window
+// and the display's own helpers all allocate at once, and with two arenas
+// the first window came a millisecond later.
 void
 tune_the_allocator()
 {
 	mallopt(M_MMAP_THRESHOLD, 128 * 1024);
-	mallopt(M_ARENA_MAX, 2);
+	mallopt(M_ARENA_MAX, 4);
 }
 
 }	// namespace
