@@ -1,5 +1,8 @@
 #include "DisplayWarmUp.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <system_error>
 
 #include <QFontDatabase>
@@ -11,12 +14,17 @@ namespace BPrivate {
 
 namespace {
 
+const int kFontConfigurationNice = 10;
+
 // Milliseconds of parsing configuration files while Qt connects to the
 // display; fontconfig keeps one configuration for the process, made once
-// by whoever asks first.
+// by whoever asks first. At a lower priority than the display thread's, so
+// that it takes only the processor time the display thread leaves: at the
+// same priority, Qt's connection took about a millisecond longer.
 void
 read_font_configuration()
 {
+	setpriority(PRIO_PROCESS, gettid(), kFontConfigurationNice);
 	FcInit();
 }
 
