@@ -15,6 +15,7 @@
 #include <filesystem>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,28 @@ TranscriptWindows()
 			windows.push_back(window);
 	}
 	return windows;
+}
+
+
+// Does what starts a run and waits for the run's transcript window. The
+// window appears while the editor is still starting the run; its buttons
+// tell the run's state once it has done.
+inline VorlaTranscriptWindow*
+TranscriptOpenedBy(const std::function<void()>& action)
+{
+	std::vector<VorlaTranscriptWindow*> before = TranscriptWindows();
+	action();
+	VorlaTranscriptWindow* started = NULL;
+	EXPECT_TRUE(WaitFor([&] {
+		for (VorlaTranscriptWindow* window : TranscriptWindows()) {
+			if (std::find(before.begin(), before.end(), window)
+					== before.end())
+				started = window;
+		}
+		return started != NULL;
+	})) << "no transcript window opened";
+	EXPECT_TRUE(WaitUntilIdle());
+	return started;
 }
 
 // Threads of Qt's global pool, which Qt's own image work grows up to one
@@ -217,21 +240,7 @@ protected:
 	// Clicks the start button and waits for the run's transcript window.
 	VorlaTranscriptWindow* StartByButton()
 	{
-		std::vector<VorlaTranscriptWindow*> before = TranscriptWindows();
-		Click(View("strt"));
-		VorlaTranscriptWindow* started = NULL;
-		EXPECT_TRUE(WaitFor([&] {
-			for (VorlaTranscriptWindow* window : TranscriptWindows()) {
-				if (std::find(before.begin(), before.end(), window)
-						== before.end())
-					started = window;
-			}
-			return started != NULL;
-		})) << "no transcript window opened";
-		// The window appears while the editor is still starting the run;
-		// its buttons tell the run's state once it has done.
-		EXPECT_TRUE(WaitUntilIdle());
-		return started;
+		return TranscriptOpenedBy([&] { Click(View("strt")); });
 	}
 
 	// Waits until the editor is idle again: "Abort" off.

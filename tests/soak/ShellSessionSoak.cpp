@@ -266,29 +266,10 @@ protected:
 		ASSERT_TRUE(WaitUntilIdle());
 	}
 
-	// Does what starts a run and waits for the run's transcript window.
-	static VorlaTranscriptWindow* NewTranscript(
-		const std::function<void()>& action)
-	{
-		std::vector<VorlaTranscriptWindow*> before = TranscriptWindows();
-		action();
-		VorlaTranscriptWindow* started = NULL;
-		EXPECT_TRUE(WaitFor([&] {
-			for (VorlaTranscriptWindow* window : TranscriptWindows()) {
-				if (std::find(before.begin(), before.end(), window)
-						== before.end())
-					started = window;
-			}
-			return started != NULL;
-		})) << "no transcript window opened";
-		EXPECT_TRUE(WaitUntilIdle());
-		return started;
-	}
-
 	static VorlaTranscriptWindow* StartByButton(const Editor& editor)
 	{
 		EXPECT_TRUE(IsEnabled(editor.View("strt"))) << editor.title;
-		return NewTranscript([&] { Click(editor.View("strt")); });
+		return TranscriptOpenedBy([&] { Click(editor.View("strt")); });
 	}
 
 	static bool WaitForRunEnd(const Editor& editor)
@@ -455,7 +436,7 @@ protected:
 			<< "closing the environment window only hides it";
 
 		// Enter commits the field, then presses the default button.
-		VorlaTranscriptWindow* transcript = NewTranscript([&] {
+		VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
 			SelectAllAndType(fFirst.View("scor"), Document("quick.sco"));
 			PressEnter();
 		});
