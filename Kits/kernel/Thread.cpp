@@ -141,6 +141,15 @@ find_ended(Registry& reg, thread_id id)
 	return nullptr;
 }
 
+// What a call that needs a live thread answers for one without an entry:
+// an ended thread is there, but past what the call can do.
+status_t
+missing_thread_status(Registry& reg, thread_id id)
+{
+	return find_ended(reg, id) != nullptr
+		? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
+}
+
 thread_id
 unused_id(Registry& reg)
 {
@@ -332,7 +341,7 @@ resume_thread(thread_id id)
 	std::lock_guard<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
+		return missing_thread_status(reg, id);
 	switch (entry->state) {
 		case State::kExited:
 			return B_BAD_THREAD_STATE;
@@ -360,7 +369,7 @@ suspend_thread(thread_id id)
 	std::unique_lock<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
+		return missing_thread_status(reg, id);
 	if (entry != self) {
 		if (entry->state == State::kSuspended)
 			return B_OK;
@@ -443,7 +452,7 @@ kill_thread(thread_id id)
 	std::unique_lock<std::mutex> locker(reg.lock);
 	EntryRef entry = find_entry(reg, id);
 	if (!entry)
-		return find_ended(reg, id) != nullptr ? B_BAD_THREAD_STATE : B_BAD_THREAD_ID;
+		return missing_thread_status(reg, id);
 	if (entry->state == State::kExited)
 		return B_BAD_THREAD_STATE;
 	if (is_self(entry)) {
