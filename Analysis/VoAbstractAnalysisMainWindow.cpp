@@ -16,7 +16,6 @@
 
 namespace {
 
-
 const VorlaAbstractWindow::ButtonDescriptor
 	kButtonDescriptors[VorlaAbstractAnalysisMainWindow::kButtonRows] = {
 	{ "strt", "Analyze", kMsgStartJob },

@@ -19,7 +19,6 @@ public:
 	explicit VorlaEditorRun(const char* failure);
 
 	void SetButtons(BButton* start, BButton* abort);
-	bool InProgress() const { return fInProgress; }
 
 	// The start button follows the job's validity while no run is going.
 	void ValidJob(bool valid);
