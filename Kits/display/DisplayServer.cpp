@@ -417,6 +417,11 @@ DisplayServer::EnsureStarted()
 		static char name[] = "vorla";
 		static char* argv[] = {name, NULL};
 		fWarmUp.StartBeforeApplication();
+		// A window's menu bar is one of its views, laid out by the window
+		// like any other: never the desktop's global menu (each menu bar
+		// says so too). Said before any menu bar is made, Qt does not ask
+		// the session bus for a global menu first.
+		QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 		new QApplication(argc, argv);
 		fWarmUp.StartWithApplication();
 		QApplication::setQuitOnLastWindowClosed(false);

@@ -1,10 +1,12 @@
 #include "DisplayWarmUp.h"
 
+#include <stdlib.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <system_error>
 
+#include <QDBusConnection>
 #include <QFontDatabase>
 #include <QImageReader>
 
@@ -39,6 +41,28 @@ load_first_window_resources()
 {
 	QImageReader::supportedImageFormats();
 	QFontDatabase::families();
+}
+
+
+// Qt's one session bus connection, which the accessibility bridge asks for
+// as soon as the event loop begins: connecting takes a thread of Qt's own
+// and some round trips to the bus, time the first window's widgets can use.
+// Only where the session names its bus: without one the bus library would
+// try to start one, which is Qt's to decide when it needs the bus at all
+// (a display without accessibility, like the tests' offscreen one, never
+// does).
+bool
+session_names_its_bus()
+{
+	const char* address = getenv("DBUS_SESSION_BUS_ADDRESS");
+	return address != NULL && address[0] != '\0';
+}
+
+
+void
+connect_session_bus()
+{
+	QDBusConnection::sessionBus();
 }
 
 
@@ -78,6 +102,8 @@ DisplayWarmUp::StartWithApplication()
 	join(fFontConfiguration);
 	if (!fResources.joinable())
 		fResources = start_thread(load_first_window_resources);
+	if (!fSessionBus.joinable() && session_names_its_bus())
+		fSessionBus = start_thread(connect_session_bus);
 }
 
 
@@ -86,6 +112,7 @@ DisplayWarmUp::Wait()
 {
 	join(fFontConfiguration);
 	join(fResources);
+	join(fSessionBus);
 }
 
 }	// namespace BPrivate

@@ -22,6 +22,7 @@ public:
 private:
 			std::thread			fFontConfiguration;
 			std::thread			fResources;
+			std::thread			fSessionBus;
 };
 
 }	// namespace BPrivate

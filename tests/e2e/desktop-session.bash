@@ -192,7 +192,22 @@ session_begin() {
 		XDG_DATA_HOME=$home/data XDG_DATA_DIRS=$home/nodata \
 		XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb
 	unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS || true
+	session_bus_begin "$home/runtime/bus"
 	return 0
+}
+
+# session_bus_begin SOCKET: the session's own D-Bus session bus, as a desktop
+# has one; without it every Qt program's first window tries to start a bus
+# of its own. A machine without dbus-daemon runs the session without one.
+session_bus_begin() {
+	local socket=$1
+	command -v dbus-daemon >/dev/null || return 0
+	dbus-daemon --session --address="unix:path=$socket" --nofork --nopidfile \
+		>"$session_work/dbus.log" 2>&1 &
+	session_pids+=("$!")
+	if wait_until 10 test -S "$socket"; then
+		export DBUS_SESSION_BUS_ADDRESS=unix:path=$socket
+	fi
 }
 
 # shell_start LOG ARG...: the installed shell as its own process, in the
