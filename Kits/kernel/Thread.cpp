@@ -186,6 +186,16 @@ self_entry()
 	return entry;
 }
 
+// Drops the registry's entry for the thread, unless its id has already gone
+// to another one.
+void
+forget_entry(Registry& reg, const EntryRef& entry)
+{
+	auto found = reg.threads.find(entry->id);
+	if (found != reg.threads.end() && found->second == entry)
+		reg.threads.erase(found);
+}
+
 void
 finish_thread(const EntryRef& entry)
 {
@@ -202,9 +212,7 @@ finish_thread(const EntryRef& entry)
 	entry->state = State::kExited;
 	entry->alive = false;
 	if (!entry->spawned) {
-		auto found = reg.threads.find(entry->id);
-		if (found != reg.threads.end() && found->second == entry)
-			reg.threads.erase(found);
+		forget_entry(reg, entry);
 	} else if (entry->waiters == 0) {
 		// Nobody is waiting to join: let the system free the thread now and
 		// keep only the small record for a later wait.
@@ -215,9 +223,7 @@ finish_thread(const EntryRef& entry)
 		ended.id = entry->id;
 		ended.exitValue = entry->exitValue;
 		ended.priority = entry->priority;
-		auto found = reg.threads.find(entry->id);
-		if (found != reg.threads.end() && found->second == entry)
-			reg.threads.erase(found);
+		forget_entry(reg, entry);
 	}
 	entry->changed.notify_all();
 }
@@ -428,9 +434,7 @@ wait_for_thread(thread_id id, status_t* exitValue)
 	bool join = entry->joinable;
 	entry->joinable = false;
 	if (entry->spawned) {
-		auto found = reg.threads.find(id);
-		if (found != reg.threads.end() && found->second == entry)
-			reg.threads.erase(found);
+		forget_entry(reg, entry);
 	}
 	locker.unlock();
 
