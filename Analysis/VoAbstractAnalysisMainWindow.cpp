@@ -9,8 +9,8 @@
 
 #include <algorithm>
 
-#include "VoApplication.h"
 #include "VoEnvJob.h"
+#include "VoEnvironmentHost.h"
 #include "VoJobClasses.h"
 #include "VoTranscriptWindow.h"
 
@@ -213,13 +213,12 @@ VorlaAbstractAnalysisMainWindow::ValidJob(bool valid)
 }
 
 
-// The environment is copied here, under the environment window's lock.
 void
 VorlaAbstractAnalysisMainWindow::StartRun()
 {
 	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
-	fRun.Start(*this, CurrentJob(), VorlaApplication::EnvironmentJob());
+	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());
 }
 
 

@@ -58,8 +58,6 @@ holds_document(const entry_ref& ref)
 
 
 BWindow* VorlaApplication::smpEnvironmentWindow = NULL;
-const char* const VorlaApplication::kFieldWindow = "VoWindow";
-const char* const VorlaApplication::kFieldName = "VoName";
 
 
 VorlaApplication::VorlaApplication()
@@ -72,7 +70,8 @@ VorlaApplication::VorlaApplication()
 	fWindows(kListBlockSize),
 	fHoldEnvironment(false),
 	fHeldEnvironment(NULL),
-	fPublishedEnvironment(NULL)
+	fPublishedEnvironment(NULL),
+	fEnvironmentCopy(NULL)
 {
 	for (BWindow*& shortcut : fShortcuts)
 		shortcut = NULL;
@@ -92,6 +91,7 @@ VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
 	delete fHeldEnvironment;
+	delete fEnvironmentCopy;
 	// Every editor window has gone when the application ends (the last one
 	// to close quits it), so nothing points at the prototypes any more.
 	for (int32 i = 0; i < fPrototypes.CountItems(); i++)
@@ -123,30 +123,32 @@ VorlaApplication::GetDirectory()
 }
 
 
-VorlaEnvironmentJob&
+VorlaEnvironmentJob
 VorlaApplication::EnvironmentJob()
 {
-	// The environment window's job changes in that window's thread; callers
-	// in other threads get a copy of their own, taken under its lock, which
-	// stays valid until their next call. Without the window (before start-up
-	// has made it, or after the quit sequence) the last copy stands, or the
-	// process's own variables.
-	thread_local VorlaEnvironmentJob sCopy(false,
-		VorlaEnvironmentJob::kVariableCount);
-	VorlaApplication* application = dynamic_cast<VorlaApplication*>(be_app);
-	BWindow* window = NULL;
-	if (application != NULL) {
-		std::lock_guard<std::mutex> guard(application->fRegistryLock);
-		window = application->fPublishedEnvironment;
-	}
-	if (window != NULL && window->Lock()) {
-		VorlaEnvironmentMainWindow* environment
-			= dynamic_cast<VorlaEnvironmentMainWindow*>(window);
-		if (environment != NULL)
-			sCopy.Become(environment->CurrentJob());
-		window->Unlock();
-	}
-	return sCopy;
+	return VorlaEnvironmentHost::Current();
+}
+
+
+// Without the window (before start-up has made it, or after the quit
+// sequence) the last copy stands, or the process's own variables.
+VorlaEnvironmentJob
+VorlaApplication::CopyEnvironment() const
+{
+	std::lock_guard<std::mutex> guard(fRegistryLock);
+	if (fEnvironmentCopy != NULL)
+		return *fEnvironmentCopy;
+	return VorlaEnvironmentJob(false, VorlaEnvironmentJob::kVariableCount);
+}
+
+
+void
+VorlaApplication::PublishEnvironment(const VorlaEnvironmentJob& job)
+{
+	VorlaEnvironmentJob* copy = new VorlaEnvironmentJob(job);
+	std::lock_guard<std::mutex> guard(fRegistryLock);
+	delete fEnvironmentCopy;
+	fEnvironmentCopy = copy;
 }
 
 
@@ -266,13 +268,15 @@ VorlaApplication::OpenFile(const BEntry& entry)
 
 
 void
-VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given) const
+VorlaApplication::SetEnvironment(const VorlaEnvironmentJob& given)
 {
 	// A settings file may hold fewer variables than there are; the window's
 	// fields would then edit slots that do not exist.
 	VorlaEnvironmentJob job(given);
 	while (job.CountFilenames() < VorlaEnvironmentJob::kVariableCount)
 		job.AddFilename("");
+	// Runs started before the window has it already take it.
+	PublishEnvironment(job);
 
 	if (fHoldEnvironment && !HasEnvironment()) {
 		fHeldEnvironment = new VorlaEnvironmentJob(job);

@@ -9,22 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "VoEnvironmentHost.h"
+#include "VoJobHost.h"
+
 class BEntry;
 class BFilePanel;
 class BMenu;
 class BWindow;
 class VorlaEnvironmentJob;
 
-// Codes the application receives from its editor windows.
-enum {
-	kMsgMainWindowCreated	= 'mwct',
-	kMsgMainWindowDestroyed	= 'mwdy',
-	// A window's job took another name (Save As); carries "VoName".
-	kMsgMainWindowRenamed	= 'mwnm',
-	kMsgOpenPanel			= 'open'
-};
-
-class VorlaApplication : public BApplication {
+class VorlaApplication : public BApplication, public VorlaJobHost,
+	public VorlaEnvironmentHost {
 public:
 	VorlaApplication();
 	virtual ~VorlaApplication();
@@ -37,27 +32,25 @@ public:
 	virtual void AboutRequested();
 
 	static BPath GetDirectory();
-	// The program's environment, copied for the calling thread from the
-	// environment window under its lock; valid until the thread's next call.
-	static VorlaEnvironmentJob& EnvironmentJob();
+	// A copy of the program's environment as last committed in its window.
+	static VorlaEnvironmentJob EnvironmentJob();
 	static const char* GetSignature();
 
-	void SetEnvironment(const VorlaEnvironmentJob& job) const;
+	virtual const BList& Prototypes() const { return fPrototypes; }
+	virtual void ConstructWindowMenu(BMenu& menu);
+	virtual const char* Signature() const { return GetSignature(); }
+	virtual VorlaEnvironmentJob CopyEnvironment() const;
+	virtual void PublishEnvironment(const VorlaEnvironmentJob& job);
+
+	void SetEnvironment(const VorlaEnvironmentJob& job);
 	void OpenFile(const BEntry& entry);
 	void ShowFilePanel();
-	// Fills an editor window's Window menu; called in that window's thread.
-	void ConstructWindowMenu(BMenu& menu);
 	void SetShortcut(BWindow* from, BWindow* to);
-
-	// One job of each startable type, in the order of the New menus.
-	const BList& Prototypes() const { return fPrototypes; }
 
 	static bool CreateWindowMenuItem(void* window, void* menu);
 	static bool TryClosingWindow(void* window, void* allClosed);
 
 	static BWindow* smpEnvironmentWindow;
-	static const char* const kFieldWindow;
-	static const char* const kFieldName;
 
 private:
 	// What a Window menu shows of one registered window: written in the
@@ -92,12 +85,13 @@ private:
 	bool fHoldEnvironment;
 	mutable VorlaEnvironmentJob* fHeldEnvironment;
 
-	// Guards the published copy of the registry and the environment window
-	// pointer the Window menus read; held only while copying, never while
-	// waiting for anything.
+	// Guards the published copy of the registry, the environment window
+	// pointer the Window menus read and the environment the runs copy; held
+	// only while copying, never while waiting for anything.
 	mutable std::mutex fRegistryLock;
 	std::vector<WindowEntry> fPublished;
 	mutable BWindow* fPublishedEnvironment;
+	mutable VorlaEnvironmentJob* fEnvironmentCopy;
 };
 
 #endif	// VO_APPLICATION_H

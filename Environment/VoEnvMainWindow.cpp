@@ -7,6 +7,7 @@
 #include <View.h>
 
 #include "VoEnvJob.h"
+#include "VoEnvironmentHost.h"
 #include "VoJobWindows.h"
 
 
@@ -88,9 +89,15 @@ VorlaEnvironmentMainWindow::UpdateControlValues()
 }
 
 
+// Reported after every change of the job: what is committed here is what
+// the next run of any window gets.
 void
 VorlaEnvironmentMainWindow::ValidJob(bool)
 {
+	if (VorlaEnvironmentHost* host = VorlaEnvironmentHost::Get()) {
+		host->PublishEnvironment(
+			dynamic_cast<const VorlaEnvironmentJob&>(CurrentJob()));
+	}
 }
 
 

@@ -14,6 +14,7 @@
 #include <Entry.h>
 #include <FilePanel.h>
 #include <InterfaceDefs.h>
+#include <List.h>
 #include <Menu.h>
 #include <MenuBar.h>
 #include <MenuItem.h>
@@ -26,7 +27,7 @@
 
 #include "VoAbstractJob.h"
 #include "VoAbstractOptionsWindow.h"
-#include "VoApplication.h"
+#include "VoJobHost.h"
 
 
 namespace {
@@ -92,12 +93,6 @@ number_field(BMessage* message, int32* slot, const char** format)
 }
 
 
-
-VorlaApplication*
-vorla_app()
-{
-	return dynamic_cast<VorlaApplication*>(be_app);
-}
 
 }	// namespace
 
@@ -375,9 +370,9 @@ void
 VorlaAbstractMainWindow::NotifyApplication(uint32 code)
 {
 	BMessage message(code);
-	message.AddPointer(VorlaApplication::kFieldWindow, this);
+	message.AddPointer(VorlaJobHost::kFieldWindow, this);
 	if (fCurrentJob != NULL) {
-		message.AddString(VorlaApplication::kFieldName,
+		message.AddString(VorlaJobHost::kFieldName,
 			fCurrentJob->GetEntry().name != NULL
 				? fCurrentJob->GetEntry().name : "");
 	}
@@ -453,8 +448,9 @@ VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
 
 	BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
 	BMenu* newMenu = new BMenu("New", B_ITEMS_IN_COLUMN);
-	if (VorlaApplication* application = vorla_app()) {
-		const BList& prototypes = application->Prototypes();
+	VorlaJobHost* host = VorlaJobHost::Get();
+	if (host != NULL) {
+		const BList& prototypes = host->Prototypes();
 		for (int32 i = 0; i < prototypes.CountItems(); i++) {
 			const VorlaAbstractJob* prototype
 				= static_cast<const VorlaAbstractJob*>(prototypes.ItemAt(i));
@@ -470,7 +466,7 @@ VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
 	}
 	file->AddItem(newMenu);
 
-	const char* signature = VorlaApplication::GetSignature();
+	const char* signature = host != NULL ? host->Signature() : NULL;
 	BMenu* recent = BRecentFilesList::NewFileListMenu("Open\xe2\x80\xa6",
 		NULL, NULL, be_app, kRecentFilesCount, false, signature, signature);
 	BMenuItem* open = new BMenuItem(recent, new BMessage(kMsgOpenPanel));
@@ -515,8 +511,8 @@ VorlaAbstractMainWindow::MenusBeginning()
 {
 	fRevertItem->SetEnabled(HasUnsavedChanges()
 		&& fCurrentJob->JobFileValid());
-	if (VorlaApplication* application = vorla_app())
-		application->ConstructWindowMenu(*fWindowMenu);
+	if (VorlaJobHost* host = VorlaJobHost::Get())
+		host->ConstructWindowMenu(*fWindowMenu);
 }
 
 

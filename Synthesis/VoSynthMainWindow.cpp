@@ -21,8 +21,8 @@
 #include <algorithm>
 
 #include "MenuTextControl.h"
-#include "VoApplication.h"
 #include "VoEnvJob.h"
+#include "VoEnvironmentHost.h"
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
 #include "VoSynthJob.h"
@@ -319,13 +319,12 @@ VorlaSynthesisMainWindow::ValidJob(bool valid)
 }
 
 
-// The environment is copied here, under the environment window's lock.
 void
 VorlaSynthesisMainWindow::StartRun()
 {
 	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
-	fRun.Start(*this, CurrentJob(), VorlaApplication::EnvironmentJob());
+	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());
 }
 
 

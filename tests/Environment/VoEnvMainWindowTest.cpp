@@ -1,5 +1,7 @@
 #include <stdlib.h>
 
+#include <chrono>
+#include <future>
 #include <memory>
 
 #include <gtest/gtest.h>
@@ -8,6 +10,7 @@
 #include <Entry.h>
 #include <File.h>
 #include <Message.h>
+#include <Window.h>
 
 #include "VoApplication.h"
 #include "VoEnvJob.h"
@@ -201,6 +204,30 @@ TEST_F(EnvironmentWindowTest, OtherThreadsReadTheEnvironmentAsCommitted)
 	PressEnter();
 	WaitUntilIdle();
 	EXPECT_STREQ("/typed", after.Filename(0));
+}
+
+
+// A run takes the environment while the environment window's thread may be
+// busy or waiting itself: it must not need that window's lock.
+TEST_F(EnvironmentWindowTest, ARunTakesTheEnvironmentWhileItsWindowIsLocked)
+{
+	WindowRef window = ShowEnvironment();
+	ASSERT_TRUE(window);
+	SelectAllAndType(FindView(window, "ssdir"), "/committed");
+	PressEnter();
+	WaitUntilIdle();
+
+	BWindow* environment = VorlaApplication::smpEnvironmentWindow;
+	ASSERT_NE(nullptr, environment);
+	ASSERT_TRUE(environment->Lock());
+	std::future<std::string> taken = std::async(std::launch::async, [] {
+		return std::string(VorlaApplication::EnvironmentJob().Filename(1));
+	});
+	const bool answered = taken.wait_for(std::chrono::seconds(20))
+		== std::future_status::ready;
+	environment->Unlock();
+	ASSERT_TRUE(answered);
+	EXPECT_EQ("/committed", taken.get());
 }
 
 

@@ -1,0 +1,19 @@
+#include "VoJobHost.h"
+
+#include <Application.h>
+
+
+const char* const VorlaJobHost::kFieldWindow = "VoWindow";
+const char* const VorlaJobHost::kFieldName = "VoName";
+
+
+VorlaJobHost::~VorlaJobHost()
+{
+}
+
+
+VorlaJobHost*
+VorlaJobHost::Get()
+{
+	return dynamic_cast<VorlaJobHost*>(be_app);
+}
