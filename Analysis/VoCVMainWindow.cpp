@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "VoCVJob.h"
-#include "VoJobWindows.h"
 
 namespace {
 

@@ -13,4 +13,9 @@ public:
 	virtual ~VorlaCVAnalysisMainWindow();
 };
 
+// The window of `job`, a CV analysis job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_cv_analysis_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_CV_MAIN_WINDOW_H

@@ -3,7 +3,6 @@
 #include <iterator>
 
 #include "VoHFJob.h"
-#include "VoJobWindows.h"
 
 namespace {
 

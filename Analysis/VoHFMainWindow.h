@@ -13,4 +13,9 @@ public:
 	virtual ~VorlaHFAnalysisMainWindow();
 };
 
+// The window of `job`, an HF analysis job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_hf_analysis_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_HF_MAIN_WINDOW_H

@@ -4,7 +4,6 @@
 
 #include <Button.h>
 
-#include "VoJobWindows.h"
 #include "VoLPJob.h"
 #include "VoLPOptionsWindow.h"
 

@@ -18,4 +18,9 @@ private:
 		const char* title);
 };
 
+// The window of `job`, an LP analysis job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_lp_analysis_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_LP_MAIN_WINDOW_H

@@ -2,7 +2,6 @@
 
 #include <iterator>
 
-#include "VoJobWindows.h"
 #include "VoPVJob.h"
 
 namespace {

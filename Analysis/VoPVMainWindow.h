@@ -14,4 +14,9 @@ public:
 	virtual ~VorlaPVAnalysisMainWindow();
 };
 
+// The window of `job`, a PV analysis job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_pv_analysis_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_PV_MAIN_WINDOW_H

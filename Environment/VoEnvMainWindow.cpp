@@ -8,7 +8,6 @@
 
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
-#include "VoJobWindows.h"
 
 
 const VorlaAbstractWindow::FilenameDescriptor

@@ -26,4 +26,9 @@ private:
 	BTextControl* fTextControls[kTextControlCount];
 };
 
+// The window of `job`, the environment job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_environment_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_ENV_MAIN_WINDOW_H

@@ -24,7 +24,6 @@
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
 #include "VoJobClasses.h"
-#include "VoJobWindows.h"
 #include "VoSynthJob.h"
 #include "VoSynthOptionsWindow.h"
 #include "VoTranscriptWindow.h"

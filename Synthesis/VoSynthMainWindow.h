@@ -64,4 +64,9 @@ private:
 	VorlaEditorRun fRun;
 };
 
+// The window of `job`, a synthesis job; registered with the job model at start
+// (register_job_windows).
+BWindow* create_synthesis_window(BPoint position, const char* title,
+	const VorlaAbstractJob& job);
+
 #endif	// VO_SYNTH_MAIN_WINDOW_H

@@ -73,6 +73,37 @@ vorla_add_subdirectories(present empty)" FAILS "empty is listed but has no CMake
 configure_case(ListedFolderThatIsMissing "
 vorla_add_subdirectories(missing)" FAILS "missing is listed but has no CMakeLists.txt")
 
+# A base, a model that stands on it, and a tool on top; `plant` is written
+# into base.c.
+function(layered_sources plant)
+	set(layers "
+file(WRITE \${CMAKE_SOURCE_DIR}/base.h \"int base(void);\\n\")
+file(WRITE \${CMAKE_SOURCE_DIR}/base.c \"#include \\\"base.h\\\"\\n${plant}\\nint base(void) { return 0; }\\n\")
+file(WRITE \${CMAKE_SOURCE_DIR}/model.h \"int model(void);\\n\")
+file(WRITE \${CMAKE_SOURCE_DIR}/model.c \"#include \\\"model.h\\\"\\n#include \\\"base.h\\\"\\nint model(void) { return base(); }\\n\")
+file(WRITE \${CMAKE_SOURCE_DIR}/tool.c \"#include \\\"model.h\\\"\\n#include <stdio.h>\\n#include \\\"unowned.h\\\"\\nint main(void) { return model(); }\\n\")
+add_library(base STATIC base.c)
+add_library(model STATIC model.c)
+target_link_libraries(model PRIVATE base)
+add_executable(tool tool.c)
+target_link_libraries(tool PRIVATE model)
+add_library(sibling STATIC model.c)" PARENT_SCOPE)
+endfunction()
+
+layered_sources("")
+configure_case(IncludesThatGoDown "${layers}
+vorla_require_includes_go_down(base model tool absent_target)" SUCCEEDS)
+
+layered_sources("#include \\\"model.h\\\"")
+configure_case(AnIncludeThatGoesUp "${layers}
+vorla_require_includes_go_down(base model tool)" FAILS
+	"base.c includes \"model.h\" of model, which base does not stand on: an include goes up")
+
+layered_sources("")
+configure_case(AHeaderWithTwoOwners "${layers}
+vorla_require_includes_go_down(base model sibling)" FAILS
+	"model.h belongs to both model and sibling")
+
 if(failures GREATER 0)
 	message(FATAL_ERROR "${failures} configure check(s) failed")
 endif()

@@ -1,5 +1,12 @@
 #include "VoJobWindows.h"
 
+#include "VoCVMainWindow.h"
+#include "VoEnvMainWindow.h"
+#include "VoHFMainWindow.h"
+#include "VoLPMainWindow.h"
+#include "VoPVMainWindow.h"
+#include "VoSynthMainWindow.h"
+
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
 #include "VoHFJob.h"
