@@ -9,14 +9,6 @@ VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(bool untitled,
 }
 
 
-VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(
-		const VorlaAbstractAnalysisJob& other)
-	:
-	VorlaAbstractJob(other)
-{
-}
-
-
 VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(BMessage* archive)
 	:
 	VorlaAbstractJob(archive)
@@ -45,10 +37,9 @@ VorlaAbstractAnalysisJob::CopyCommandArguments(const char* program,
 {
 	ArgumentList arguments(program);
 	arguments.Add("-U");
-	arguments.Add(UtilityName());
-	size_t switchCount = 0;
-	const SlotSwitch* switches = Switches(switchCount);
-	arguments.AddSwitches(*this, switches, switchCount);
+	const Utility& utility = RunUtility();
+	arguments.Add(utility.name);
+	arguments.AddSwitches(*this, utility.switches, utility.switchCount);
 	AddOptionSwitches(arguments);
 	// The two files come last even when empty.
 	arguments.AddFilename(Filename(kSoundInputFile));

@@ -9,6 +9,10 @@
 // their utility, their switches and their option bits.
 class VorlaAbstractAnalysisJob : public VorlaAbstractJob {
 public:
+	VorlaAbstractAnalysisJob(bool untitled, unsigned long filenameCount,
+		unsigned long numberCount);
+	VorlaAbstractAnalysisJob(BMessage* archive);
+
 	virtual bool IsValid() const;
 	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
@@ -27,14 +31,15 @@ public:
 	};
 
 protected:
-	VorlaAbstractAnalysisJob(bool untitled, unsigned long filenameCount,
-		unsigned long numberCount);
-	VorlaAbstractAnalysisJob(const VorlaAbstractAnalysisJob& other);
-	VorlaAbstractAnalysisJob(BMessage* archive);
+	// What a member runs: its utility and the text and number switches, in
+	// command-line order, that follow the utility's name.
+	struct Utility {
+		const char*			name;
+		const SlotSwitch*	switches;
+		size_t				switchCount;
+	};
 
-	virtual const char* UtilityName() const = 0;
-	// The text and number switches, in command-line order.
-	virtual const SlotSwitch* Switches(size_t& count) const = 0;
+	virtual const Utility& RunUtility() const = 0;
 	// The switches of the option bits, which follow the slot switches.
 	virtual void AddOptionSwitches(ArgumentList& arguments) const;
 };

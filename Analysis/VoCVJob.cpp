@@ -1,15 +1,8 @@
 #include "VoCVJob.h"
 
 #include <iterator>
-#include <typeinfo>
-
-#include <Message.h>
-
-#include "VoJobWindowFactory.h"
 
 namespace {
-
-const char* const kWindowTitleFormat = "Vorla CV Analysis: %s";
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
@@ -24,128 +17,17 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaCVAnalysisJob::kUtilityName = "ruvex";
-
-
-VorlaCVAnalysisJob::VorlaCVAnalysisJob(bool untitled,
-		unsigned long filenameCount, unsigned long numberCount)
+VorlaCVAnalysisJob::VorlaCVAnalysisJob(bool untitled)
 	:
-	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
+	VorlaJobType(untitled, kFilenameCount, kNumberCount)
 {
 }
 
 
-VorlaCVAnalysisJob::VorlaCVAnalysisJob(const VorlaCVAnalysisJob& other)
-	:
-	VorlaAbstractAnalysisJob(other)
+const VorlaAbstractAnalysisJob::Utility&
+VorlaCVAnalysisJob::RunUtility() const
 {
-}
-
-
-VorlaCVAnalysisJob::VorlaCVAnalysisJob(BMessage* archive)
-	:
-	VorlaAbstractAnalysisJob(archive)
-{
-}
-
-
-VorlaCVAnalysisJob::~VorlaCVAnalysisJob()
-{
-}
-
-
-VorlaCVAnalysisJob&
-VorlaCVAnalysisJob::operator=(const VorlaCVAnalysisJob& other)
-{
-	if (&other != this)
-		VorlaAbstractJob::operator=(other);
-	return *this;
-}
-
-
-BArchivable*
-VorlaCVAnalysisJob::Instantiate(BMessage* archive)
-{
-	if (!validate_instantiation(archive, kClassName))
-		return NULL;
-	return new VorlaCVAnalysisJob(archive);
-}
-
-
-status_t
-VorlaCVAnalysisJob::Archive(BMessage* archive, bool deep) const
-{
-	status_t status = VorlaAbstractJob::Archive(archive, deep);
-	if (status == B_OK)
-		status = archive->AddString(kClassNameLabel, kClassName);
-	return status;
-}
-
-
-VorlaAbstractJob*
-VorlaCVAnalysisJob::New() const
-{
-	return new VorlaCVAnalysisJob(true, kFilenameCount, kNumberCount);
-}
-
-
-VorlaAbstractJob*
-VorlaCVAnalysisJob::Clone() const
-{
-	return new VorlaCVAnalysisJob(*this);
-}
-
-
-VorlaAbstractJob&
-VorlaCVAnalysisJob::Become(const VorlaAbstractJob& other)
-{
-	*this = dynamic_cast<const VorlaCVAnalysisJob&>(other);
-	return *this;
-}
-
-
-bool
-VorlaCVAnalysisJob::operator==(const VorlaAbstractJob& other) const
-{
-	if (dynamic_cast<const VorlaCVAnalysisJob*>(&other) == NULL)
-		return false;
-	if (&other == this)
-		return true;
-	return EqualSlots(other);
-}
-
-
-const char*
-VorlaCVAnalysisJob::UtilityName() const
-{
-	return kUtilityName;
-}
-
-
-const VorlaAbstractJob::SlotSwitch*
-VorlaCVAnalysisJob::Switches(size_t& count) const
-{
-	count = std::size(kSwitches);
-	return kSwitches;
-}
-
-
-const char*
-VorlaCVAnalysisJob::JobClass() const
-{
-	return kJobClass;
-}
-
-
-char*
-VorlaCVAnalysisJob::CopyWindowTitle() const
-{
-	return CopyTitle(kWindowTitleFormat);
-}
-
-
-BWindow*
-VorlaCVAnalysisJob::CreateWindow(BPoint defaultPosition) const
-{
-	return create_job_window(kClassName, *this, defaultPosition);
+	static const Utility utility = { kUtilityName, kSwitches,
+		std::size(kSwitches) };
+	return utility;
 }

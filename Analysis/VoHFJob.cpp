@@ -1,15 +1,8 @@
 #include "VoHFJob.h"
 
 #include <iterator>
-#include <typeinfo>
-
-#include <Message.h>
-
-#include "VoJobWindowFactory.h"
 
 namespace {
-
-const char* const kWindowTitleFormat = "Vorla HF Analysis: %s";
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
@@ -31,128 +24,17 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaHFAnalysisJob::kUtilityName = "strida";
-
-
-VorlaHFAnalysisJob::VorlaHFAnalysisJob(bool untitled,
-		unsigned long filenameCount, unsigned long numberCount)
+VorlaHFAnalysisJob::VorlaHFAnalysisJob(bool untitled)
 	:
-	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
+	VorlaJobType(untitled, kFilenameCount, kNumberCount)
 {
 }
 
 
-VorlaHFAnalysisJob::VorlaHFAnalysisJob(const VorlaHFAnalysisJob& other)
-	:
-	VorlaAbstractAnalysisJob(other)
+const VorlaAbstractAnalysisJob::Utility&
+VorlaHFAnalysisJob::RunUtility() const
 {
-}
-
-
-VorlaHFAnalysisJob::VorlaHFAnalysisJob(BMessage* archive)
-	:
-	VorlaAbstractAnalysisJob(archive)
-{
-}
-
-
-VorlaHFAnalysisJob::~VorlaHFAnalysisJob()
-{
-}
-
-
-VorlaHFAnalysisJob&
-VorlaHFAnalysisJob::operator=(const VorlaHFAnalysisJob& other)
-{
-	if (&other != this)
-		VorlaAbstractJob::operator=(other);
-	return *this;
-}
-
-
-BArchivable*
-VorlaHFAnalysisJob::Instantiate(BMessage* archive)
-{
-	if (!validate_instantiation(archive, kClassName))
-		return NULL;
-	return new VorlaHFAnalysisJob(archive);
-}
-
-
-status_t
-VorlaHFAnalysisJob::Archive(BMessage* archive, bool deep) const
-{
-	status_t status = VorlaAbstractJob::Archive(archive, deep);
-	if (status == B_OK)
-		status = archive->AddString(kClassNameLabel, kClassName);
-	return status;
-}
-
-
-VorlaAbstractJob*
-VorlaHFAnalysisJob::New() const
-{
-	return new VorlaHFAnalysisJob(true, kFilenameCount, kNumberCount);
-}
-
-
-VorlaAbstractJob*
-VorlaHFAnalysisJob::Clone() const
-{
-	return new VorlaHFAnalysisJob(*this);
-}
-
-
-VorlaAbstractJob&
-VorlaHFAnalysisJob::Become(const VorlaAbstractJob& other)
-{
-	*this = dynamic_cast<const VorlaHFAnalysisJob&>(other);
-	return *this;
-}
-
-
-bool
-VorlaHFAnalysisJob::operator==(const VorlaAbstractJob& other) const
-{
-	if (dynamic_cast<const VorlaHFAnalysisJob*>(&other) == NULL)
-		return false;
-	if (&other == this)
-		return true;
-	return EqualSlots(other);
-}
-
-
-const char*
-VorlaHFAnalysisJob::UtilityName() const
-{
-	return kUtilityName;
-}
-
-
-const VorlaAbstractJob::SlotSwitch*
-VorlaHFAnalysisJob::Switches(size_t& count) const
-{
-	count = std::size(kSwitches);
-	return kSwitches;
-}
-
-
-const char*
-VorlaHFAnalysisJob::JobClass() const
-{
-	return kJobClass;
-}
-
-
-char*
-VorlaHFAnalysisJob::CopyWindowTitle() const
-{
-	return CopyTitle(kWindowTitleFormat);
-}
-
-
-BWindow*
-VorlaHFAnalysisJob::CreateWindow(BPoint defaultPosition) const
-{
-	return create_job_window(kClassName, *this, defaultPosition);
+	static const Utility utility = { kUtilityName, kSwitches,
+		std::size(kSwitches) };
+	return utility;
 }

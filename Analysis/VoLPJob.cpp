@@ -1,15 +1,8 @@
 #include "VoLPJob.h"
 
 #include <iterator>
-#include <typeinfo>
-
-#include <Message.h>
-
-#include "VoJobWindowFactory.h"
 
 namespace {
-
-const char* const kWindowTitleFormat = "Vorla LP Analysis: %s";
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
@@ -30,109 +23,19 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-const char* const VorlaLPAnalysisJob::kUtilityName = "dorvek";
-
-
-VorlaLPAnalysisJob::VorlaLPAnalysisJob(bool untitled,
-		unsigned long filenameCount, unsigned long numberCount)
+VorlaLPAnalysisJob::VorlaLPAnalysisJob(bool untitled)
 	:
-	VorlaAbstractAnalysisJob(untitled, filenameCount, numberCount)
+	VorlaJobType(untitled, kFilenameCount, kNumberCount)
 {
 }
 
 
-VorlaLPAnalysisJob::VorlaLPAnalysisJob(const VorlaLPAnalysisJob& other)
-	:
-	VorlaAbstractAnalysisJob(other)
+const VorlaAbstractAnalysisJob::Utility&
+VorlaLPAnalysisJob::RunUtility() const
 {
-}
-
-
-VorlaLPAnalysisJob::VorlaLPAnalysisJob(BMessage* archive)
-	:
-	VorlaAbstractAnalysisJob(archive)
-{
-}
-
-
-VorlaLPAnalysisJob::~VorlaLPAnalysisJob()
-{
-}
-
-
-VorlaLPAnalysisJob&
-VorlaLPAnalysisJob::operator=(const VorlaLPAnalysisJob& other)
-{
-	if (&other != this)
-		VorlaAbstractJob::operator=(other);
-	return *this;
-}
-
-
-BArchivable*
-VorlaLPAnalysisJob::Instantiate(BMessage* archive)
-{
-	if (!validate_instantiation(archive, kClassName))
-		return NULL;
-	return new VorlaLPAnalysisJob(archive);
-}
-
-
-status_t
-VorlaLPAnalysisJob::Archive(BMessage* archive, bool deep) const
-{
-	status_t status = VorlaAbstractJob::Archive(archive, deep);
-	if (status == B_OK)
-		status = archive->AddString(kClassNameLabel, kClassName);
-	return status;
-}
-
-
-VorlaAbstractJob*
-VorlaLPAnalysisJob::New() const
-{
-	return new VorlaLPAnalysisJob(true, kFilenameCount, kNumberCount);
-}
-
-
-VorlaAbstractJob*
-VorlaLPAnalysisJob::Clone() const
-{
-	return new VorlaLPAnalysisJob(*this);
-}
-
-
-VorlaAbstractJob&
-VorlaLPAnalysisJob::Become(const VorlaAbstractJob& other)
-{
-	*this = dynamic_cast<const VorlaLPAnalysisJob&>(other);
-	return *this;
-}
-
-
-bool
-VorlaLPAnalysisJob::operator==(const VorlaAbstractJob& other) const
-{
-	if (dynamic_cast<const VorlaLPAnalysisJob*>(&other) == NULL)
-		return false;
-	if (&other == this)
-		return true;
-	return EqualSlots(other);
-}
-
-
-const char*
-VorlaLPAnalysisJob::UtilityName() const
-{
-	return kUtilityName;
-}
-
-
-const VorlaAbstractJob::SlotSwitch*
-VorlaLPAnalysisJob::Switches(size_t& count) const
-{
-	count = std::size(kSwitches);
-	return kSwitches;
+	static const Utility utility = { kUtilityName, kSwitches,
+		std::size(kSwitches) };
+	return utility;
 }
 
 
@@ -147,25 +50,4 @@ VorlaLPAnalysisJob::AddOptionSwitches(ArgumentList& arguments) const
 		arguments.Add("-a");
 	if ((options & kGraphicalDisplays) != 0)
 		arguments.Add("-g");
-}
-
-
-const char*
-VorlaLPAnalysisJob::JobClass() const
-{
-	return kJobClass;
-}
-
-
-char*
-VorlaLPAnalysisJob::CopyWindowTitle() const
-{
-	return CopyTitle(kWindowTitleFormat);
-}
-
-
-BWindow*
-VorlaLPAnalysisJob::CreateWindow(BPoint defaultPosition) const
-{
-	return create_job_window(kClassName, *this, defaultPosition);
 }

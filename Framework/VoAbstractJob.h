@@ -115,7 +115,7 @@ public:
 	static bool IsSet(const char* text);
 
 protected:
-	// The slot comparison shared by every concrete operator==.
+	// The slot comparison of every job type's operator== (VoJobType.h).
 	bool EqualSlots(const VorlaAbstractJob& other) const;
 	// The splitting step that ends every CopyCommandArguments: cuts a packed
 	// buffer of count strings into a null-terminated vector.

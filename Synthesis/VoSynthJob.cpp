@@ -1,15 +1,8 @@
 #include "VoSynthJob.h"
 
 #include <iterator>
-#include <typeinfo>
-
-#include <Message.h>
-
-#include "VoJobWindowFactory.h"
 
 namespace {
-
-const char* const kWindowTitleFormat = "Vorla Synthesis: %s";
 
 struct OptionalFile {
 	int32		slot;
@@ -109,91 +102,18 @@ display_switch(uint32 options)
 
 VorlaSynthesisJob::VorlaSynthesisJob(bool untitled)
 	:
-	VorlaAbstractJob(untitled, kFilenameCount, kNumberCount, kInitialOptions)
-{
-}
-
-
-VorlaSynthesisJob::VorlaSynthesisJob(const VorlaSynthesisJob& other)
-	:
-	VorlaAbstractJob(other)
+	VorlaJobType(untitled, kFilenameCount, kNumberCount, kInitialOptions)
 {
 }
 
 
 VorlaSynthesisJob::VorlaSynthesisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaJobType(archive)
 {
 	// Files written before the MIDI output slot existed hold eight names.
 	if (CountFilenames() == kMidiOutput)
 		AddFilename("");
-}
-
-
-VorlaSynthesisJob::~VorlaSynthesisJob()
-{
-}
-
-
-VorlaSynthesisJob&
-VorlaSynthesisJob::operator=(const VorlaSynthesisJob& other)
-{
-	if (&other != this)
-		VorlaAbstractJob::operator=(other);
-	return *this;
-}
-
-
-BArchivable*
-VorlaSynthesisJob::Instantiate(BMessage* archive)
-{
-	if (!validate_instantiation(archive, kClassName))
-		return NULL;
-	return new VorlaSynthesisJob(archive);
-}
-
-
-status_t
-VorlaSynthesisJob::Archive(BMessage* archive, bool deep) const
-{
-	status_t status = VorlaAbstractJob::Archive(archive, deep);
-	if (status == B_OK)
-		status = archive->AddString(kClassNameLabel, kClassName);
-	return status;
-}
-
-
-VorlaAbstractJob*
-VorlaSynthesisJob::New() const
-{
-	return new VorlaSynthesisJob(true);
-}
-
-
-VorlaAbstractJob*
-VorlaSynthesisJob::Clone() const
-{
-	return new VorlaSynthesisJob(*this);
-}
-
-
-VorlaAbstractJob&
-VorlaSynthesisJob::Become(const VorlaAbstractJob& other)
-{
-	*this = dynamic_cast<const VorlaSynthesisJob&>(other);
-	return *this;
-}
-
-
-bool
-VorlaSynthesisJob::operator==(const VorlaAbstractJob& other) const
-{
-	if (dynamic_cast<const VorlaSynthesisJob*>(&other) == NULL)
-		return false;
-	if (&other == this)
-		return true;
-	return EqualSlots(other);
 }
 
 
@@ -272,25 +192,4 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	arguments.AddFilename(Filename(kScoreFile));
 
 	return arguments.Detach(count);
-}
-
-
-const char*
-VorlaSynthesisJob::JobClass() const
-{
-	return kJobClass;
-}
-
-
-char*
-VorlaSynthesisJob::CopyWindowTitle() const
-{
-	return CopyTitle(kWindowTitleFormat);
-}
-
-
-BWindow*
-VorlaSynthesisJob::CreateWindow(BPoint defaultPosition) const
-{
-	return create_job_window(kClassName, *this, defaultPosition);
 }
