@@ -1,5 +1,18 @@
 #include "VoAbstractAnalysisJob.h"
 
+namespace {
+
+typedef VorlaAbstractJob::SlotSwitch Switch;
+
+const Switch kSoundInputSwitches[] = {
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kDuration, "-d", "%.3f" }
+};
+
+}	// namespace
+
 
 VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
@@ -39,7 +52,9 @@ VorlaAbstractAnalysisJob::CopyCommandArguments(const char* program,
 	arguments.Add("-U");
 	const Utility& utility = RunUtility();
 	arguments.Add(utility.name);
-	arguments.AddSwitches(*this, utility.switches, utility.switchCount);
+	arguments.AddSwitches(*this, utility.leadingSwitches);
+	arguments.AddSwitches(*this, kSoundInputSwitches);
+	arguments.AddSwitches(*this, utility.trailingSwitches);
 	AddOptionSwitches(arguments);
 	// The two files come last even when empty.
 	arguments.AddFilename(Filename(kSoundInputFile));
@@ -52,3 +67,4 @@ void
 VorlaAbstractAnalysisJob::AddOptionSwitches(ArgumentList&) const
 {
 }
+

@@ -6,7 +6,8 @@
 // The family of jobs that run one of the engine's analysis utilities: the
 // engine with -U and the utility's name, its switches, then the sound file to
 // analyse and the analysis file to write. Members differ only in their slots,
-// their utility, their switches and their option bits.
+// their utility, their switches and their option bits. Every member has the
+// slots below and continues their numbering with its own.
 class VorlaAbstractAnalysisJob : public VorlaAbstractJob {
 public:
 	VorlaAbstractAnalysisJob(bool untitled, unsigned long filenameCount,
@@ -31,12 +32,15 @@ public:
 	};
 
 protected:
-	// What a member runs: its utility and the text and number switches, in
-	// command-line order, that follow the utility's name.
+	typedef std::span<const SlotSwitch> SwitchList;
+
+	// What a member runs: its utility, and its own switches, in command-line
+	// order, before and after the family's sample rate, channel, begin time
+	// and duration.
 	struct Utility {
-		const char*			name;
-		const SlotSwitch*	switches;
-		size_t				switchCount;
+		const char*	name;
+		SwitchList	leadingSwitches;
+		SwitchList	trailingSwitches;
 	};
 
 	virtual const Utility& RunUtility() const = 0;

@@ -8,7 +8,6 @@ class VorlaCVAnalysisJob
 	: public VorlaJobType<VorlaCVAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
 	using VorlaJobType::VorlaJobType;
-	explicit VorlaCVAnalysisJob(bool untitled);
 
 	static constexpr const char* kClassName = "VorlaCVAnalysisJob";
 	// What JobClass() answers.

@@ -1,18 +1,14 @@
 #include "VoHFJob.h"
 
-#include <iterator>
-
 namespace {
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// The conditional groups, in command-line order.
-const Switch kSwitches[] = {
-	{ Switch::kFilenameSlot, VorlaHFAnalysisJob::kTranscriptFile, "--", NULL },
-	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kDuration, "-d", "%.3f" },
+const Switch kFiles[] = {
+	{ Switch::kFilenameSlot, VorlaHFAnalysisJob::kTranscriptFile, "--", NULL }
+};
+
+const Switch kSettings[] = {
 	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kStartingFrequency, "-f", "%.0f" },
 	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kHarmonicPartials, "-h", "%.0f" },
 	{ Switch::kNumberSlot, VorlaHFAnalysisJob::kMaximumAmplitude, "-M", "%.0f" },
@@ -24,17 +20,9 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-VorlaHFAnalysisJob::VorlaHFAnalysisJob(bool untitled)
-	:
-	VorlaJobType(untitled, kFilenameCount, kNumberCount)
-{
-}
-
-
 const VorlaAbstractAnalysisJob::Utility&
 VorlaHFAnalysisJob::RunUtility() const
 {
-	static const Utility utility = { kUtilityName, kSwitches,
-		std::size(kSwitches) };
+	static const Utility utility = { kUtilityName, kFiles, kSettings };
 	return utility;
 }

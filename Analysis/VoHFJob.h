@@ -8,7 +8,6 @@ class VorlaHFAnalysisJob
 	: public VorlaJobType<VorlaHFAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
 	using VorlaJobType::VorlaJobType;
-	explicit VorlaHFAnalysisJob(bool untitled);
 
 	static constexpr const char* kClassName = "VorlaHFAnalysisJob";
 	// What JobClass() answers.

@@ -1,18 +1,14 @@
 #include "VoLPJob.h"
 
-#include <iterator>
-
 namespace {
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// The conditional groups, in command-line order.
-const Switch kSwitches[] = {
-	{ Switch::kFilenameSlot, VorlaLPAnalysisJob::kTranscriptFile, "--", NULL },
-	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kDuration, "-d", "%.3f" },
+const Switch kFiles[] = {
+	{ Switch::kFilenameSlot, VorlaLPAnalysisJob::kTranscriptFile, "--", NULL }
+};
+
+const Switch kSettings[] = {
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kNumberOfPoles, "-p", "%.0f" },
 	{ Switch::kNumberSlot, VorlaLPAnalysisJob::kHopSize, "-h", "%.0f" },
 	{ Switch::kTextSlot, VorlaLPAnalysisJob::kFileComment, "-C", NULL },
@@ -23,18 +19,10 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-VorlaLPAnalysisJob::VorlaLPAnalysisJob(bool untitled)
-	:
-	VorlaJobType(untitled, kFilenameCount, kNumberCount)
-{
-}
-
-
 const VorlaAbstractAnalysisJob::Utility&
 VorlaLPAnalysisJob::RunUtility() const
 {
-	static const Utility utility = { kUtilityName, kSwitches,
-		std::size(kSwitches) };
+	static const Utility utility = { kUtilityName, kFiles, kSettings };
 	return utility;
 }
 

@@ -8,7 +8,6 @@ class VorlaLPAnalysisJob
 	: public VorlaJobType<VorlaLPAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
 	using VorlaJobType::VorlaJobType;
-	explicit VorlaLPAnalysisJob(bool untitled);
 
 	static constexpr const char* kClassName = "VorlaLPAnalysisJob";
 	// What JobClass() answers.

@@ -1,19 +1,15 @@
 #include "VoPVJob.h"
 
-#include <iterator>
-
 namespace {
 
 typedef VorlaAbstractJob::SlotSwitch Switch;
 
-// The conditional groups, in command-line order.
-const Switch kSwitches[] = {
+const Switch kFiles[] = {
 	{ Switch::kFilenameSlot, VorlaPVAnalysisJob::kTranscriptFile, "--", NULL },
-	{ Switch::kFilenameSlot, VorlaPVAnalysisJob::kVerboseOutputFile, "-V", NULL },
-	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kSampleRate, "-s", "%.0f" },
-	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kChannelNumber, "-c", "%.0f" },
-	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kBeginTime, "-b", "%.3f" },
-	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kDuration, "-d", "%.3f" },
+	{ Switch::kFilenameSlot, VorlaPVAnalysisJob::kVerboseOutputFile, "-V", NULL }
+};
+
+const Switch kSettings[] = {
 	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kFrameSize, "-n", "%.0f" },
 	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kWindowOverlap, "-w", "%.0f" },
 	{ Switch::kNumberSlot, VorlaPVAnalysisJob::kHopSize, "-h", "%.0f" }
@@ -22,18 +18,10 @@ const Switch kSwitches[] = {
 }	// namespace
 
 
-VorlaPVAnalysisJob::VorlaPVAnalysisJob(bool untitled)
-	:
-	VorlaJobType(untitled, kFilenameCount, kNumberCount)
-{
-}
-
-
 const VorlaAbstractAnalysisJob::Utility&
 VorlaPVAnalysisJob::RunUtility() const
 {
-	static const Utility utility = { kUtilityName, kSwitches,
-		std::size(kSwitches) };
+	static const Utility utility = { kUtilityName, kFiles, kSettings };
 	return utility;
 }
 

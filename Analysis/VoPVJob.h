@@ -8,7 +8,6 @@ class VorlaPVAnalysisJob
 	: public VorlaJobType<VorlaPVAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
 	using VorlaJobType::VorlaJobType;
-	explicit VorlaPVAnalysisJob(bool untitled);
 
 	static constexpr const char* kClassName = "VorlaPVAnalysisJob";
 	// What JobClass() answers.

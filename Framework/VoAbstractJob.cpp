@@ -544,10 +544,9 @@ VorlaAbstractJob::ArgumentList::AddNumber(const char* format, double value)
 
 void
 VorlaAbstractJob::ArgumentList::AddSwitches(const VorlaAbstractJob& job,
-	const SlotSwitch* switches, size_t count)
+	std::span<const SlotSwitch> switches)
 {
-	for (size_t i = 0; i < count; i++) {
-		const SlotSwitch& entry = switches[i];
+	for (const SlotSwitch& entry : switches) {
 		if (entry.kind != SlotSwitch::kNumberSlot) {
 			const char* text = job.Filename(entry.slot);
 			if (!IsSet(text))

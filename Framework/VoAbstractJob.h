@@ -7,6 +7,7 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
+#include <span>
 #include <type_traits>
 
 class BMessage;
@@ -99,7 +100,7 @@ public:
 		void AddFilename(const char* text);
 		void AddNumber(const char* format, double value);
 		void AddSwitches(const VorlaAbstractJob& job,
-			const SlotSwitch* switches, size_t count);
+			std::span<const SlotSwitch> switches);
 		// The null-terminated vector; the list is empty afterwards.
 		char** Detach(long& count);
 

@@ -10,12 +10,15 @@
 // class, deriving from VorlaJobType<Job, Base>; it names its archives' class
 // (kClassName), what JobClass() answers (kJobClass) and its editor's title
 // (kWindowTitleFormat, "%s" standing for the job's name), and has a
-// constructor from the untitled flag alone and one from an archive. Base is
-// the abstract job it extends.
+// constructor from the untitled flag alone, which New() calls, and one from
+// an archive. Base is the abstract job it extends.
 template<class Job, class Base = VorlaAbstractJob>
 class VorlaJobType : public Base {
 public:
 	using Base::Base;
+	// A job with the concrete job's slot counts (kFilenameCount,
+	// kNumberCount), for a family whose base takes the counts alone.
+	explicit VorlaJobType(bool untitled);
 
 	// NULL for an archive of any other class.
 	static BArchivable* Instantiate(BMessage* archive);
@@ -30,6 +33,14 @@ public:
 	virtual char* CopyWindowTitle() const;
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 };
+
+
+template<class Job, class Base>
+VorlaJobType<Job, Base>::VorlaJobType(bool untitled)
+	:
+	Base(untitled, Job::kFilenameCount, Job::kNumberCount)
+{
+}
 
 
 template<class Job, class Base>

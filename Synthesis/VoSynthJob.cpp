@@ -1,7 +1,5 @@
 #include "VoSynthJob.h"
 
-#include <iterator>
-
 namespace {
 
 struct OptionalFile {
@@ -159,7 +157,7 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 			arguments.Add(text);
 	}
 
-	arguments.AddSwitches(*this, kNumberSwitches, std::size(kNumberSwitches));
+	arguments.AddSwitches(*this, kNumberSwitches);
 
 	if ((options & kInitTimeOnly) != 0)
 		arguments.Add("-I");
