@@ -37,13 +37,6 @@ VorlaAbstractAnalysisJob::IsValid() const
 }
 
 
-BPath
-VorlaAbstractAnalysisJob::CurrentDirectory() const
-{
-	return FirstFileDirectory();
-}
-
-
 char**
 VorlaAbstractAnalysisJob::CopyCommandArguments(const char* program,
 	long& count) const

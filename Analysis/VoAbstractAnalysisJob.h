@@ -15,7 +15,6 @@ public:
 	VorlaAbstractAnalysisJob(BMessage* archive);
 
 	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const;
 

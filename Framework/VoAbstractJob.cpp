@@ -581,7 +581,7 @@ VorlaAbstractJob::ArgumentList::Detach(long& count)
 
 
 BPath
-VorlaAbstractJob::FirstFileDirectory() const
+VorlaAbstractJob::CurrentDirectory() const
 {
 	const char* first = Filename(0);
 	if (!IsSet(first))

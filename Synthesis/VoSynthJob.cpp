@@ -42,57 +42,47 @@ const FlagSwitch kTrailingFlags[] = {
 	{ VorlaSynthesisJob::kDeferSoundfileLoading, "-D" }
 };
 
-const char*
-file_format_switch(uint32 options)
-{
-	switch (options & VorlaSynthesisJob::kFileFormatMask) {
-		case VorlaSynthesisJob::kRawData:
-			return "-h";
-		case VorlaSynthesisJob::kIrcam:
-			return "-J";
-		case VorlaSynthesisJob::kAiff:
-			return "-A";
-		default:
-			return "-W";
-	}
-}
+// One value of an option mask and its switch.
+struct Choice {
+	uint32		value;
+	const char*	option;
+};
 
-const char*
-sample_format_switch(uint32 options)
-{
-	switch (options & VorlaSynthesisJob::kSampleFormatMask) {
-		case VorlaSynthesisJob::kSigned8:
-			return "-c";
-		case VorlaSynthesisJob::kUnsigned8:
-			return "-8";
-		case VorlaSynthesisJob::kALaw:
-			return "-a";
-		case VorlaSynthesisJob::kMuLaw:
-			return "-u";
-		case VorlaSynthesisJob::kSigned16:
-			return "-s";
-		case VorlaSynthesisJob::kSigned32:
-			return "-l";
-		case VorlaSynthesisJob::kFloat32:
-			return "-f";
-		default:
-			return NULL;
-	}
-}
+const Choice kFileFormats[] = {
+	{ VorlaSynthesisJob::kRawData, "-h" },
+	{ VorlaSynthesisJob::kIrcam, "-J" },
+	{ VorlaSynthesisJob::kAiff, "-A" },
+	{ VorlaSynthesisJob::kWav, "-W" }
+};
 
+// No sample format has no switch.
+const Choice kSampleFormats[] = {
+	{ VorlaSynthesisJob::kSigned8, "-c" },
+	{ VorlaSynthesisJob::kUnsigned8, "-8" },
+	{ VorlaSynthesisJob::kALaw, "-a" },
+	{ VorlaSynthesisJob::kMuLaw, "-u" },
+	{ VorlaSynthesisJob::kSigned16, "-s" },
+	{ VorlaSynthesisJob::kSigned32, "-l" },
+	{ VorlaSynthesisJob::kFloat32, "-f" }
+};
+
+// Graphics displays are the engine's default and have no switch.
+const Choice kDisplays[] = {
+	{ VorlaSynthesisJob::kNoDisplays, "-d" },
+	{ VorlaSynthesisJob::kAsciiDisplays, "-g" },
+	{ VorlaSynthesisJob::kPostScriptDisplays, "-G" }
+};
+
+// The switch of the value the options hold under mask; NULL for a value
+// not listed.
 const char*
-display_switch(uint32 options)
+chosen_switch(uint32 options, uint32 mask, std::span<const Choice> choices)
 {
-	switch (options & VorlaSynthesisJob::kDisplayMask) {
-		case VorlaSynthesisJob::kNoDisplays:
-			return "-d";
-		case VorlaSynthesisJob::kAsciiDisplays:
-			return "-g";
-		case VorlaSynthesisJob::kPostScriptDisplays:
-			return "-G";
-		default:
-			return NULL;
+	for (const Choice& choice : choices) {
+		if ((options & mask) == choice.value)
+			return choice.option;
 	}
+	return NULL;
 }
 
 }	// namespace
@@ -119,13 +109,6 @@ bool
 VorlaSynthesisJob::IsValid() const
 {
 	return IsSet(Filename(kOrchestraFile)) && IsSet(Filename(kScoreFile));
-}
-
-
-BPath
-VorlaSynthesisJob::CurrentDirectory() const
-{
-	return FirstFileDirectory();
 }
 
 
@@ -163,8 +146,9 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 		arguments.Add("-I");
 	if ((options & kInhibitSoundOutput) != 0)
 		arguments.Add("-n");
-	arguments.Add(file_format_switch(options));
-	if (const char* sampleFormat = sample_format_switch(options))
+	arguments.Add(chosen_switch(options, kFileFormatMask, kFileFormats));
+	if (const char* sampleFormat
+			= chosen_switch(options, kSampleFormatMask, kSampleFormats))
 		arguments.Add(sampleFormat);
 	if ((options & kVerboseTranslation) != 0)
 		arguments.Add("-v");
@@ -179,7 +163,7 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	arguments.Add("-m");
 	arguments.Add(level);
 
-	if (const char* display = display_switch(options))
+	if (const char* display = chosen_switch(options, kDisplayMask, kDisplays))
 		arguments.Add(display);
 	for (const FlagSwitch& flag : kTrailingFlags) {
 		if ((options & flag.mask) != 0)

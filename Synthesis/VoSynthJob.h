@@ -9,7 +9,6 @@ public:
 	VorlaSynthesisJob(BMessage* archive);
 
 	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const;
 
