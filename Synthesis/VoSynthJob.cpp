@@ -29,12 +29,13 @@ const Switch kNumberSwitches[] = {
 	{ Switch::kNumberSlot, VorlaSynthesisJob::kTempo, "-t", "%.0f" }
 };
 
-struct FlagSwitch {
-	uint32		mask;
+// A switch of option bits: a flag's mask, or one value of a choice's mask.
+struct OptionSwitch {
+	uint32		bits;
 	const char*	option;
 };
 
-const FlagSwitch kTrailingFlags[] = {
+const OptionSwitch kTrailingFlags[] = {
 	{ VorlaSynthesisJob::kRewriteHeader, "-R" },
 	{ VorlaSynthesisJob::kHeartbeat, "-H2" },
 	{ VorlaSynthesisJob::kNotifyAtEnd, "-N" },
@@ -42,13 +43,7 @@ const FlagSwitch kTrailingFlags[] = {
 	{ VorlaSynthesisJob::kDeferSoundfileLoading, "-D" }
 };
 
-// One value of an option mask and its switch.
-struct Choice {
-	uint32		value;
-	const char*	option;
-};
-
-const Choice kFileFormats[] = {
+const OptionSwitch kFileFormats[] = {
 	{ VorlaSynthesisJob::kRawData, "-h" },
 	{ VorlaSynthesisJob::kIrcam, "-J" },
 	{ VorlaSynthesisJob::kAiff, "-A" },
@@ -56,7 +51,7 @@ const Choice kFileFormats[] = {
 };
 
 // No sample format has no switch.
-const Choice kSampleFormats[] = {
+const OptionSwitch kSampleFormats[] = {
 	{ VorlaSynthesisJob::kSigned8, "-c" },
 	{ VorlaSynthesisJob::kUnsigned8, "-8" },
 	{ VorlaSynthesisJob::kALaw, "-a" },
@@ -67,7 +62,7 @@ const Choice kSampleFormats[] = {
 };
 
 // Graphics displays are the engine's default and have no switch.
-const Choice kDisplays[] = {
+const OptionSwitch kDisplays[] = {
 	{ VorlaSynthesisJob::kNoDisplays, "-d" },
 	{ VorlaSynthesisJob::kAsciiDisplays, "-g" },
 	{ VorlaSynthesisJob::kPostScriptDisplays, "-G" }
@@ -76,10 +71,11 @@ const Choice kDisplays[] = {
 // The switch of the value the options hold under mask; NULL for a value
 // not listed.
 const char*
-chosen_switch(uint32 options, uint32 mask, std::span<const Choice> choices)
+chosen_switch(uint32 options, uint32 mask,
+	std::span<const OptionSwitch> choices)
 {
-	for (const Choice& choice : choices) {
-		if ((options & mask) == choice.value)
+	for (const OptionSwitch& choice : choices) {
+		if ((options & mask) == choice.bits)
 			return choice.option;
 	}
 	return NULL;
@@ -165,8 +161,8 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 
 	if (const char* display = chosen_switch(options, kDisplayMask, kDisplays))
 		arguments.Add(display);
-	for (const FlagSwitch& flag : kTrailingFlags) {
-		if ((options & flag.mask) != 0)
+	for (const OptionSwitch& flag : kTrailingFlags) {
+		if ((options & flag.bits) != 0)
 			arguments.Add(flag.option);
 	}
 
