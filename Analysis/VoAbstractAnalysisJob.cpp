@@ -1,18 +1,23 @@
 #include "VoAbstractAnalysisJob.h"
 
+namespace {
+
+typedef VorlaAbstractJob::SlotSwitch Switch;
+
+const Switch kSoundInputSwitches[] = {
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kSampleRate, "-s", "%.0f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kChannelNumber, "-c", "%.0f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kBeginTime, "-b", "%.3f" },
+	{ Switch::kNumberSlot, VorlaAbstractAnalysisJob::kDuration, "-d", "%.3f" }
+};
+
+}	// namespace
+
 
 VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(bool untitled,
 		unsigned long filenameCount, unsigned long numberCount)
 	:
 	VorlaAbstractJob(untitled, filenameCount, numberCount, 0)
-{
-}
-
-
-VorlaAbstractAnalysisJob::VorlaAbstractAnalysisJob(
-		const VorlaAbstractAnalysisJob& other)
-	:
-	VorlaAbstractJob(other)
 {
 }
 
@@ -32,23 +37,17 @@ VorlaAbstractAnalysisJob::IsValid() const
 }
 
 
-BPath
-VorlaAbstractAnalysisJob::CurrentDirectory() const
-{
-	return FirstFileDirectory();
-}
-
-
 char**
 VorlaAbstractAnalysisJob::CopyCommandArguments(const char* program,
 	long& count) const
 {
 	ArgumentList arguments(program);
 	arguments.Add("-U");
-	arguments.Add(UtilityName());
-	size_t switchCount = 0;
-	const SlotSwitch* switches = Switches(switchCount);
-	arguments.AddSwitches(*this, switches, switchCount);
+	const Utility& utility = RunUtility();
+	arguments.Add(utility.name);
+	arguments.AddSwitches(*this, utility.leadingSwitches);
+	arguments.AddSwitches(*this, kSoundInputSwitches);
+	arguments.AddSwitches(*this, utility.trailingSwitches);
 	AddOptionSwitches(arguments);
 	// The two files come last even when empty.
 	arguments.AddFilename(Filename(kSoundInputFile));
@@ -61,3 +60,4 @@ void
 VorlaAbstractAnalysisJob::AddOptionSwitches(ArgumentList&) const
 {
 }
+

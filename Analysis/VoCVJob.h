@@ -2,50 +2,29 @@
 #define VO_CV_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobType.h"
 
-class VorlaCVAnalysisJob : public VorlaAbstractAnalysisJob {
+class VorlaCVAnalysisJob
+	: public VorlaJobType<VorlaCVAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
-	VorlaCVAnalysisJob(bool untitled, unsigned long filenameCount,
-		unsigned long numberCount);
-	VorlaCVAnalysisJob(const VorlaCVAnalysisJob& other);
-	VorlaCVAnalysisJob(BMessage* archive);
-	virtual ~VorlaCVAnalysisJob();
-
-	VorlaCVAnalysisJob& operator=(const VorlaCVAnalysisJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
+	using VorlaJobType::VorlaJobType;
 
 	static constexpr const char* kClassName = "VorlaCVAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "CV Analysis";
-	static const char* const kUtilityName;
+	static constexpr const char* kWindowTitleFormat = "Vorla CV Analysis: %s";
+	static constexpr const char* kUtilityName = "ruvex";
 
 	enum {
-		kSoundInputFile = 0,
-		kAnalysisOutputFile,
-		kFilenameCount
+		kFilenameCount = kAnalysisOutputFile + 1
 	};
 
 	enum {
-		kSampleRate = 0,
-		kChannelNumber,
-		kBeginTime,
-		kDuration,
-		kNumberCount
+		kNumberCount = kDuration + 1
 	};
 
 protected:
-	virtual const char* UtilityName() const;
-	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual const Utility& RunUtility() const;
 };
 
 #endif	// VO_CV_JOB_H

@@ -2,46 +2,26 @@
 #define VO_HF_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobType.h"
 
-class VorlaHFAnalysisJob : public VorlaAbstractAnalysisJob {
+class VorlaHFAnalysisJob
+	: public VorlaJobType<VorlaHFAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
-	VorlaHFAnalysisJob(bool untitled, unsigned long filenameCount,
-		unsigned long numberCount);
-	VorlaHFAnalysisJob(const VorlaHFAnalysisJob& other);
-	VorlaHFAnalysisJob(BMessage* archive);
-	virtual ~VorlaHFAnalysisJob();
-
-	VorlaHFAnalysisJob& operator=(const VorlaHFAnalysisJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
+	using VorlaJobType::VorlaJobType;
 
 	static constexpr const char* kClassName = "VorlaHFAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "HF Analysis";
-	static const char* const kUtilityName;
+	static constexpr const char* kWindowTitleFormat = "Vorla HF Analysis: %s";
+	static constexpr const char* kUtilityName = "strida";
 
 	enum {
-		kSoundInputFile = 0,
-		kAnalysisOutputFile,
-		kTranscriptFile,
+		kTranscriptFile = kAnalysisOutputFile + 1,
 		kFilenameCount
 	};
 
 	enum {
-		kSampleRate = 0,
-		kChannelNumber,
-		kBeginTime,
-		kDuration,
-		kStartingFrequency,
+		kStartingFrequency = kDuration + 1,
 		kHarmonicPartials,
 		kMaximumAmplitude,
 		kAmplitudeThreshold,
@@ -51,8 +31,7 @@ public:
 	};
 
 protected:
-	virtual const char* UtilityName() const;
-	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual const Utility& RunUtility() const;
 };
 
 #endif	// VO_HF_JOB_H

@@ -2,47 +2,27 @@
 #define VO_LP_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobType.h"
 
-class VorlaLPAnalysisJob : public VorlaAbstractAnalysisJob {
+class VorlaLPAnalysisJob
+	: public VorlaJobType<VorlaLPAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
-	VorlaLPAnalysisJob(bool untitled, unsigned long filenameCount,
-		unsigned long numberCount);
-	VorlaLPAnalysisJob(const VorlaLPAnalysisJob& other);
-	VorlaLPAnalysisJob(BMessage* archive);
-	virtual ~VorlaLPAnalysisJob();
-
-	VorlaLPAnalysisJob& operator=(const VorlaLPAnalysisJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
+	using VorlaJobType::VorlaJobType;
 
 	static constexpr const char* kClassName = "VorlaLPAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "LP Analysis";
-	static const char* const kUtilityName;
+	static constexpr const char* kWindowTitleFormat = "Vorla LP Analysis: %s";
+	static constexpr const char* kUtilityName = "dorvek";
 
 	enum {
-		kSoundInputFile = 0,
-		kAnalysisOutputFile,
-		kTranscriptFile,
+		kTranscriptFile = kAnalysisOutputFile + 1,
 		kFileComment,
 		kFilenameCount
 	};
 
 	enum {
-		kSampleRate = 0,
-		kChannelNumber,
-		kBeginTime,
-		kDuration,
-		kNumberOfPoles,
+		kNumberOfPoles = kDuration + 1,
 		kHopSize,
 		kMinimumFrequency,
 		kMaximumFrequency,
@@ -59,8 +39,7 @@ public:
 	};
 
 protected:
-	virtual const char* UtilityName() const;
-	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual const Utility& RunUtility() const;
 	virtual void AddOptionSwitches(ArgumentList& arguments) const;
 };
 

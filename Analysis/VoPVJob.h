@@ -2,47 +2,27 @@
 #define VO_PV_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobType.h"
 
-class VorlaPVAnalysisJob : public VorlaAbstractAnalysisJob {
+class VorlaPVAnalysisJob
+	: public VorlaJobType<VorlaPVAnalysisJob, VorlaAbstractAnalysisJob> {
 public:
-	VorlaPVAnalysisJob(bool untitled, unsigned long filenameCount,
-		unsigned long numberCount);
-	VorlaPVAnalysisJob(const VorlaPVAnalysisJob& other);
-	VorlaPVAnalysisJob(BMessage* archive);
-	virtual ~VorlaPVAnalysisJob();
-
-	VorlaPVAnalysisJob& operator=(const VorlaPVAnalysisJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
+	using VorlaJobType::VorlaJobType;
 
 	static constexpr const char* kClassName = "VorlaPVAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "PV Analysis";
-	static const char* const kUtilityName;
+	static constexpr const char* kWindowTitleFormat = "Vorla PV Analysis: %s";
+	static constexpr const char* kUtilityName = "wenfa";
 
 	enum {
-		kSoundInputFile = 0,
-		kAnalysisOutputFile,
-		kTranscriptFile,
+		kTranscriptFile = kAnalysisOutputFile + 1,
 		kVerboseOutputFile,
 		kFilenameCount
 	};
 
 	enum {
-		kSampleRate = 0,
-		kChannelNumber,
-		kBeginTime,
-		kDuration,
-		kFrameSize,
+		kFrameSize = kDuration + 1,
 		kWindowOverlap,
 		kHopSize,
 		kNumberCount
@@ -54,8 +34,7 @@ public:
 	};
 
 protected:
-	virtual const char* UtilityName() const;
-	virtual const SlotSwitch* Switches(size_t& count) const;
+	virtual const Utility& RunUtility() const;
 	virtual void AddOptionSwitches(ArgumentList& arguments) const;
 };
 

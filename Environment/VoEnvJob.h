@@ -1,37 +1,26 @@
 #ifndef VO_ENV_JOB_H
 #define VO_ENV_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoJobType.h"
 
-class VorlaEnvironmentJob : public VorlaAbstractJob {
+class VorlaEnvironmentJob : public VorlaJobType<VorlaEnvironmentJob> {
 public:
-	VorlaEnvironmentJob(bool untitled, unsigned long filenameCount);
-	VorlaEnvironmentJob(const VorlaEnvironmentJob& other);
+	VorlaEnvironmentJob(bool untitled,
+		unsigned long filenameCount = kVariableCount);
 	VorlaEnvironmentJob(BMessage* archive);
-	virtual ~VorlaEnvironmentJob();
 
-	VorlaEnvironmentJob& operator=(const VorlaEnvironmentJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual bool IsValid() const;
 	virtual BPath CurrentDirectory() const;
 	// The engine's environment: NAME=value for each set variable. Both
 	// arguments are ignored; the list ends at its null element.
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
 	static constexpr const char* kClassName = "VorlaEnvironmentJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "Environment Variables";
+	// The title names no file.
+	static constexpr const char* kWindowTitleFormat = kJobClass;
 
 	enum {
 		kVariableCount = 3

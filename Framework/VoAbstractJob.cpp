@@ -30,8 +30,9 @@ unset_number()
 
 // snprintf into a new array of exactly the right size: the formatted text
 // of a number has no length limit ("%.0f" of 1e300 has 301 digits).
+template<class Value>
 char*
-copy_formatted(const char* format, double value)
+copy_formatted(const char* format, Value value)
 {
 	if (format == NULL)
 		format = "";
@@ -44,22 +45,6 @@ copy_formatted(const char* format, double value)
 	else
 		snprintf(text, length + 1, format, value);
 	return text;
-}
-
-char*
-copy_formatted(const char* format, const char* text)
-{
-	if (format == NULL)
-		format = "";
-	int length = snprintf(NULL, 0, format, text);
-	if (length < 0)
-		length = 0;
-	char* result = new char[length + 1];
-	if (length == 0)
-		result[0] = '\0';
-	else
-		snprintf(result, length + 1, format, text);
-	return result;
 }
 
 // Empty slots, millions of them in a large damaged or hostile file, share
@@ -559,10 +544,9 @@ VorlaAbstractJob::ArgumentList::AddNumber(const char* format, double value)
 
 void
 VorlaAbstractJob::ArgumentList::AddSwitches(const VorlaAbstractJob& job,
-	const SlotSwitch* switches, size_t count)
+	std::span<const SlotSwitch> switches)
 {
-	for (size_t i = 0; i < count; i++) {
-		const SlotSwitch& entry = switches[i];
+	for (const SlotSwitch& entry : switches) {
 		if (entry.kind != SlotSwitch::kNumberSlot) {
 			const char* text = job.Filename(entry.slot);
 			if (!IsSet(text))
@@ -597,7 +581,7 @@ VorlaAbstractJob::ArgumentList::Detach(long& count)
 
 
 BPath
-VorlaAbstractJob::FirstFileDirectory() const
+VorlaAbstractJob::CurrentDirectory() const
 {
 	const char* first = Filename(0);
 	if (!IsSet(first))

@@ -7,6 +7,7 @@
 #include <Point.h>
 #include <SupportDefs.h>
 
+#include <span>
 #include <type_traits>
 
 class BMessage;
@@ -54,7 +55,9 @@ public:
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other) = 0;
 	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual bool IsValid() const = 0;
-	virtual BPath CurrentDirectory() const = 0;
+	// The engine's working directory; by default the parent of the path in
+	// filename slot 0, the first file of a synthesis or analysis job.
+	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const = 0;
 	virtual const char* JobClass() const = 0;
@@ -99,7 +102,7 @@ public:
 		void AddFilename(const char* text);
 		void AddNumber(const char* format, double value);
 		void AddSwitches(const VorlaAbstractJob& job,
-			const SlotSwitch* switches, size_t count);
+			std::span<const SlotSwitch> switches);
 		// The null-terminated vector; the list is empty afterwards.
 		char** Detach(long& count);
 
@@ -115,14 +118,11 @@ public:
 	static bool IsSet(const char* text);
 
 protected:
-	// The slot comparison shared by every concrete operator==.
+	// The slot comparison of every job type's operator== (VoJobType.h).
 	bool EqualSlots(const VorlaAbstractJob& other) const;
 	// The splitting step that ends every CopyCommandArguments: cuts a packed
 	// buffer of count strings into a null-terminated vector.
 	static char** SplitArguments(char* buffer, long count);
-	// Working directory of the synthesis and analysis jobs: the parent of the
-	// path in filename slot 0.
-	BPath FirstFileDirectory() const;
 	// A new title: format with the entry's name in place of "%s".
 	char* CopyTitle(const char* format) const;
 

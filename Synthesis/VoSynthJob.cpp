@@ -1,15 +1,6 @@
 #include "VoSynthJob.h"
 
-#include <iterator>
-#include <typeinfo>
-
-#include <Message.h>
-
-#include "VoJobWindowFactory.h"
-
 namespace {
-
-const char* const kWindowTitleFormat = "Vorla Synthesis: %s";
 
 struct OptionalFile {
 	int32		slot;
@@ -38,12 +29,13 @@ const Switch kNumberSwitches[] = {
 	{ Switch::kNumberSlot, VorlaSynthesisJob::kTempo, "-t", "%.0f" }
 };
 
-struct FlagSwitch {
-	uint32		mask;
+// A switch of option bits: a flag's mask, or one value of a choice's mask.
+struct OptionSwitch {
+	uint32		bits;
 	const char*	option;
 };
 
-const FlagSwitch kTrailingFlags[] = {
+const OptionSwitch kTrailingFlags[] = {
 	{ VorlaSynthesisJob::kRewriteHeader, "-R" },
 	{ VorlaSynthesisJob::kHeartbeat, "-H2" },
 	{ VorlaSynthesisJob::kNotifyAtEnd, "-N" },
@@ -51,57 +43,42 @@ const FlagSwitch kTrailingFlags[] = {
 	{ VorlaSynthesisJob::kDeferSoundfileLoading, "-D" }
 };
 
-const char*
-file_format_switch(uint32 options)
-{
-	switch (options & VorlaSynthesisJob::kFileFormatMask) {
-		case VorlaSynthesisJob::kRawData:
-			return "-h";
-		case VorlaSynthesisJob::kIrcam:
-			return "-J";
-		case VorlaSynthesisJob::kAiff:
-			return "-A";
-		default:
-			return "-W";
-	}
-}
+const OptionSwitch kFileFormats[] = {
+	{ VorlaSynthesisJob::kRawData, "-h" },
+	{ VorlaSynthesisJob::kIrcam, "-J" },
+	{ VorlaSynthesisJob::kAiff, "-A" },
+	{ VorlaSynthesisJob::kWav, "-W" }
+};
 
-const char*
-sample_format_switch(uint32 options)
-{
-	switch (options & VorlaSynthesisJob::kSampleFormatMask) {
-		case VorlaSynthesisJob::kSigned8:
-			return "-c";
-		case VorlaSynthesisJob::kUnsigned8:
-			return "-8";
-		case VorlaSynthesisJob::kALaw:
-			return "-a";
-		case VorlaSynthesisJob::kMuLaw:
-			return "-u";
-		case VorlaSynthesisJob::kSigned16:
-			return "-s";
-		case VorlaSynthesisJob::kSigned32:
-			return "-l";
-		case VorlaSynthesisJob::kFloat32:
-			return "-f";
-		default:
-			return NULL;
-	}
-}
+// No sample format has no switch.
+const OptionSwitch kSampleFormats[] = {
+	{ VorlaSynthesisJob::kSigned8, "-c" },
+	{ VorlaSynthesisJob::kUnsigned8, "-8" },
+	{ VorlaSynthesisJob::kALaw, "-a" },
+	{ VorlaSynthesisJob::kMuLaw, "-u" },
+	{ VorlaSynthesisJob::kSigned16, "-s" },
+	{ VorlaSynthesisJob::kSigned32, "-l" },
+	{ VorlaSynthesisJob::kFloat32, "-f" }
+};
 
+// Graphics displays are the engine's default and have no switch.
+const OptionSwitch kDisplays[] = {
+	{ VorlaSynthesisJob::kNoDisplays, "-d" },
+	{ VorlaSynthesisJob::kAsciiDisplays, "-g" },
+	{ VorlaSynthesisJob::kPostScriptDisplays, "-G" }
+};
+
+// The switch of the value the options hold under mask; NULL for a value
+// not listed.
 const char*
-display_switch(uint32 options)
+chosen_switch(uint32 options, uint32 mask,
+	std::span<const OptionSwitch> choices)
 {
-	switch (options & VorlaSynthesisJob::kDisplayMask) {
-		case VorlaSynthesisJob::kNoDisplays:
-			return "-d";
-		case VorlaSynthesisJob::kAsciiDisplays:
-			return "-g";
-		case VorlaSynthesisJob::kPostScriptDisplays:
-			return "-G";
-		default:
-			return NULL;
+	for (const OptionSwitch& choice : choices) {
+		if ((options & mask) == choice.bits)
+			return choice.option;
 	}
+	return NULL;
 }
 
 }	// namespace
@@ -109,21 +86,14 @@ display_switch(uint32 options)
 
 VorlaSynthesisJob::VorlaSynthesisJob(bool untitled)
 	:
-	VorlaAbstractJob(untitled, kFilenameCount, kNumberCount, kInitialOptions)
-{
-}
-
-
-VorlaSynthesisJob::VorlaSynthesisJob(const VorlaSynthesisJob& other)
-	:
-	VorlaAbstractJob(other)
+	VorlaJobType(untitled, kFilenameCount, kNumberCount, kInitialOptions)
 {
 }
 
 
 VorlaSynthesisJob::VorlaSynthesisJob(BMessage* archive)
 	:
-	VorlaAbstractJob(archive)
+	VorlaJobType(archive)
 {
 	// Files written before the MIDI output slot existed hold eight names.
 	if (CountFilenames() == kMidiOutput)
@@ -131,83 +101,10 @@ VorlaSynthesisJob::VorlaSynthesisJob(BMessage* archive)
 }
 
 
-VorlaSynthesisJob::~VorlaSynthesisJob()
-{
-}
-
-
-VorlaSynthesisJob&
-VorlaSynthesisJob::operator=(const VorlaSynthesisJob& other)
-{
-	if (&other != this)
-		VorlaAbstractJob::operator=(other);
-	return *this;
-}
-
-
-BArchivable*
-VorlaSynthesisJob::Instantiate(BMessage* archive)
-{
-	if (!validate_instantiation(archive, kClassName))
-		return NULL;
-	return new VorlaSynthesisJob(archive);
-}
-
-
-status_t
-VorlaSynthesisJob::Archive(BMessage* archive, bool deep) const
-{
-	status_t status = VorlaAbstractJob::Archive(archive, deep);
-	if (status == B_OK)
-		status = archive->AddString(kClassNameLabel, kClassName);
-	return status;
-}
-
-
-VorlaAbstractJob*
-VorlaSynthesisJob::New() const
-{
-	return new VorlaSynthesisJob(true);
-}
-
-
-VorlaAbstractJob*
-VorlaSynthesisJob::Clone() const
-{
-	return new VorlaSynthesisJob(*this);
-}
-
-
-VorlaAbstractJob&
-VorlaSynthesisJob::Become(const VorlaAbstractJob& other)
-{
-	*this = dynamic_cast<const VorlaSynthesisJob&>(other);
-	return *this;
-}
-
-
-bool
-VorlaSynthesisJob::operator==(const VorlaAbstractJob& other) const
-{
-	if (dynamic_cast<const VorlaSynthesisJob*>(&other) == NULL)
-		return false;
-	if (&other == this)
-		return true;
-	return EqualSlots(other);
-}
-
-
 bool
 VorlaSynthesisJob::IsValid() const
 {
 	return IsSet(Filename(kOrchestraFile)) && IsSet(Filename(kScoreFile));
-}
-
-
-BPath
-VorlaSynthesisJob::CurrentDirectory() const
-{
-	return FirstFileDirectory();
 }
 
 
@@ -239,14 +136,15 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 			arguments.Add(text);
 	}
 
-	arguments.AddSwitches(*this, kNumberSwitches, std::size(kNumberSwitches));
+	arguments.AddSwitches(*this, kNumberSwitches);
 
 	if ((options & kInitTimeOnly) != 0)
 		arguments.Add("-I");
 	if ((options & kInhibitSoundOutput) != 0)
 		arguments.Add("-n");
-	arguments.Add(file_format_switch(options));
-	if (const char* sampleFormat = sample_format_switch(options))
+	arguments.Add(chosen_switch(options, kFileFormatMask, kFileFormats));
+	if (const char* sampleFormat
+			= chosen_switch(options, kSampleFormatMask, kSampleFormats))
 		arguments.Add(sampleFormat);
 	if ((options & kVerboseTranslation) != 0)
 		arguments.Add("-v");
@@ -261,10 +159,10 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	arguments.Add("-m");
 	arguments.Add(level);
 
-	if (const char* display = display_switch(options))
+	if (const char* display = chosen_switch(options, kDisplayMask, kDisplays))
 		arguments.Add(display);
-	for (const FlagSwitch& flag : kTrailingFlags) {
-		if ((options & flag.mask) != 0)
+	for (const OptionSwitch& flag : kTrailingFlags) {
+		if ((options & flag.bits) != 0)
 			arguments.Add(flag.option);
 	}
 
@@ -272,25 +170,4 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 	arguments.AddFilename(Filename(kScoreFile));
 
 	return arguments.Detach(count);
-}
-
-
-const char*
-VorlaSynthesisJob::JobClass() const
-{
-	return kJobClass;
-}
-
-
-char*
-VorlaSynthesisJob::CopyWindowTitle() const
-{
-	return CopyTitle(kWindowTitleFormat);
-}
-
-
-BWindow*
-VorlaSynthesisJob::CreateWindow(BPoint defaultPosition) const
-{
-	return create_job_window(kClassName, *this, defaultPosition);
 }

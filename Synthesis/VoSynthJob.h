@@ -1,35 +1,21 @@
 #ifndef VO_SYNTH_JOB_H
 #define VO_SYNTH_JOB_H
 
-#include "VoAbstractJob.h"
+#include "VoJobType.h"
 
-class VorlaSynthesisJob : public VorlaAbstractJob {
+class VorlaSynthesisJob : public VorlaJobType<VorlaSynthesisJob> {
 public:
 	VorlaSynthesisJob(bool untitled);
-	VorlaSynthesisJob(const VorlaSynthesisJob& other);
 	VorlaSynthesisJob(BMessage* archive);
-	virtual ~VorlaSynthesisJob();
 
-	VorlaSynthesisJob& operator=(const VorlaSynthesisJob& other);
-
-	static BArchivable* Instantiate(BMessage* archive);
-	virtual status_t Archive(BMessage* archive, bool deep = true) const;
-
-	virtual VorlaAbstractJob* New() const;
-	virtual VorlaAbstractJob* Clone() const;
-	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
-	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual bool IsValid() const;
-	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const;
-	virtual const char* JobClass() const;
-	virtual char* CopyWindowTitle() const;
-	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 
 	static constexpr const char* kClassName = "VorlaSynthesisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "Synthesis";
+	static constexpr const char* kWindowTitleFormat = "Vorla Synthesis: %s";
 
 	enum {
 		kOrchestraFile = 0,
