@@ -163,18 +163,20 @@ TEST_F(EngineRunTest, EngineGetsTheVectorVariablesDirectoryInputAndTerminal)
 		EXPECT_EQ(std::to_string(i) + ": " + (expected[i][0] == '\0'
 			? std::string("\"\"") : std::string(expected[i])), arguments[i]);
 	}
-	EXPECT_EQ((std::vector<std::string>{"SFDIR=/sound", "SADIR=/analyses"}),
-		LinesStartingWith(text, "environment: "));
-	EXPECT_EQ(std::vector<std::string>{fDirectory.Path()},
-		LinesStartingWith(text, "working directory: "));
-	EXPECT_EQ(std::vector<std::string>{"at end of file"},
-		LinesStartingWith(text, "standard input: "));
-	EXPECT_EQ(std::vector<std::string>{"a terminal"},
-		LinesStartingWith(text, "standard output: "));
+	const struct {
+		const char* prefix;
+		std::vector<std::string> shown;
+	} reported[] = {
+		{"environment: ", {"SFDIR=/sound", "SADIR=/analyses"}},
+		{"working directory: ", {fDirectory.Path()}},
+		{"standard input: ", {"at end of file"}},
+		{"standard output: ", {"a terminal"}},
+		// Only its standard descriptors.
+		{"open descriptors: ", {"0 1 2"}},
+	};
+	for (const auto& entry : reported)
+		EXPECT_EQ(entry.shown, LinesStartingWith(text, entry.prefix)) << text;
 	EXPECT_NE(std::string::npos, text.find("\nto the terminal too\n")) << text;
-	EXPECT_EQ(std::vector<std::string>{"0 1 2"},
-		LinesStartingWith(text, "open descriptors: "))
-		<< "only its standard descriptors";
 }
 
 
