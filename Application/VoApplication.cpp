@@ -4,7 +4,6 @@
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
-#include <FindDirectory.h>
 #include <Menu.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -16,6 +15,7 @@
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
 #include "VoEnvMainWindow.h"
+#include "VoEnvironmentSettings.h"
 #include "VoHFJob.h"
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
@@ -28,7 +28,6 @@ namespace {
 
 const char* const kSignature = "application/x-kel-vorla";
 const char* const kServerSignature = "application/x-kel-vorlaserver.1.0";
-const char* const kSettingsName = "VorlaEnvironment";
 const BPoint kFirstWindowPosition(100, 100);
 const BPoint kEnvironmentPosition(200, 200);
 const int32 kListBlockSize = 20;
@@ -165,17 +164,11 @@ void
 VorlaApplication::ReadyToRun()
 {
 	fHoldEnvironment = true;
-	directory_which settings[] = {
-		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
-	};
-	for (directory_which which : settings) {
-		if (HasEnvironment())
-			break;
+	for (int32 place = 0; place < VorlaEnvironmentSettings::kPlaceCount
+			&& !HasEnvironment(); place++) {
 		BPath path;
-		if (find_directory(which, &path, false) == B_OK
-			&& path.Append(kSettingsName) == B_OK) {
+		if (VorlaEnvironmentSettings::FindFile(place, path) == B_OK)
 			OpenFile(BEntry(path.Path(), false));
-		}
 	}
 	if (!HasEnvironment()) {
 		VorlaEnvironmentJob defaults(false,
@@ -575,8 +568,7 @@ VorlaApplication::SaveEnvironment()
 {
 	BPath path;
 	entry_ref ref;
-	if (find_directory(B_USER_SETTINGS_DIRECTORY, &path, true) != B_OK
-		|| path.Append(kSettingsName) != B_OK
+	if (VorlaEnvironmentSettings::FindSaveFile(path) != B_OK
 		|| BEntry(path.Path(), false).GetRef(&ref) != B_OK) {
 		return false;
 	}

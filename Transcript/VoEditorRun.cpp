@@ -1,9 +1,12 @@
 #include "VoEditorRun.h"
 
+#include <memory>
+
 #include <Alert.h>
 #include <Button.h>
 #include <Window.h>
 
+#include "VoEngineRun.h"
 #include "VoTranscriptWindow.h"
 
 namespace {
@@ -40,18 +43,24 @@ VorlaEditorRun::ValidJob(bool valid)
 }
 
 
-// The transcript window builds the whole command line before it returns, so
-// later edits of the job or of the environment do not touch the run.
+// The run builds the whole command line before it returns, so later edits
+// of the job or of the environment do not touch it. A window opens only for
+// a run that started.
 void
 VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 	const VorlaEnvironmentJob& environment)
 {
 	if (fInProgress)
 		return;
-	VorlaTranscriptWindow* transcript = new VorlaTranscriptWindow(
+	std::unique_ptr<VorlaEngineRun> run(new VorlaEngineRun);
+	if (VorlaTranscriptWindow::StartEngine(*run, editor, kEngineName, job,
+			environment) != B_OK) {
+		ShowFailure();
+		return;
+	}
+	fTranscriptWindow = VorlaTranscriptWindow::Open(
 		editor.Frame().LeftTop() + kTranscriptWindowOffset, editor.Title(),
-		editor, kEngineName, job, environment);
-	fTranscriptWindow = BMessenger(transcript);
+		editor, std::move(run));
 	fInProgress = true;
 	if (fStart != NULL)
 		fStart->SetEnabled(false);
@@ -78,21 +87,20 @@ VorlaEditorRun::Finished()
 }
 
 
-// The failed transcript window never ran and stays hidden; the editor's
-// thread made it, so it is still there to be locked and quit.
+// The transcript window could not show its run: it has killed the run and
+// quit on its own.
 void
 VorlaEditorRun::Failed()
 {
-	BLooper* looper = NULL;
-	if (fInProgress && fTranscriptWindow.LockTarget()) {
-		fTranscriptWindow.Target(&looper);
-		if (BWindow* transcript = dynamic_cast<BWindow*>(looper))
-			transcript->Quit();
-		else if (looper != NULL)
-			looper->Unlock();
-	}
+	ShowFailure();
+	Finished();
+}
+
+
+void
+VorlaEditorRun::ShowFailure()
+{
 	BAlert* alert = new BAlert("", fFailure, "Duh!", NULL, NULL,
 		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
-	Finished();
 }

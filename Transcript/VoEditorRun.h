@@ -9,10 +9,11 @@ class VorlaAbstractJob;
 class VorlaEnvironmentJob;
 
 // The run an editor window has in progress, and the window's start and
-// "Abort" buttons, which follow it. The transcript window of the run lives
-// and closes on its own, so it is reached only through a messenger; it
-// reports the run's end or failure to the editor, which hands them on here.
-// Everything here runs in the editor's thread.
+// "Abort" buttons, which follow it. The engine is started here; a run that
+// cannot start only says so. The transcript window that then owns the run
+// lives and closes on its own, so it is reached only through a messenger;
+// the run's end, or the window's failure to show it, reaches the editor,
+// which hands them on here. Everything here runs in the editor's thread.
 class VorlaEditorRun {
 public:
 	// `failure` is the alert's text when a run cannot be started.
@@ -22,8 +23,9 @@ public:
 
 	// The start button follows the job's validity while no run is going.
 	void ValidJob(bool valid);
-	// Starts the engine for `job` in a transcript window placed beside
-	// `editor` and titled like it; `environment` is the editor's own copy.
+	// Starts the engine for `job` and shows it in a transcript window placed
+	// beside `editor` and titled like it; `environment` is the editor's own
+	// copy.
 	void Start(BWindow& editor, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
 	void Abort();
@@ -33,6 +35,8 @@ public:
 	void Failed();
 
 private:
+	void ShowFailure();
+
 	const char* fFailure;
 	BButton* fStart;
 	BButton* fAbort;

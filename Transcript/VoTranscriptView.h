@@ -60,6 +60,9 @@ public:
 	void StopMonitor();
 
 	int32 State() const { return fReaderState.load(); }
+	// Whether the reader has been resumed: a view whose reader never ran
+	// shows nothing of its stream.
+	bool ReaderStarted() const { return fReaderStarted; }
 
 	static int32 MonitorFileStub(void* view);
 	int32 MonitorFile();

@@ -1,10 +1,7 @@
 #include "VoTranscriptWindow.h"
 
 #include <fcntl.h>
-#include <signal.h>
 #include <unistd.h>
-
-#include <mutex>
 
 #include <Application.h>
 #include <Font.h>
@@ -14,6 +11,7 @@
 #include <ScrollView.h>
 
 #include "VoAbstractJob.h"
+#include "VoEngineRun.h"
 #include "VoEnvJob.h"
 #include "VoTranscriptView.h"
 
@@ -33,21 +31,9 @@ application_directory()
 	return directory;
 }
 
-
-void
-release_vector(char** vector)
-{
-	if (vector == NULL)
-		return;
-	if (vector[0] != NULL)
-		delete[] vector[0];
-	delete[] vector;
-}
-
 }	// namespace
 
 
-int VorlaTranscriptWindow::smBadStdin = -1;
 std::atomic<VorlaTranscriptWindow::EnvironmentProvider>
 	VorlaTranscriptWindow::smEnvironmentProvider(NULL);
 
@@ -65,37 +51,73 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 		BLooper& owner, const char* program, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment)
 	:
-	BWindow(BRect(where, where), title, B_DOCUMENT_WINDOW, 0),
-	fOwner(&owner),
-	fChild(B_BAD_THREAD_ID),
-	fEndSem(create_sem(0, title)),
-	fMonitorThread(B_BAD_THREAD_ID),
-	fMaster(-1),
-	fStream(NULL),
-	fScroller(NULL)
+	VorlaTranscriptWindow(where, title, owner,
+		std::unique_ptr<VorlaEngineRun>(new VorlaEngineRun))
 {
-	Start(program, job, environment);
+	if (StartEngine(*fRun, owner, program, job, environment) == B_OK
+		&& AttachTranscript())
+		Show();
+	else
+		Fail();
 }
 
 
+VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
+		BLooper& owner, std::unique_ptr<VorlaEngineRun> run)
+	:
+	BWindow(BRect(where, where), title, B_DOCUMENT_WINDOW, 0),
+	fOwner(&owner),
+	fRun(std::move(run)),
+	fStream(NULL),
+	fScroller(NULL)
+{
+}
+
+
+// The master stays open until the reader has stopped, or the child's last
+// lines would be lost: the run, which closes it, goes last.
 VorlaTranscriptWindow::~VorlaTranscriptWindow()
 {
 	KillChild();
-	if (fMonitorThread >= 0)
-		wait_for_thread(fMonitorThread, NULL);
-	// The master stays open until the reader has stopped, or the child's
-	// last lines would be lost; then it goes, so that runs do not use up
-	// the terminals.
 	if (fScroller != NULL) {
 		RemoveChild(fScroller);
 		delete fScroller;
 	}
 	if (fStream != NULL)
 		fclose(fStream);
-	else if (fMaster >= 0)
-		close(fMaster);
-	if (fEndSem >= 0)
-		delete_sem(fEndSem);
+}
+
+
+status_t
+VorlaTranscriptWindow::StartEngine(VorlaEngineRun& run, BLooper& owner,
+	const char* program, const VorlaAbstractJob& job,
+	const VorlaEnvironmentJob& environment)
+{
+	BPath path = application_directory();
+	const char* programPath = program;
+	if (path.InitCheck() == B_OK && path.Append(program, false) == B_OK)
+		programPath = path.Path();
+	const BMessenger target(&owner);
+	return run.Start(programPath, job, environment,
+		[target] { target.SendMessage(kMsgRunFinished); });
+}
+
+
+// A window that never ran goes at once when it quits, in this thread.
+BMessenger
+VorlaTranscriptWindow::Open(BPoint where, const char* title, BLooper& owner,
+	std::unique_ptr<VorlaEngineRun> run)
+{
+	VorlaTranscriptWindow* window
+		= new VorlaTranscriptWindow(where, title, owner, std::move(run));
+	if (!window->AttachTranscript()) {
+		window->Fail();
+		window->Quit();
+		return BMessenger();
+	}
+	BMessenger messenger(window);
+	window->Show();
+	return messenger;
 }
 
 
@@ -143,71 +165,20 @@ VorlaTranscriptWindow::CurrentEnvironment()
 }
 
 
-void
-VorlaTranscriptWindow::Start(const char* program, const VorlaAbstractJob& job,
-	const VorlaEnvironmentJob& environment)
-{
-	BPath path = application_directory();
-	const char* programPath = program;
-	if (path.InitCheck() == B_OK && path.Append(program, false) == B_OK)
-		programPath = path.Path();
-	BPath directory = job.CurrentDirectory();
-
-	long count = 0;
-	char** arguments = job.CopyCommandArguments(programPath, count);
-	long unused = 0;
-	char** variables = environment.CopyCommandArguments(NULL, unused);
-
-	if (Load(arguments, count, variables,
-			directory.InitCheck() == B_OK ? directory.Path() : NULL))
-		ShowTranscript();
-	else
-		Fail();
-
-	release_vector(arguments);
-	release_vector(variables);
-}
-
-
-// The child gets its descriptors and directory from load_image_etc itself:
-// the application's own standard descriptors and working directory are
-// never changed, so runs started at once from several windows cannot take
-// each other's terminal, and no lock of the application is needed.
+// The reader gets a descriptor of its own, which the stream closes; the
+// run keeps the master. The reader runs from AddChild on, and the window
+// shows only once it does.
 bool
-VorlaTranscriptWindow::Load(char** arguments, long count, char** environment,
-	const char* directory)
+VorlaTranscriptWindow::AttachTranscript()
 {
-	if (fEndSem < 0 || arguments == NULL || arguments[0] == NULL)
+	int master = fcntl(fRun->Master(), F_DUPFD_CLOEXEC, 0);
+	if (master < 0)
 		return false;
-	int badStdin = BadStdin();
-	int master;
-	int slave;
-	if (!OpenPTY(master, slave))
-		return false;
-	const int descriptors[3] = {badStdin, slave, slave};
-	thread_id child = load_image_etc((int32)count, (const char**)arguments,
-		(const char**)environment, descriptors, directory);
-	close(slave);
-	if (child < 0) {
+	fStream = fdopen(master, "r");
+	if (fStream == NULL) {
 		close(master);
 		return false;
 	}
-	fChild = child;
-	fMonitorThread = spawn_thread(MonitorStub, Title(), B_LOW_PRIORITY, this);
-	if (fMonitorThread < 0) {
-		ReapUnmonitoredChild();
-		close(master);
-		return false;
-	}
-	fMaster = master;
-	return true;
-}
-
-
-void
-VorlaTranscriptWindow::ShowTranscript()
-{
-	fStream = fdopen(fMaster, "r");
 	float tabWidth;
 	BRect frame = initialViewFrame(tabWidth);
 	VorlaTranscriptView* view = new VorlaTranscriptView(frame, Title(), fStream,
@@ -219,25 +190,16 @@ VorlaTranscriptWindow::ShowTranscript()
 		false, true, B_NO_BORDER);
 	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
 	AddChild(fScroller);
-
-	// The reader runs from AddChild on, so the child may start before the
-	// window shows: nothing it writes is lost, and a failure here still
-	// leaves the window hidden.
-	if (resume_thread(fMonitorThread) != B_OK) {
-		kill_thread(fMonitorThread);
-		wait_for_thread(fMonitorThread, NULL);
-		fMonitorThread = B_BAD_THREAD_ID;
-		ReapUnmonitoredChild();
-		Fail();
-		return;
-	}
-	Show();
+	return view->ReaderStarted();
 }
 
 
+// Nothing of the run is left going: its end, if it had begun, reaches the
+// owner before the failure does.
 void
 VorlaTranscriptWindow::Fail()
 {
+	KillChild();
 	fOwner.SendMessage(kMsgRunFailed);
 }
 
@@ -245,69 +207,8 @@ VorlaTranscriptWindow::Fail()
 void
 VorlaTranscriptWindow::KillChild()
 {
-	thread_id child = fChild.load();
-	if (child < 0)
-		return;
-	send_signal(child, SIGKILL);
-	acquire_sem(fEndSem);
-}
-
-
-void
-VorlaTranscriptWindow::ReapUnmonitoredChild()
-{
-	thread_id child = fChild.exchange(B_BAD_THREAD_ID);
-	if (child < 0)
-		return;
-	send_signal(child, SIGKILL);
-	while (wait_for_thread(child, NULL) == B_INTERRUPTED) {
-	}
-}
-
-
-bool
-VorlaTranscriptWindow::OpenPTY(int& master, int& slave)
-{
-	return open_pseudo_terminal(&master, &slave) == B_OK;
-}
-
-
-int32
-VorlaTranscriptWindow::MonitorStub(void* window)
-{
-	return static_cast<VorlaTranscriptWindow*>(window)->Monitor();
-}
-
-
-int32
-VorlaTranscriptWindow::Monitor()
-{
-	thread_id child = fChild.load();
-	while (wait_for_thread(child, NULL) == B_INTERRUPTED) {
-	}
-	fChild = B_BAD_THREAD_ID;
-	fOwner.SendMessage(kMsgRunFinished);
-	release_sem(fEndSem);
-	return 0;
-}
-
-
-// Made once and kept: the read end of a pipe whose write end is closed, so
-// that a child reading its standard input sees the end at once. When the
-// pipe cannot be made the next run tries again.
-int
-VorlaTranscriptWindow::BadStdin()
-{
-	static std::mutex sLock;
-	std::lock_guard<std::mutex> guard(sLock);
-	if (smBadStdin < 0) {
-		int ends[2];
-		if (pipe2(ends, O_CLOEXEC) == 0) {
-			close(ends[1]);
-			smBadStdin = ends[0];
-		}
-	}
-	return smBadStdin;
+	fRun->Abort();
+	fRun->WaitForEnd();
 }
 
 

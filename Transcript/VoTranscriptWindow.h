@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <atomic>
+#include <memory>
 
 #include <Messenger.h>
 #include <OS.h>
@@ -11,18 +12,20 @@
 
 class BScrollView;
 class VorlaAbstractJob;
+class VorlaEngineRun;
 class VorlaEnvironmentJob;
 
 // The messages of a run. The transcript window sends the first two to the
 // window that started the run and handles the third.
-const uint32 kMsgRunFailed = 'fail';	// no child was started
+const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 
-// Runs the engine for one job on a pseudo-terminal and shows what it writes.
-// All of the starting happens in the constructor, in the caller's thread;
-// the window shows itself when the child runs and stays hidden after a
-// failure, for the owner to Lock() and Quit().
+// Shows what one engine run writes, as it comes, and owns the run: closing
+// the window kills the engine. An editor starts the run itself and opens a
+// window only for a run that started (Open); the constructors start their
+// own run in the caller's thread and, when it fails, stay hidden for the
+// owner to Lock() and Quit().
 class VorlaTranscriptWindow : public BWindow {
 public:
 	// The environment is the one the provider gives (see below).
@@ -34,6 +37,17 @@ public:
 		const char* program, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
 	virtual ~VorlaTranscriptWindow();
+
+	// Starts `program`, named from the application's directory, for `job`
+	// in `run`; the end is reported to `owner` as kMsgRunFinished.
+	static status_t StartEngine(VorlaEngineRun& run, BLooper& owner,
+		const char* program, const VorlaAbstractJob& job,
+		const VorlaEnvironmentJob& environment);
+	// Shows the started `run` in a new window, which owns it from here on.
+	// When the window cannot show it, it kills the run, reports
+	// kMsgRunFailed to `owner` and quits: the messenger is then invalid.
+	static BMessenger Open(BPoint where, const char* title, BLooper& owner,
+		std::unique_ptr<VorlaEngineRun> run);
 
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
@@ -48,30 +62,20 @@ public:
 	static void SetEnvironmentProvider(EnvironmentProvider provider);
 
 private:
-	void Start(const char* program, const VorlaAbstractJob& job,
-		const VorlaEnvironmentJob& environment);
-	bool Load(char** arguments, long count, char** environment,
-		const char* directory);
-	void ShowTranscript();
+	VorlaTranscriptWindow(BPoint where, const char* title, BLooper& owner,
+		std::unique_ptr<VorlaEngineRun> run);
+
+	bool AttachTranscript();
 	void Fail();
 	void KillChild();
-	void ReapUnmonitoredChild();
-	bool OpenPTY(int& master, int& slave);
-	static int32 MonitorStub(void* window);
-	int32 Monitor();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
-	static int BadStdin();
 
 	BMessenger fOwner;
-	std::atomic<thread_id> fChild;
-	sem_id fEndSem;
-	thread_id fMonitorThread;
-	int fMaster;
+	std::unique_ptr<VorlaEngineRun> fRun;
 	FILE* fStream;
 	BScrollView* fScroller;
 
-	static int smBadStdin;
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };
 

@@ -13,21 +13,20 @@
 
 #include <Entry.h>
 #include <File.h>
-#include <FindDirectory.h>
 #include <Message.h>
 #include <OS.h>
 #include <Path.h>
 
 #include "JobCommands.h"
 #include "VoAbstractJob.h"
+#include "VoEngineRun.h"
 #include "VoEnvJob.h"
+#include "VoEnvironmentSettings.h"
 #include "VoJobClasses.h"
 
 namespace vorla_job {
 
 namespace {
-
-const char* const kSettingsName = "VorlaEnvironment";
 
 // The write end of the pipe the signal handler reports to.
 int sSignalPipe = -1;
@@ -40,16 +39,6 @@ note_signal(int signal)
 	ssize_t ignored = write(sSignalPipe, &number, 1);
 	(void)ignored;
 	errno = saved;
-}
-
-void
-release_vector(char** vector)
-{
-	if (vector == NULL)
-		return;
-	if (vector[0] != NULL)
-		delete[] vector[0];
-	delete[] vector;
 }
 
 // A pipe whose two ends are close-on-exec.
@@ -66,13 +55,10 @@ make_pipe(int ends[2], const char* file)
 VorlaEnvironmentJob
 start_up_environment()
 {
-	const directory_which candidates[] = {
-		B_USER_SETTINGS_DIRECTORY, B_COMMON_SETTINGS_DIRECTORY
-	};
-	for (directory_which which : candidates) {
+	for (int32 place = 0; place < VorlaEnvironmentSettings::kPlaceCount;
+			place++) {
 		BPath path;
-		if (find_directory(which, &path, false) != B_OK
-			|| path.Append(kSettingsName) != B_OK)
+		if (VorlaEnvironmentSettings::FindFile(place, path) != B_OK)
 			continue;
 		BEntry entry(path.Path(), false);
 		if (!entry.IsFile())
@@ -120,42 +106,6 @@ write_all(int fd, const char* data, size_t length)
 	return true;
 }
 
-// Starts the engine on the terminal's slave side, in the job's directory,
-// with standard input at its end, as the shell's transcript window does:
-// the child gets its descriptors and directory at its start, and
-// vorla-job's own stay as they are.
-thread_id
-load_engine(char** arguments, long count, char** environment,
-	const BPath& directory, int badStdin, int slave)
-{
-	const int descriptors[3] = { badStdin, slave, slave };
-	return load_image_etc((int32)count, (const char**)arguments,
-		(const char**)environment, descriptors,
-		directory.InitCheck() == B_OK ? directory.Path() : NULL);
-}
-
-struct Monitor {
-	thread_id	child;
-	status_t	status;
-	int			doneWrite;
-};
-
-int32
-monitor_stub(void* data)
-{
-	Monitor* monitor = static_cast<Monitor*>(data);
-	status_t status = B_OK;
-	status_t result;
-	while ((result = wait_for_thread(monitor->child, &status))
-			== B_INTERRUPTED) {
-	}
-	monitor->status = result == B_OK ? status : 127;
-	unsigned char byte = 1;
-	ssize_t ignored = write(monitor->doneWrite, &byte, 1);
-	(void)ignored;
-	return 0;
-}
-
 // One read of the terminal copied to standard output.
 enum CopyResult { kCopied, kTerminalClosed, kOutputClosed, kNothing };
 
@@ -172,6 +122,77 @@ copy_output(int master)
 		return kTerminalClosed;
 	return write_all(STDOUT_FILENO, buffer, (size_t)got)
 		? kCopied : kOutputClosed;
+}
+
+// What vorla-job says when the engine cannot be started.
+std::string
+start_failure(VorlaEngineRun::Step step, const std::string& program,
+	status_t status)
+{
+	switch (step) {
+		case VorlaEngineRun::kTerminalStep:
+			return "no pseudo-terminal: " + status_reason(status);
+		case VorlaEngineRun::kMonitorStep:
+			return "cannot follow the engine: " + status_reason(status);
+		case VorlaEngineRun::kEngineStep:
+			return escaped(program.c_str()) + ": " + status_reason(status);
+		default:
+			return status_reason(status);
+	}
+}
+
+// Copies the terminal to standard output until the engine has ended; a
+// signal caught meanwhile, or a standard output that has closed, aborts
+// the run. The signal caught, or 0.
+int
+follow(VorlaEngineRun& run, int signals)
+{
+	const int master = run.Master();
+	int caught = 0;
+	bool terminalOpen = true;
+	bool aborted = false;
+	for (;;) {
+		struct pollfd watched[3] = {
+			{ run.EndDescriptor(), POLLIN, 0 },
+			{ signals, POLLIN, 0 },
+			{ terminalOpen ? master : -1, POLLIN, 0 }
+		};
+		if (poll(watched, 3, -1) < 0) {
+			if (errno == EINTR)
+				continue;
+			break;
+		}
+		if (watched[1].revents != 0) {
+			unsigned char number = 0;
+			if (read(signals, &number, 1) == 1 && caught == 0)
+				caught = number;
+			if (!aborted) {
+				run.Abort();
+				aborted = true;
+			}
+		}
+		if (terminalOpen && watched[2].revents != 0) {
+			CopyResult result = copy_output(master);
+			if (result == kTerminalClosed)
+				terminalOpen = false;
+			else if (result == kOutputClosed && !aborted) {
+				run.Abort();
+				aborted = true;
+				terminalOpen = false;
+			}
+		}
+		if (watched[0].revents != 0)
+			break;
+	}
+
+	// The engine has ended; what it wrote last is still in the terminal.
+	// Children it left behind may keep the terminal open, so only what is
+	// there now is read.
+	fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
+	while (terminalOpen && copy_output(master) == kCopied) {
+	}
+	run.WaitForEnd();
+	return caught;
 }
 
 }	// namespace
@@ -221,22 +242,9 @@ run_job(int count, char** arguments)
 	const std::string programPath = program != NULL
 		? absolute_program(program) : default_program();
 	const VorlaEnvironmentJob environmentJob = start_up_environment();
-	const BPath directory = job->CurrentDirectory();
 
-	int badStdin[2];
-	make_pipe(badStdin, file);
-	close(badStdin[1]);
 	int signalPipe[2];
 	make_pipe(signalPipe, file);
-	int donePipe[2];
-	make_pipe(donePipe, file);
-
-	int master;
-	int slave;
-	status_t status = open_pseudo_terminal(&master, &slave);
-	if (status != B_OK)
-		fail(file, "no pseudo-terminal: " + status_reason(status));
-
 	// Caught from before the start, so that a Ctrl+C while the engine
 	// loads still aborts it.
 	sSignalPipe = signalPipe[1];
@@ -251,79 +259,16 @@ run_job(int count, char** arguments)
 	// A closed standard output shows as a failed write, which aborts.
 	signal(SIGPIPE, SIG_IGN);
 
-	long argumentCount = 0;
-	char** vector = job->CopyCommandArguments(programPath.c_str(),
-		argumentCount);
-	long unused = 0;
-	char** variables = environmentJob.CopyCommandArguments(NULL, unused);
-	thread_id child = load_engine(vector, argumentCount, variables, directory,
-		badStdin[0], slave);
-	release_vector(vector);
-	release_vector(variables);
-	close(slave);
-	close(badStdin[0]);
-	if (child < 0) {
-		close(master);
-		fail(file, escaped(programPath.c_str()) + ": "
-			+ status_reason(child));
-	}
-
-	Monitor monitor = { child, 0, donePipe[1] };
-	thread_id monitorThread = spawn_thread(monitor_stub, "monitor",
-		B_LOW_PRIORITY, &monitor);
-	if (monitorThread < 0 || resume_thread(monitorThread) != B_OK) {
-		send_signal(child, SIGKILL);
-		while (wait_for_thread(child, NULL) == B_INTERRUPTED) {
-		}
-		fail(file, "cannot follow the engine: " + status_reason(
-			monitorThread < 0 ? monitorThread : B_ERROR));
-	}
-
 	int caught = 0;
-	bool terminalOpen = true;
-	bool aborted = false;
-	for (;;) {
-		struct pollfd watched[3] = {
-			{ donePipe[0], POLLIN, 0 },
-			{ signalPipe[0], POLLIN, 0 },
-			{ terminalOpen ? master : -1, POLLIN, 0 }
-		};
-		if (poll(watched, 3, -1) < 0) {
-			if (errno == EINTR)
-				continue;
-			break;
-		}
-		if (watched[1].revents != 0) {
-			unsigned char number = 0;
-			if (read(signalPipe[0], &number, 1) == 1 && caught == 0)
-				caught = number;
-			if (!aborted) {
-				send_signal(child, SIGKILL);
-				aborted = true;
-			}
-		}
-		if (terminalOpen && watched[2].revents != 0) {
-			CopyResult result = copy_output(master);
-			if (result == kTerminalClosed)
-				terminalOpen = false;
-			else if (result == kOutputClosed && !aborted) {
-				send_signal(child, SIGKILL);
-				aborted = true;
-				terminalOpen = false;
-			}
-		}
-		if (watched[0].revents != 0)
-			break;
+	status_t exitStatus;
+	{
+		VorlaEngineRun run;
+		status_t status = run.Start(programPath.c_str(), *job, environmentJob);
+		if (status != B_OK)
+			fail(file, start_failure(run.FailedStep(), programPath, status));
+		caught = follow(run, signalPipe[0]);
+		exitStatus = run.ExitStatus();
 	}
-
-	// The engine has ended; what it wrote last is still in the terminal.
-	// Children it left behind may keep the terminal open, so only what is
-	// there now is read.
-	fcntl(master, F_SETFL, fcntl(master, F_GETFL) | O_NONBLOCK);
-	while (terminalOpen && copy_output(master) == kCopied) {
-	}
-	wait_for_thread(monitorThread, NULL);
-	close(master);
 
 	if (caught != 0) {
 		// Ended by the signal it was sent, as a shell or make expects of
@@ -334,7 +279,7 @@ run_job(int count, char** arguments)
 		sigaction(caught, &standard, NULL);
 		raise(caught);
 	}
-	return monitor.status;
+	return exitStatus;
 }
 
 }	// namespace vorla_job

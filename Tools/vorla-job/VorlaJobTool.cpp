@@ -20,6 +20,7 @@
 
 #include "JobCommands.h"
 #include "VoAbstractJob.h"
+#include "VoCommandArguments.h"
 #include "VoJobClasses.h"
 
 namespace vorla_job {
@@ -190,6 +191,8 @@ status_reason(status_t status)
 			return "file exists";
 		case B_NO_MEMORY:
 			return "out of memory";
+		case B_NO_MORE_FDS:
+			return "too many open files";
 		case B_BUSY:
 			return "busy";
 		case B_IO_ERROR:
@@ -366,16 +369,12 @@ list_arguments(const char* file, const char* program)
 		program = defaultProgram.c_str();
 	}
 
-	long count = 0;
-	char** vector = job->CopyCommandArguments(program, count);
+	const VorlaCommandArguments vector(*job, program);
 	std::string out;
-	for (long i = 0; vector[i] != NULL; i++) {
+	for (int32 i = 0; i < vector.Count(); i++) {
 		out += escaped(vector[i]);
 		out += '\n';
 	}
-	if (vector[0] != NULL)
-		delete[] vector[0];
-	delete[] vector;
 
 	fwrite(out.data(), 1, out.size(), stdout);
 	return 0;
