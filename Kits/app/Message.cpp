@@ -1198,7 +1198,7 @@ BMessage::_SetDropPoint(BPoint screenPoint)
 }
 
 
-// #pragma mark - Adding
+// #pragma mark - Items by type
 
 
 status_t
@@ -1237,166 +1237,6 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 
 
 status_t
-BMessage::AddString(const char* name, const char* string)
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	return AddData(name, B_STRING_TYPE, string, strlen(string) + 1, false);
-}
-
-
-status_t
-BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt64(const char* name, int64 value)
-{
-	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddBool(const char* name, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return AddData(name, B_BOOL_TYPE, &byte, 1);
-}
-
-
-status_t
-BMessage::AddFloat(const char* name, float value)
-{
-	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddDouble(const char* name, double value)
-{
-	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddPointer(const char* name, const void* pointer)
-{
-	uint64 value = (uint64)(uintptr_t)pointer;
-	return AddData(name, B_POINTER_TYPE, &value, sizeof(value));
-}
-
-
-namespace {
-
-status_t
-flatten_ref(const entry_ref* ref, std::string& out)
-{
-	if (ref == NULL)
-		return B_BAD_VALUE;
-	// The device of an untitled ref is -1 and must stay -1.
-	int32 device = (int32)ref->device;
-	int64 directory = (int64)ref->directory;
-	const char* name = ref->name != NULL ? ref->name : "";
-	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
-	out.append((const char*)&device, 4);
-	out.append((const char*)&directory, 8);
-	out.append(name, strlen(name) + 1);
-	out.append(path, strlen(path) + 1);
-	return B_OK;
-}
-
-
-status_t
-unflatten_ref(const void* data, ssize_t size, entry_ref* ref)
-{
-	int32 device;
-	int64 directory;
-	const char* name;
-	const char* path;
-	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
-		return B_BAD_DATA;
-	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
-	if (path[0] != '\0') {
-		status_t status = result.set_directory_path(path);
-		if (status != B_OK)
-			return status;
-	}
-	*ref = result;
-	return B_OK;
-}
-
-}	// namespace
-
-
-status_t
-BMessage::AddRef(const char* name, const entry_ref* ref)
-{
-	std::string bytes;
-	try {
-		status_t status = flatten_ref(ref, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return AddData(name, B_REF_TYPE, bytes.data(), bytes.size(), false);
-}
-
-
-status_t
-BMessage::AddMessage(const char* name, const BMessage* message)
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	std::vector<char> bytes;
-	try {
-		status_t status = MessageCodec::Flatten(*message, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return AddData(name, B_MESSAGE_TYPE, bytes.data(), bytes.size(), false);
-}
-
-
-status_t
-BMessage::AddPoint(const char* name, BPoint point)
-{
-	float values[2] = {point.x, point.y};
-	return AddData(name, B_POINT_TYPE, values, sizeof(values));
-}
-
-
-status_t
-BMessage::AddRect(const char* name, BRect rect)
-{
-	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-	return AddData(name, B_RECT_TYPE, values, sizeof(values));
-}
-
-
-// #pragma mark - Removing
-
-
-status_t
 BMessage::RemoveData(const char* name, int32 index)
 {
 	if (name == NULL || index < 0)
@@ -1425,9 +1265,6 @@ BMessage::RemoveName(const char* name)
 	fFields->Remove(field);
 	return B_OK;
 }
-
-
-// #pragma mark - Finding
 
 
 status_t
@@ -1472,285 +1309,6 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 		*data = NULL;
 	return status;
 }
-
-
-namespace {
-
-// Copies a fixed-size item out of a message, refusing one of the wrong size.
-template<typename T>
-status_t
-find_value(const BMessage& message, const char* name, type_code type, int32 index,
-	T* value)
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = message.FindData(name, type, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if ((size_t)size != sizeof(T))
-		return B_BAD_DATA;
-	memcpy(value, data, sizeof(T));
-	return B_OK;
-}
-
-}	// namespace
-
-
-status_t
-BMessage::FindString(const char* name, const char** string) const
-{
-	return FindString(name, 0, string);
-}
-
-
-status_t
-BMessage::FindString(const char* name, int32 index, const char** string) const
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (size == 0 || ((const char*)data)[size - 1] != '\0')
-		return B_BAD_DATA;
-	*string = (const char*)data;
-	return B_OK;
-}
-
-
-status_t
-BMessage::FindInt8(const char* name, int8* value) const
-{
-	return find_value(*this, name, B_INT8_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	return find_value(*this, name, B_INT8_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt16(const char* name, int16* value) const
-{
-	return find_value(*this, name, B_INT16_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	return find_value(*this, name, B_INT16_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt32(const char* name, int32* value) const
-{
-	return find_value(*this, name, B_INT32_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	return find_value(*this, name, B_INT32_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt64(const char* name, int64* value) const
-{
-	return find_value(*this, name, B_INT64_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt64(const char* name, int32 index, int64* value) const
-{
-	return find_value(*this, name, B_INT64_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindBool(const char* name, bool* value) const
-{
-	return FindBool(name, 0, value);
-}
-
-
-status_t
-BMessage::FindBool(const char* name, int32 index, bool* value) const
-{
-	uint8 byte;
-	if (value == NULL)
-		return B_BAD_VALUE;
-	status_t status = find_value(*this, name, B_BOOL_TYPE, index, &byte);
-	if (status == B_OK)
-		*value = byte != 0;
-	return status;
-}
-
-
-status_t
-BMessage::FindFloat(const char* name, float* value) const
-{
-	return find_value(*this, name, B_FLOAT_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindFloat(const char* name, int32 index, float* value) const
-{
-	return find_value(*this, name, B_FLOAT_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindDouble(const char* name, double* value) const
-{
-	return find_value(*this, name, B_DOUBLE_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	return find_value(*this, name, B_DOUBLE_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindPointer(const char* name, void** pointer) const
-{
-	return FindPointer(name, 0, pointer);
-}
-
-
-status_t
-BMessage::FindPointer(const char* name, int32 index, void** pointer) const
-{
-	if (pointer == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_POINTER_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (size == 8) {
-		uint64 value;
-		memcpy(&value, data, 8);
-		*pointer = (void*)(uintptr_t)value;
-	} else if (size == 4) {
-		uint32 value;
-		memcpy(&value, data, 4);
-		*pointer = (void*)(uintptr_t)value;
-	} else
-		return B_BAD_DATA;
-	return B_OK;
-}
-
-
-status_t
-BMessage::FindRef(const char* name, entry_ref* ref) const
-{
-	return FindRef(name, 0, ref);
-}
-
-
-status_t
-BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
-{
-	if (ref == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	try {
-		return unflatten_ref(data, size, ref);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-}
-
-
-status_t
-BMessage::FindMessage(const char* name, BMessage* message) const
-{
-	return FindMessage(name, 0, message);
-}
-
-
-status_t
-BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (message == this) {
-		BMessage nested;
-		status = nested.Unflatten((const char*)data, size);
-		if (status == B_OK)
-			*message = nested;
-		return status;
-	}
-	return message->Unflatten((const char*)data, size);
-}
-
-
-status_t
-BMessage::FindPoint(const char* name, BPoint* point) const
-{
-	return FindPoint(name, 0, point);
-}
-
-
-status_t
-BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
-{
-	if (point == NULL)
-		return B_BAD_VALUE;
-	float values[2];
-	status_t status = find_value(*this, name, B_POINT_TYPE, index, &values);
-	if (status == B_OK)
-		point->Set(values[0], values[1]);
-	return status;
-}
-
-
-status_t
-BMessage::FindRect(const char* name, BRect* rect) const
-{
-	return FindRect(name, 0, rect);
-}
-
-
-status_t
-BMessage::FindRect(const char* name, int32 index, BRect* rect) const
-{
-	if (rect == NULL)
-		return B_BAD_VALUE;
-	float values[4];
-	status_t status = find_value(*this, name, B_RECT_TYPE, index, &values);
-	if (status == B_OK)
-		rect->Set(values[0], values[1], values[2], values[3]);
-	return status;
-}
-
-
-// #pragma mark - Replacing
 
 
 status_t
@@ -1803,225 +1361,6 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 }
 
 
-status_t
-BMessage::ReplaceString(const char* name, const char* string)
-{
-	return ReplaceString(name, 0, string);
-}
-
-
-status_t
-BMessage::ReplaceString(const char* name, int32 index, const char* string)
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	return _ReplaceItem(name, B_STRING_TYPE, index, string, strlen(string) + 1);
-}
-
-
-status_t
-BMessage::ReplaceInt8(const char* name, int8 value)
-{
-	return _ReplaceItem(name, B_INT8_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
-{
-	return _ReplaceItem(name, B_INT8_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt16(const char* name, int16 value)
-{
-	return _ReplaceItem(name, B_INT16_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
-{
-	return _ReplaceItem(name, B_INT16_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 value)
-{
-	return _ReplaceItem(name, B_INT32_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
-{
-	return _ReplaceItem(name, B_INT32_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt64(const char* name, int64 value)
-{
-	return _ReplaceItem(name, B_INT64_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return _ReplaceItem(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceBool(const char* name, bool value)
-{
-	return ReplaceBool(name, 0, value);
-}
-
-
-status_t
-BMessage::ReplaceBool(const char* name, int32 index, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return _ReplaceItem(name, B_BOOL_TYPE, index, &byte, 1);
-}
-
-
-status_t
-BMessage::ReplaceFloat(const char* name, float value)
-{
-	return _ReplaceItem(name, B_FLOAT_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceFloat(const char* name, int32 index, float value)
-{
-	return _ReplaceItem(name, B_FLOAT_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceDouble(const char* name, double value)
-{
-	return _ReplaceItem(name, B_DOUBLE_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceDouble(const char* name, int32 index, double value)
-{
-	return _ReplaceItem(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplacePointer(const char* name, const void* pointer)
-{
-	return ReplacePointer(name, 0, pointer);
-}
-
-
-status_t
-BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
-{
-	if (name == NULL)
-		return B_BAD_VALUE;
-	Field* field = fFields->Find(name);
-	if (field != NULL && field->type == B_POINTER_TYPE && field->itemSize == 4) {
-		// A pointer field read from a 32-bit sender keeps its width.
-		uint32 narrow = (uint32)(uintptr_t)pointer;
-		if ((uintptr_t)narrow != (uintptr_t)pointer)
-			return B_BAD_VALUE;
-		return _ReplaceItem(name, B_POINTER_TYPE, index, &narrow, 4);
-	}
-	uint64 value = (uint64)(uintptr_t)pointer;
-	return _ReplaceItem(name, B_POINTER_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceRef(const char* name, const entry_ref* ref)
-{
-	return ReplaceRef(name, 0, ref);
-}
-
-
-status_t
-BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
-{
-	std::string bytes;
-	try {
-		status_t status = flatten_ref(ref, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return _ReplaceItem(name, B_REF_TYPE, index, bytes.data(), bytes.size());
-}
-
-
-status_t
-BMessage::ReplaceMessage(const char* name, const BMessage* message)
-{
-	return ReplaceMessage(name, 0, message);
-}
-
-
-status_t
-BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	std::vector<char> bytes;
-	try {
-		status_t status = MessageCodec::Flatten(*message, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return _ReplaceItem(name, B_MESSAGE_TYPE, index, bytes.data(), bytes.size());
-}
-
-
-status_t
-BMessage::ReplacePoint(const char* name, BPoint point)
-{
-	return ReplacePoint(name, 0, point);
-}
-
-
-status_t
-BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
-{
-	float values[2] = {point.x, point.y};
-	return _ReplaceItem(name, B_POINT_TYPE, index, values, sizeof(values));
-}
-
-
-status_t
-BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	return ReplaceRect(name, 0, rect);
-}
-
-
-status_t
-BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
-{
-	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-	return _ReplaceItem(name, B_RECT_TYPE, index, values, sizeof(values));
-}
-
-
-// #pragma mark - Testing and defaults
-
-
 bool
 BMessage::HasData(const char* name, type_code type, int32 index) const
 {
@@ -2029,201 +1368,435 @@ BMessage::HasData(const char* name, type_code type, int32 index) const
 }
 
 
-bool
-BMessage::HasString(const char* name, int32 index) const
+namespace {
+
+status_t
+flatten_ref(const entry_ref* ref, std::string& out)
 {
-	return HasData(name, B_STRING_TYPE, index);
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	// The device of an untitled ref is -1 and must stay -1.
+	int32 device = (int32)ref->device;
+	int64 directory = (int64)ref->directory;
+	const char* name = ref->name != NULL ? ref->name : "";
+	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
+	out.append((const char*)&device, 4);
+	out.append((const char*)&directory, 8);
+	out.append(name, strlen(name) + 1);
+	out.append(path, strlen(path) + 1);
+	return B_OK;
 }
 
 
-bool
-BMessage::HasInt8(const char* name, int32 index) const
+status_t
+unflatten_ref(const void* data, ssize_t size, entry_ref* ref)
 {
-	return HasData(name, B_INT8_TYPE, index);
+	int32 device;
+	int64 directory;
+	const char* name;
+	const char* path;
+	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
+		return B_BAD_DATA;
+	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
+	if (path[0] != '\0') {
+		status_t status = result.set_directory_path(path);
+		if (status != B_OK)
+			return status;
+	}
+	*ref = result;
+	return B_OK;
 }
 
 
-bool
-BMessage::HasInt16(const char* name, int32 index) const
+// How the items of a type are kept. Item<T> names the type code, whether
+// every item has one size, the type the adding calls take (In), and the
+// item's bytes both ways: Encode hands them to `use`, or says why there are
+// none; Decode refuses bytes of another size or shape with B_BAD_DATA and
+// writes the value only when it succeeds.
+template<typename T>
+struct Item;
+
+
+// Numbers are kept as they lie in memory.
+template<typename T, type_code Type>
+struct NumberItem {
+	typedef T In;
+	static constexpr type_code kType = Type;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(T value, Use use)
+	{
+		return use(&value, sizeof(value));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, T* value)
+	{
+		if ((size_t)size != sizeof(T))
+			return B_BAD_DATA;
+		memcpy(value, data, sizeof(T));
+		return B_OK;
+	}
+};
+
+template<> struct Item<int8> : NumberItem<int8, B_INT8_TYPE> {};
+template<> struct Item<int16> : NumberItem<int16, B_INT16_TYPE> {};
+template<> struct Item<int32> : NumberItem<int32, B_INT32_TYPE> {};
+template<> struct Item<int64> : NumberItem<int64, B_INT64_TYPE> {};
+template<> struct Item<float> : NumberItem<float, B_FLOAT_TYPE> {};
+template<> struct Item<double> : NumberItem<double, B_DOUBLE_TYPE> {};
+
+
+// A bool is one byte, 0 or 1; any other byte read is true.
+template<>
+struct Item<bool> {
+	typedef bool In;
+	static constexpr type_code kType = B_BOOL_TYPE;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(bool value, Use use)
+	{
+		uint8 byte = value ? 1 : 0;
+		return use(&byte, 1);
+	}
+
+	static status_t Decode(const void* data, ssize_t size, bool* value)
+	{
+		if (size != 1)
+			return B_BAD_DATA;
+		*value = *(const uint8*)data != 0;
+		return B_OK;
+	}
+};
+
+
+// Points and rectangles are their coordinates as floats, x before y.
+template<>
+struct Item<BPoint> {
+	typedef BPoint In;
+	static constexpr type_code kType = B_POINT_TYPE;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(BPoint point, Use use)
+	{
+		float values[2] = {point.x, point.y};
+		return use(values, sizeof(values));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, BPoint* point)
+	{
+		float values[2];
+		if ((size_t)size != sizeof(values))
+			return B_BAD_DATA;
+		memcpy(values, data, sizeof(values));
+		point->Set(values[0], values[1]);
+		return B_OK;
+	}
+};
+
+
+template<>
+struct Item<BRect> {
+	typedef BRect In;
+	static constexpr type_code kType = B_RECT_TYPE;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(BRect rect, Use use)
+	{
+		float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
+		return use(values, sizeof(values));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, BRect* rect)
+	{
+		float values[4];
+		if ((size_t)size != sizeof(values))
+			return B_BAD_DATA;
+		memcpy(values, data, sizeof(values));
+		rect->Set(values[0], values[1], values[2], values[3]);
+		return B_OK;
+	}
+};
+
+
+// A pointer is written in 64 bits; one read from a 32-bit sender has 32,
+// and replacing it keeps that width.
+template<>
+struct Item<void*> {
+	typedef const void* In;
+	static constexpr type_code kType = B_POINTER_TYPE;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(const void* pointer, Use use)
+	{
+		uint64 value = (uint64)(uintptr_t)pointer;
+		return use(&value, sizeof(value));
+	}
+
+	template<typename Use>
+	static status_t EncodeReplacing(const BMessage& message, const char* name,
+		const void* pointer, Use use)
+	{
+		type_code type;
+		bool fixedSize = false;
+		const void* data;
+		ssize_t width;
+		if (message.GetInfo(name, &type, &fixedSize) != B_OK || type != kType
+			|| !fixedSize || message.FindData(name, kType, &data, &width) != B_OK
+			|| width != 4) {
+			return Encode(pointer, use);
+		}
+		uint32 narrow = (uint32)(uintptr_t)pointer;
+		if ((uintptr_t)narrow != (uintptr_t)pointer)
+			return B_BAD_VALUE;
+		return use(&narrow, sizeof(narrow));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, void** pointer)
+	{
+		if (size == 8) {
+			uint64 value;
+			memcpy(&value, data, 8);
+			*pointer = (void*)(uintptr_t)value;
+		} else if (size == 4) {
+			uint32 value;
+			memcpy(&value, data, 4);
+			*pointer = (void*)(uintptr_t)value;
+		} else
+			return B_BAD_DATA;
+		return B_OK;
+	}
+};
+
+
+// A string is kept with its NUL; one read without it is refused.
+template<>
+struct Item<const char*> {
+	typedef const char* In;
+	static constexpr type_code kType = B_STRING_TYPE;
+	static constexpr bool kFixedSize = false;
+
+	template<typename Use>
+	static status_t Encode(const char* string, Use use)
+	{
+		if (string == NULL)
+			return B_BAD_VALUE;
+		return use(string, strlen(string) + 1);
+	}
+
+	static status_t Decode(const void* data, ssize_t size, const char** string)
+	{
+		if (size == 0 || ((const char*)data)[size - 1] != '\0')
+			return B_BAD_DATA;
+		*string = (const char*)data;
+		return B_OK;
+	}
+};
+
+
+template<>
+struct Item<entry_ref> {
+	typedef const entry_ref* In;
+	static constexpr type_code kType = B_REF_TYPE;
+	static constexpr bool kFixedSize = false;
+
+	template<typename Use>
+	static status_t Encode(const entry_ref* ref, Use use)
+	{
+		std::string bytes;
+		try {
+			status_t status = flatten_ref(ref, bytes);
+			if (status != B_OK)
+				return status;
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		return use(bytes.data(), bytes.size());
+	}
+
+	static status_t Decode(const void* data, ssize_t size, entry_ref* ref)
+	{
+		try {
+			return unflatten_ref(data, size, ref);
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+	}
+};
+
+
+// A message is kept flattened. Unflatten reads the whole item before it
+// drops the fields it replaces, so a message may be found into itself.
+template<>
+struct Item<BMessage> {
+	typedef const BMessage* In;
+	static constexpr type_code kType = B_MESSAGE_TYPE;
+	static constexpr bool kFixedSize = false;
+
+	template<typename Use>
+	static status_t Encode(const BMessage* message, Use use)
+	{
+		if (message == NULL)
+			return B_BAD_VALUE;
+		std::vector<char> bytes;
+		try {
+			status_t status = MessageCodec::Flatten(*message, bytes);
+			if (status != B_OK)
+				return status;
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		return use(bytes.data(), bytes.size());
+	}
+
+	static status_t Decode(const void* data, ssize_t size, BMessage* message)
+	{
+		return message->Unflatten((const char*)data, size);
+	}
+};
+
+
+// The families, each written once for every type.
+
+template<typename T>
+status_t
+add_item(BMessage& message, const char* name, typename Item<T>::In value)
 {
-	return HasData(name, B_INT16_TYPE, index);
+	return Item<T>::Encode(value, [&](const void* data, size_t size) {
+		return message.AddData(name, Item<T>::kType, data, size, Item<T>::kFixedSize);
+	});
 }
 
 
-bool
-BMessage::HasInt32(const char* name, int32 index) const
+template<typename T>
+status_t
+find_item(const BMessage& message, const char* name, int32 index, T* value)
 {
-	return HasData(name, B_INT32_TYPE, index);
+	if (value == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, Item<T>::kType, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	return Item<T>::Decode(data, size, value);
 }
 
 
-bool
-BMessage::HasInt64(const char* name, int32 index) const
+template<typename T>
+status_t
+replace_item(BMessage& message, const char* name, int32 index,
+	typename Item<T>::In value)
 {
-	return HasData(name, B_INT64_TYPE, index);
+	auto replace = [&](const void* data, size_t size) {
+		return message.ReplaceData(name, Item<T>::kType, index, data, size);
+	};
+	if constexpr (requires { Item<T>::EncodeReplacing(message, name, value, replace); })
+		return Item<T>::EncodeReplacing(message, name, value, replace);
+	else
+		return Item<T>::Encode(value, replace);
 }
 
 
-bool
-BMessage::HasBool(const char* name, int32 index) const
+template<typename T>
+typename Item<T>::In
+get_item(const BMessage& message, const char* name, int32 index,
+	typename Item<T>::In defaultValue)
 {
-	return HasData(name, B_BOOL_TYPE, index);
+	T value;
+	return find_item(message, name, index, &value) == B_OK ? value : defaultValue;
 }
 
-
-bool
-BMessage::HasFloat(const char* name, int32 index) const
-{
-	return HasData(name, B_FLOAT_TYPE, index);
-}
+}	// namespace
 
 
-bool
-BMessage::HasDouble(const char* name, int32 index) const
-{
-	return HasData(name, B_DOUBLE_TYPE, index);
-}
+// One row a type: the name its accessors carry, and the type Find gives.
+#define MESSAGE_ITEM_TYPES(ROW) \
+	ROW(String, const char*) \
+	ROW(Int8, int8) \
+	ROW(Int16, int16) \
+	ROW(Int32, int32) \
+	ROW(Int64, int64) \
+	ROW(Bool, bool) \
+	ROW(Float, float) \
+	ROW(Double, double) \
+	ROW(Pointer, void*) \
+	ROW(Ref, entry_ref) \
+	ROW(Message, BMessage) \
+	ROW(Point, BPoint) \
+	ROW(Rect, BRect)
 
 
-bool
-BMessage::HasPointer(const char* name, int32 index) const
-{
-	return HasData(name, B_POINTER_TYPE, index);
-}
+#define MESSAGE_ITEM_ACCESSORS(Name, T) \
+	status_t \
+	BMessage::Add##Name(const char* name, Item<T>::In value) \
+	{ \
+		return add_item<T>(*this, name, value); \
+	} \
+	\
+	status_t \
+	BMessage::Find##Name(const char* name, T* value) const \
+	{ \
+		return find_item<T>(*this, name, 0, value); \
+	} \
+	\
+	status_t \
+	BMessage::Find##Name(const char* name, int32 index, T* value) const \
+	{ \
+		return find_item<T>(*this, name, index, value); \
+	} \
+	\
+	status_t \
+	BMessage::Replace##Name(const char* name, Item<T>::In value) \
+	{ \
+		return replace_item<T>(*this, name, 0, value); \
+	} \
+	\
+	status_t \
+	BMessage::Replace##Name(const char* name, int32 index, Item<T>::In value) \
+	{ \
+		return replace_item<T>(*this, name, index, value); \
+	} \
+	\
+	bool \
+	BMessage::Has##Name(const char* name, int32 index) const \
+	{ \
+		return HasData(name, Item<T>::kType, index); \
+	}
+
+MESSAGE_ITEM_TYPES(MESSAGE_ITEM_ACCESSORS)
 
 
-bool
-BMessage::HasRef(const char* name, int32 index) const
-{
-	return HasData(name, B_REF_TYPE, index);
-}
+#define MESSAGE_ITEM_GETTER(Name, T) \
+	Item<T>::In \
+	BMessage::Get##Name(const char* name, Item<T>::In defaultValue) const \
+	{ \
+		return get_item<T>(*this, name, 0, defaultValue); \
+	}
 
+#define MESSAGE_ITEM_GETTER_AT(Name, T) \
+	Item<T>::In \
+	BMessage::Get##Name(const char* name, int32 index, Item<T>::In defaultValue) const \
+	{ \
+		return get_item<T>(*this, name, index, defaultValue); \
+	}
 
-bool
-BMessage::HasMessage(const char* name, int32 index) const
-{
-	return HasData(name, B_MESSAGE_TYPE, index);
-}
-
-
-bool
-BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
-
-
-bool
-BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-
-const char*
-BMessage::GetString(const char* name, const char* defaultValue) const
-{
-	return GetString(name, 0, defaultValue);
-}
-
-
-const char*
-BMessage::GetString(const char* name, int32 index, const char* defaultValue) const
-{
-	const char* value;
-	return FindString(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-int8
-BMessage::GetInt8(const char* name, int8 defaultValue) const
-{
-	int8 value;
-	return FindInt8(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-int16
-BMessage::GetInt16(const char* name, int16 defaultValue) const
-{
-	int16 value;
-	return FindInt16(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-int32
-BMessage::GetInt32(const char* name, int32 defaultValue) const
-{
-	return GetInt32(name, 0, defaultValue);
-}
-
-
-int32
-BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-int64
-BMessage::GetInt64(const char* name, int64 defaultValue) const
-{
-	int64 value;
-	return FindInt64(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-bool
-BMessage::GetBool(const char* name, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-float
-BMessage::GetFloat(const char* name, float defaultValue) const
-{
-	float value;
-	return FindFloat(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-double
-BMessage::GetDouble(const char* name, double defaultValue) const
-{
-	return GetDouble(name, 0, defaultValue);
-}
-
-
-double
-BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
-{
-	double value;
-	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-const void*
-BMessage::GetPointer(const char* name, const void* defaultValue) const
-{
-	void* value;
-	return FindPointer(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-BPoint
-BMessage::GetPoint(const char* name, BPoint defaultValue) const
-{
-	BPoint value;
-	return FindPoint(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-BRect
-BMessage::GetRect(const char* name, BRect defaultValue) const
-{
-	BRect value;
-	return FindRect(name, &value) == B_OK ? value : defaultValue;
-}
+// The getters with a default are those callers have needed.
+MESSAGE_ITEM_GETTER(String, const char*)
+MESSAGE_ITEM_GETTER_AT(String, const char*)
+MESSAGE_ITEM_GETTER(Int8, int8)
+MESSAGE_ITEM_GETTER(Int16, int16)
+MESSAGE_ITEM_GETTER(Int32, int32)
+MESSAGE_ITEM_GETTER_AT(Int32, int32)
+MESSAGE_ITEM_GETTER(Int64, int64)
+MESSAGE_ITEM_GETTER(Bool, bool)
+MESSAGE_ITEM_GETTER(Float, float)
+MESSAGE_ITEM_GETTER(Double, double)
+MESSAGE_ITEM_GETTER_AT(Double, double)
+MESSAGE_ITEM_GETTER(Pointer, void*)
+MESSAGE_ITEM_GETTER(Point, BPoint)
+MESSAGE_ITEM_GETTER(Rect, BRect)
