@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -168,34 +169,48 @@ swap_word_size(type_code type, size_t itemSize)
 }
 
 
+template<typename T>
+void
+swap_each(char* data, size_t size, T (*swap)(T))
+{
+	for (size_t i = 0; i + sizeof(T) <= size; i += sizeof(T)) {
+		T value;
+		memcpy(&value, data + i, sizeof(T));
+		value = swap(value);
+		memcpy(data + i, &value, sizeof(T));
+	}
+}
+
+
 void
 swap_words(char* data, size_t size, size_t wordSize)
 {
-	for (size_t i = 0; i + wordSize <= size; i += wordSize) {
-		switch (wordSize) {
-			case 2: {
-				uint16 value;
-				memcpy(&value, data + i, 2);
-				value = swap16(value);
-				memcpy(data + i, &value, 2);
-				break;
-			}
-			case 4: {
-				uint32 value;
-				memcpy(&value, data + i, 4);
-				value = swap32(value);
-				memcpy(data + i, &value, 4);
-				break;
-			}
-			case 8: {
-				uint64 value;
-				memcpy(&value, data + i, 8);
-				value = swap64(value);
-				memcpy(data + i, &value, 8);
-				break;
-			}
-		}
+	switch (wordSize) {
+		case 2:
+			swap_each(data, size, swap16);
+			break;
+		case 4:
+			swap_each(data, size, swap32);
+			break;
+		case 8:
+			swap_each(data, size, swap64);
+			break;
 	}
+}
+
+
+// The size a flattened message's header announces, in either byte order.
+status_t
+announced_size(const uint8* header, uint32* size)
+{
+	uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
+		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
+	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
+		return B_NOT_A_MESSAGE;
+	memcpy(size, header + 8, 4);
+	if (magic == kSwappedMessageMagic)
+		*size = swap32(*size);
+	return B_OK;
 }
 
 
@@ -770,17 +785,11 @@ BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) con
 status_t
 BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
-	Field* field = name != NULL ? fFields->Find(name) : NULL;
-	if (field == NULL) {
-		if (typeFound != NULL)
-			*typeFound = B_ANY_TYPE;
-		return name != NULL ? B_NAME_NOT_FOUND : B_BAD_VALUE;
-	}
-	if (typeFound != NULL)
-		*typeFound = field->type;
-	if (fixedSize != NULL)
-		*fixedSize = field->fixedSize;
-	return B_OK;
+	int32 count;
+	status_t status = GetInfo(name, typeFound, &count);
+	if (status == B_OK && fixedSize != NULL)
+		*fixedSize = fFields->Find(name)->fixedSize;
+	return status;
 }
 
 
@@ -1050,20 +1059,31 @@ MessageCodec::Flatten(uint32 what, const FieldList& list, std::vector<char>& out
 }
 
 
+namespace {
+
+status_t
+flatten_whole(const BMessage& message, std::vector<char>& out)
+{
+	try {
+		out.reserve(message.FlattenedSize());
+		return MessageCodec::Flatten(message, out);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+}
+
+}	// namespace
+
+
 status_t
 BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
 	std::vector<char> out;
-	try {
-		out.reserve(FlattenedSize());
-		status_t status = MessageCodec::Flatten(what, *fFields, out);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
+	status_t status = flatten_whole(*this, out);
+	if (status != B_OK)
+		return status;
 	if ((size_t)size < out.size())
 		return B_BAD_VALUE;
 	memcpy(buffer, out.data(), out.size());
@@ -1079,16 +1099,11 @@ BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 	if (stream == NULL)
 		return B_BAD_VALUE;
 	std::vector<char> out;
-	try {
-		out.reserve(FlattenedSize());
-		status_t status = MessageCodec::Flatten(what, *fFields, out);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
+	status_t status = flatten_whole(*this, out);
+	if (status != B_OK)
+		return status;
 	size_t written;
-	status_t status = stream->WriteExactly(out.data(), out.size(), &written);
+	status = stream->WriteExactly(out.data(), out.size(), &written);
 	if (size != NULL)
 		*size = (ssize_t)written;
 	return status;
@@ -1100,15 +1115,10 @@ BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == NULL)
 		return B_BAD_VALUE;
-	const uint8* bytes = (const uint8*)flatBuffer;
-	uint32 magic = (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16)
-		| ((uint32)bytes[3] << 24);
-	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
-		return B_NOT_A_MESSAGE;
 	uint32 size;
-	memcpy(&size, flatBuffer + 8, 4);
-	if (magic == kSwappedMessageMagic)
-		size = swap32(size);
+	status_t status = announced_size((const uint8*)flatBuffer, &size);
+	if (status != B_OK)
+		return status;
 	if (size > (uint32)INT32_MAX)
 		return B_BAD_DATA;
 	return Unflatten(flatBuffer, (ssize_t)size);
@@ -1152,14 +1162,10 @@ BMessage::Unflatten(BDataIO* stream)
 	status_t status = stream->ReadExactly(header, sizeof(header));
 	if (status != B_OK)
 		return status;
-	uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
-		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
-	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
-		return B_NOT_A_MESSAGE;
 	uint32 size;
-	memcpy(&size, header + 8, 4);
-	if (magic == kSwappedMessageMagic)
-		size = swap32(size);
+	status = announced_size(header, &size);
+	if (status != B_OK)
+		return status;
 	if (size < kBaseHeaderSize + 1 || size > (uint32)kMaxStreamMessageSize)
 		return B_BAD_DATA;
 
@@ -1370,44 +1376,6 @@ BMessage::HasData(const char* name, type_code type, int32 index) const
 
 namespace {
 
-status_t
-flatten_ref(const entry_ref* ref, std::string& out)
-{
-	if (ref == NULL)
-		return B_BAD_VALUE;
-	// The device of an untitled ref is -1 and must stay -1.
-	int32 device = (int32)ref->device;
-	int64 directory = (int64)ref->directory;
-	const char* name = ref->name != NULL ? ref->name : "";
-	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
-	out.append((const char*)&device, 4);
-	out.append((const char*)&directory, 8);
-	out.append(name, strlen(name) + 1);
-	out.append(path, strlen(path) + 1);
-	return B_OK;
-}
-
-
-status_t
-unflatten_ref(const void* data, ssize_t size, entry_ref* ref)
-{
-	int32 device;
-	int64 directory;
-	const char* name;
-	const char* path;
-	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
-		return B_BAD_DATA;
-	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
-	if (path[0] != '\0') {
-		status_t status = result.set_directory_path(path);
-		if (status != B_OK)
-			return status;
-	}
-	*ref = result;
-	return B_OK;
-}
-
-
 // How the items of a type are kept. Item<T> names the type code, whether
 // every item has one size, the type the adding calls take (In), and the
 // item's bytes both ways: Encode hands them to `use`, or says why there are
@@ -1417,9 +1385,25 @@ template<typename T>
 struct Item;
 
 
-// Numbers are kept as they lie in memory.
-template<typename T, type_code Type>
-struct NumberItem {
+// What an item of one size holds: numbers as they lie in memory, a bool as
+// one byte (any byte but 0 reads as true), points and rectangles as their
+// coordinates, x before y.
+typedef std::array<float, 2> PointFloats;
+typedef std::array<float, 4> RectFloats;
+
+template<typename T> T stored(T value) { return value; }
+uint8 stored(bool value) { return value ? 1 : 0; }
+PointFloats stored(BPoint point) { return {point.x, point.y}; }
+RectFloats stored(BRect rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+template<typename T> void restore(T* value, T bytes) { *value = bytes; }
+void restore(bool* value, uint8 byte) { *value = byte != 0; }
+void restore(BPoint* point, PointFloats xy) { point->Set(xy[0], xy[1]); }
+void restore(BRect* rect, RectFloats sides) { rect->Set(sides[0], sides[1], sides[2], sides[3]); }
+
+
+template<typename T, type_code Type, typename Stored = T>
+struct FixedSizeItem {
 	typedef T In;
 	static constexpr type_code kType = Type;
 	static constexpr bool kFixedSize = true;
@@ -1427,99 +1411,30 @@ struct NumberItem {
 	template<typename Use>
 	static status_t Encode(T value, Use use)
 	{
-		return use(&value, sizeof(value));
+		Stored bytes = stored(value);
+		return use(&bytes, sizeof(bytes));
 	}
 
 	static status_t Decode(const void* data, ssize_t size, T* value)
 	{
-		if ((size_t)size != sizeof(T))
+		Stored bytes;
+		if ((size_t)size != sizeof(bytes))
 			return B_BAD_DATA;
-		memcpy(value, data, sizeof(T));
+		memcpy(&bytes, data, sizeof(bytes));
+		restore(value, bytes);
 		return B_OK;
 	}
 };
 
-template<> struct Item<int8> : NumberItem<int8, B_INT8_TYPE> {};
-template<> struct Item<int16> : NumberItem<int16, B_INT16_TYPE> {};
-template<> struct Item<int32> : NumberItem<int32, B_INT32_TYPE> {};
-template<> struct Item<int64> : NumberItem<int64, B_INT64_TYPE> {};
-template<> struct Item<float> : NumberItem<float, B_FLOAT_TYPE> {};
-template<> struct Item<double> : NumberItem<double, B_DOUBLE_TYPE> {};
-
-
-// A bool is one byte, 0 or 1; any other byte read is true.
-template<>
-struct Item<bool> {
-	typedef bool In;
-	static constexpr type_code kType = B_BOOL_TYPE;
-	static constexpr bool kFixedSize = true;
-
-	template<typename Use>
-	static status_t Encode(bool value, Use use)
-	{
-		uint8 byte = value ? 1 : 0;
-		return use(&byte, 1);
-	}
-
-	static status_t Decode(const void* data, ssize_t size, bool* value)
-	{
-		if (size != 1)
-			return B_BAD_DATA;
-		*value = *(const uint8*)data != 0;
-		return B_OK;
-	}
-};
-
-
-// Points and rectangles are their coordinates as floats, x before y.
-template<>
-struct Item<BPoint> {
-	typedef BPoint In;
-	static constexpr type_code kType = B_POINT_TYPE;
-	static constexpr bool kFixedSize = true;
-
-	template<typename Use>
-	static status_t Encode(BPoint point, Use use)
-	{
-		float values[2] = {point.x, point.y};
-		return use(values, sizeof(values));
-	}
-
-	static status_t Decode(const void* data, ssize_t size, BPoint* point)
-	{
-		float values[2];
-		if ((size_t)size != sizeof(values))
-			return B_BAD_DATA;
-		memcpy(values, data, sizeof(values));
-		point->Set(values[0], values[1]);
-		return B_OK;
-	}
-};
-
-
-template<>
-struct Item<BRect> {
-	typedef BRect In;
-	static constexpr type_code kType = B_RECT_TYPE;
-	static constexpr bool kFixedSize = true;
-
-	template<typename Use>
-	static status_t Encode(BRect rect, Use use)
-	{
-		float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-		return use(values, sizeof(values));
-	}
-
-	static status_t Decode(const void* data, ssize_t size, BRect* rect)
-	{
-		float values[4];
-		if ((size_t)size != sizeof(values))
-			return B_BAD_DATA;
-		memcpy(values, data, sizeof(values));
-		rect->Set(values[0], values[1], values[2], values[3]);
-		return B_OK;
-	}
-};
+template<> struct Item<int8> : FixedSizeItem<int8, B_INT8_TYPE> {};
+template<> struct Item<int16> : FixedSizeItem<int16, B_INT16_TYPE> {};
+template<> struct Item<int32> : FixedSizeItem<int32, B_INT32_TYPE> {};
+template<> struct Item<int64> : FixedSizeItem<int64, B_INT64_TYPE> {};
+template<> struct Item<bool> : FixedSizeItem<bool, B_BOOL_TYPE, uint8> {};
+template<> struct Item<float> : FixedSizeItem<float, B_FLOAT_TYPE> {};
+template<> struct Item<double> : FixedSizeItem<double, B_DOUBLE_TYPE> {};
+template<> struct Item<BPoint> : FixedSizeItem<BPoint, B_POINT_TYPE, PointFloats> {};
+template<> struct Item<BRect> : FixedSizeItem<BRect, B_RECT_TYPE, RectFloats> {};
 
 
 // A pointer is written in 64 bits; one read from a 32-bit sender has 32,
@@ -1598,53 +1513,75 @@ struct Item<const char*> {
 };
 
 
-template<>
-struct Item<entry_ref> {
-	typedef const entry_ref* In;
-	static constexpr type_code kType = B_REF_TYPE;
+status_t
+flatten(const entry_ref* ref, std::vector<char>& out)
+{
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	// The device of an untitled ref is -1 and must stay -1.
+	int32 device = (int32)ref->device;
+	int64 directory = (int64)ref->directory;
+	const char* name = ref->name != NULL ? ref->name : "";
+	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
+	out.insert(out.end(), (const char*)&device, (const char*)&device + 4);
+	out.insert(out.end(), (const char*)&directory, (const char*)&directory + 8);
+	out.insert(out.end(), name, name + strlen(name) + 1);
+	out.insert(out.end(), path, path + strlen(path) + 1);
+	return B_OK;
+}
+
+
+status_t
+unflatten(const void* data, ssize_t size, entry_ref* ref)
+{
+	int32 device;
+	int64 directory;
+	const char* name;
+	const char* path;
+	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
+		return B_BAD_DATA;
+	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
+	if (path[0] != '\0') {
+		status_t status = result.set_directory_path(path);
+		if (status != B_OK)
+			return status;
+	}
+	*ref = result;
+	return B_OK;
+}
+
+
+status_t
+flatten(const BMessage* message, std::vector<char>& out)
+{
+	if (message == NULL)
+		return B_BAD_VALUE;
+	return MessageCodec::Flatten(*message, out);
+}
+
+
+// Unflatten reads the whole item before it drops the fields it replaces, so
+// a message may be found into itself.
+status_t
+unflatten(const void* data, ssize_t size, BMessage* message)
+{
+	return message->Unflatten((const char*)data, size);
+}
+
+
+// Refs and messages are kept in their flattened form.
+template<typename T, type_code Type>
+struct FlattenedItem {
+	typedef const T* In;
+	static constexpr type_code kType = Type;
 	static constexpr bool kFixedSize = false;
 
 	template<typename Use>
-	static status_t Encode(const entry_ref* ref, Use use)
+	static status_t Encode(const T* value, Use use)
 	{
-		std::string bytes;
-		try {
-			status_t status = flatten_ref(ref, bytes);
-			if (status != B_OK)
-				return status;
-		} catch (const std::bad_alloc&) {
-			return B_NO_MEMORY;
-		}
-		return use(bytes.data(), bytes.size());
-	}
-
-	static status_t Decode(const void* data, ssize_t size, entry_ref* ref)
-	{
-		try {
-			return unflatten_ref(data, size, ref);
-		} catch (const std::bad_alloc&) {
-			return B_NO_MEMORY;
-		}
-	}
-};
-
-
-// A message is kept flattened. Unflatten reads the whole item before it
-// drops the fields it replaces, so a message may be found into itself.
-template<>
-struct Item<BMessage> {
-	typedef const BMessage* In;
-	static constexpr type_code kType = B_MESSAGE_TYPE;
-	static constexpr bool kFixedSize = false;
-
-	template<typename Use>
-	static status_t Encode(const BMessage* message, Use use)
-	{
-		if (message == NULL)
-			return B_BAD_VALUE;
 		std::vector<char> bytes;
 		try {
-			status_t status = MessageCodec::Flatten(*message, bytes);
+			status_t status = flatten(value, bytes);
 			if (status != B_OK)
 				return status;
 		} catch (const std::bad_alloc&) {
@@ -1653,11 +1590,18 @@ struct Item<BMessage> {
 		return use(bytes.data(), bytes.size());
 	}
 
-	static status_t Decode(const void* data, ssize_t size, BMessage* message)
+	static status_t Decode(const void* data, ssize_t size, T* value)
 	{
-		return message->Unflatten((const char*)data, size);
+		try {
+			return unflatten(data, size, value);
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
 	}
 };
+
+template<> struct Item<entry_ref> : FlattenedItem<entry_ref, B_REF_TYPE> {};
+template<> struct Item<BMessage> : FlattenedItem<BMessage, B_MESSAGE_TYPE> {};
 
 
 // The families, each written once for every type.
