@@ -187,12 +187,12 @@ TEST(MessageItemTest, APointerFieldOfFourBytesKeepsItsWidth)
 TEST(MessageItemTest, GettersWithAnIndexReadThatItem)
 {
 	BMessage message;
-	message.AddString("s", "first");
-	message.AddString("s", "second");
-	message.AddInt32("i", 1);
-	message.AddInt32("i", 2);
-	message.AddDouble("d", 0.5);
-	message.AddDouble("d", 1.5);
+	const char* strings[] = {"first", "second"};
+	for (int32 i = 0; i < 2; i++) {
+		message.AddString("s", strings[i]);
+		message.AddInt32("i", i + 1);
+		message.AddDouble("d", i + 0.5);
+	}
 	message.AddInt8("i8", -3);
 	message.AddInt16("i16", -300);
 	message.AddInt64("i64", -3000000000LL);
