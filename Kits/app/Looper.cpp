@@ -3,16 +3,15 @@
 #include <stdio.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <mutex>
 
 #include <AppDefs.h>
 #include <Message.h>
 #include <Messenger.h>
 
-#include <DisplayProtocol.h>
-#include <Entry.h>
-#include <Path.h>
-#include <Roster.h>
+#include <DispatchConverter.h>
 
 #include "LooperState.h"
 
@@ -21,41 +20,48 @@ using namespace BPrivate;
 
 namespace {
 
-// What a file panel's choice becomes, made here rather than in the display
-// thread because it touches the files: B_REFS_RECEIVED with the chosen
-// "refs", or B_SAVE_REQUESTED with the "directory" and "name" to save as
-// (the panel's own message, if it has one). A saved document is recorded
-// as recent.
-BMessage*
-panel_message(const BMessage& chosen)
-{
-	bool save = chosen.GetBool("save", false);
-	BMessage* message = new BMessage(save ? B_SAVE_REQUESTED : B_REFS_RECEIVED);
-	chosen.FindMessage("message", message);
-	const char* path;
-	for (int32 i = 0; chosen.FindString("path", i, &path) == B_OK; i++) {
-		if (!save) {
-			entry_ref ref;
-			if (get_ref_for_path(path, &ref) == B_OK)
-				message->AddRef("refs", &ref);
-			continue;
-		}
-		BPath document(path);
-		BPath parent;
-		entry_ref directory;
-		if (document.InitCheck() != B_OK || document.GetParent(&parent) != B_OK
-			|| get_ref_for_path(parent.Path(), &directory) != B_OK)
-			continue;
-		message->AddRef("directory", &directory);
-		message->AddString("name", document.Leaf());
-		entry_ref saved;
-		if (be_roster != NULL && get_ref_for_path(path, &saved) == B_OK)
-			be_roster->AddToRecentDocuments(&saved);
-	}
-	return message;
-}
+// Set once a code and never changed, so that loopers read them without a lock.
+const int32 kMaxDispatchConverters = 4;
+
+struct DispatchConversion {
+	uint32 what;
+	dispatch_converter convert;
+};
+
+DispatchConversion sConversions[kMaxDispatchConverters];
+std::atomic<int32> sConversionCount(0);
+std::mutex sConversionLock;
 
 }	// namespace
+
+
+status_t
+BPrivate::set_dispatch_converter(uint32 what, dispatch_converter converter)
+{
+	if (converter == NULL)
+		return B_BAD_VALUE;
+	std::lock_guard<std::mutex> lock(sConversionLock);
+	int32 count = sConversionCount.load(std::memory_order_relaxed);
+	if (find_dispatch_converter(what) != NULL)
+		return B_NAME_IN_USE;
+	if (count == kMaxDispatchConverters)
+		return B_NO_MEMORY;
+	sConversions[count] = DispatchConversion{what, converter};
+	sConversionCount.store(count + 1, std::memory_order_release);
+	return B_OK;
+}
+
+
+dispatch_converter
+BPrivate::find_dispatch_converter(uint32 what)
+{
+	int32 count = sConversionCount.load(std::memory_order_acquire);
+	for (int32 i = 0; i < count; i++) {
+		if (sConversions[i].what == what)
+			return sConversions[i].convert;
+	}
+	return NULL;
+}
 
 
 BLooper::BLooper(const char* name, int32 priority, int32 /*portCapacity*/)
@@ -554,11 +560,8 @@ BLooper::_DispatchNext()
 		}
 	}
 
-	if (entry.message->what == kMsgDisplayPanelChosen) {
-		BMessage* chosen = entry.message;
-		entry.message = panel_message(*chosen);
-		delete chosen;
-	}
+	if (dispatch_converter convert = find_dispatch_converter(entry.message->what))
+		*entry.message = convert(*entry.message);
 
 	fCurrentMessage = entry.message;
 	// A message for a handler that has left the looper is dropped.

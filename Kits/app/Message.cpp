@@ -4,6 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <array>
 #include <memory>
 #include <new>
 #include <string>
@@ -168,34 +169,48 @@ swap_word_size(type_code type, size_t itemSize)
 }
 
 
+template<typename T>
+void
+swap_each(char* data, size_t size, T (*swap)(T))
+{
+	for (size_t i = 0; i + sizeof(T) <= size; i += sizeof(T)) {
+		T value;
+		memcpy(&value, data + i, sizeof(T));
+		value = swap(value);
+		memcpy(data + i, &value, sizeof(T));
+	}
+}
+
+
 void
 swap_words(char* data, size_t size, size_t wordSize)
 {
-	for (size_t i = 0; i + wordSize <= size; i += wordSize) {
-		switch (wordSize) {
-			case 2: {
-				uint16 value;
-				memcpy(&value, data + i, 2);
-				value = swap16(value);
-				memcpy(data + i, &value, 2);
-				break;
-			}
-			case 4: {
-				uint32 value;
-				memcpy(&value, data + i, 4);
-				value = swap32(value);
-				memcpy(data + i, &value, 4);
-				break;
-			}
-			case 8: {
-				uint64 value;
-				memcpy(&value, data + i, 8);
-				value = swap64(value);
-				memcpy(data + i, &value, 8);
-				break;
-			}
-		}
+	switch (wordSize) {
+		case 2:
+			swap_each(data, size, swap16);
+			break;
+		case 4:
+			swap_each(data, size, swap32);
+			break;
+		case 8:
+			swap_each(data, size, swap64);
+			break;
 	}
+}
+
+
+// The size a flattened message's header announces, in either byte order.
+status_t
+announced_size(const uint8* header, uint32* size)
+{
+	uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
+		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
+	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
+		return B_NOT_A_MESSAGE;
+	memcpy(size, header + 8, 4);
+	if (magic == kSwappedMessageMagic)
+		*size = swap32(*size);
+	return B_OK;
 }
 
 
@@ -770,17 +785,11 @@ BMessage::GetInfo(const char* name, type_code* typeFound, int32* countFound) con
 status_t
 BMessage::GetInfo(const char* name, type_code* typeFound, bool* fixedSize) const
 {
-	Field* field = name != NULL ? fFields->Find(name) : NULL;
-	if (field == NULL) {
-		if (typeFound != NULL)
-			*typeFound = B_ANY_TYPE;
-		return name != NULL ? B_NAME_NOT_FOUND : B_BAD_VALUE;
-	}
-	if (typeFound != NULL)
-		*typeFound = field->type;
-	if (fixedSize != NULL)
-		*fixedSize = field->fixedSize;
-	return B_OK;
+	int32 count;
+	status_t status = GetInfo(name, typeFound, &count);
+	if (status == B_OK && fixedSize != NULL)
+		*fixedSize = fFields->Find(name)->fixedSize;
+	return status;
 }
 
 
@@ -1050,20 +1059,31 @@ MessageCodec::Flatten(uint32 what, const FieldList& list, std::vector<char>& out
 }
 
 
+namespace {
+
+status_t
+flatten_whole(const BMessage& message, std::vector<char>& out)
+{
+	try {
+		out.reserve(message.FlattenedSize());
+		return MessageCodec::Flatten(message, out);
+	} catch (const std::bad_alloc&) {
+		return B_NO_MEMORY;
+	}
+}
+
+}	// namespace
+
+
 status_t
 BMessage::Flatten(char* buffer, ssize_t size) const
 {
 	if (buffer == NULL || size < 0)
 		return B_BAD_VALUE;
 	std::vector<char> out;
-	try {
-		out.reserve(FlattenedSize());
-		status_t status = MessageCodec::Flatten(what, *fFields, out);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
+	status_t status = flatten_whole(*this, out);
+	if (status != B_OK)
+		return status;
 	if ((size_t)size < out.size())
 		return B_BAD_VALUE;
 	memcpy(buffer, out.data(), out.size());
@@ -1079,16 +1099,11 @@ BMessage::Flatten(BDataIO* stream, ssize_t* size) const
 	if (stream == NULL)
 		return B_BAD_VALUE;
 	std::vector<char> out;
-	try {
-		out.reserve(FlattenedSize());
-		status_t status = MessageCodec::Flatten(what, *fFields, out);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
+	status_t status = flatten_whole(*this, out);
+	if (status != B_OK)
+		return status;
 	size_t written;
-	status_t status = stream->WriteExactly(out.data(), out.size(), &written);
+	status = stream->WriteExactly(out.data(), out.size(), &written);
 	if (size != NULL)
 		*size = (ssize_t)written;
 	return status;
@@ -1100,15 +1115,10 @@ BMessage::Unflatten(const char* flatBuffer)
 {
 	if (flatBuffer == NULL)
 		return B_BAD_VALUE;
-	const uint8* bytes = (const uint8*)flatBuffer;
-	uint32 magic = (uint32)bytes[0] | ((uint32)bytes[1] << 8) | ((uint32)bytes[2] << 16)
-		| ((uint32)bytes[3] << 24);
-	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
-		return B_NOT_A_MESSAGE;
 	uint32 size;
-	memcpy(&size, flatBuffer + 8, 4);
-	if (magic == kSwappedMessageMagic)
-		size = swap32(size);
+	status_t status = announced_size((const uint8*)flatBuffer, &size);
+	if (status != B_OK)
+		return status;
 	if (size > (uint32)INT32_MAX)
 		return B_BAD_DATA;
 	return Unflatten(flatBuffer, (ssize_t)size);
@@ -1152,14 +1162,10 @@ BMessage::Unflatten(BDataIO* stream)
 	status_t status = stream->ReadExactly(header, sizeof(header));
 	if (status != B_OK)
 		return status;
-	uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
-		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
-	if (magic != kMessageMagic && magic != kSwappedMessageMagic)
-		return B_NOT_A_MESSAGE;
 	uint32 size;
-	memcpy(&size, header + 8, 4);
-	if (magic == kSwappedMessageMagic)
-		size = swap32(size);
+	status = announced_size(header, &size);
+	if (status != B_OK)
+		return status;
 	if (size < kBaseHeaderSize + 1 || size > (uint32)kMaxStreamMessageSize)
 		return B_BAD_DATA;
 
@@ -1198,7 +1204,7 @@ BMessage::_SetDropPoint(BPoint screenPoint)
 }
 
 
-// #pragma mark - Adding
+// #pragma mark - Items by type
 
 
 status_t
@@ -1237,166 +1243,6 @@ BMessage::AddData(const char* name, type_code type, const void* data,
 
 
 status_t
-BMessage::AddString(const char* name, const char* string)
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	return AddData(name, B_STRING_TYPE, string, strlen(string) + 1, false);
-}
-
-
-status_t
-BMessage::AddInt8(const char* name, int8 value)
-{
-	return AddData(name, B_INT8_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt16(const char* name, int16 value)
-{
-	return AddData(name, B_INT16_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt32(const char* name, int32 value)
-{
-	return AddData(name, B_INT32_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddInt64(const char* name, int64 value)
-{
-	return AddData(name, B_INT64_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddBool(const char* name, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return AddData(name, B_BOOL_TYPE, &byte, 1);
-}
-
-
-status_t
-BMessage::AddFloat(const char* name, float value)
-{
-	return AddData(name, B_FLOAT_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddDouble(const char* name, double value)
-{
-	return AddData(name, B_DOUBLE_TYPE, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::AddPointer(const char* name, const void* pointer)
-{
-	uint64 value = (uint64)(uintptr_t)pointer;
-	return AddData(name, B_POINTER_TYPE, &value, sizeof(value));
-}
-
-
-namespace {
-
-status_t
-flatten_ref(const entry_ref* ref, std::string& out)
-{
-	if (ref == NULL)
-		return B_BAD_VALUE;
-	// The device of an untitled ref is -1 and must stay -1.
-	int32 device = (int32)ref->device;
-	int64 directory = (int64)ref->directory;
-	const char* name = ref->name != NULL ? ref->name : "";
-	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
-	out.append((const char*)&device, 4);
-	out.append((const char*)&directory, 8);
-	out.append(name, strlen(name) + 1);
-	out.append(path, strlen(path) + 1);
-	return B_OK;
-}
-
-
-status_t
-unflatten_ref(const void* data, ssize_t size, entry_ref* ref)
-{
-	int32 device;
-	int64 directory;
-	const char* name;
-	const char* path;
-	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
-		return B_BAD_DATA;
-	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
-	if (path[0] != '\0') {
-		status_t status = result.set_directory_path(path);
-		if (status != B_OK)
-			return status;
-	}
-	*ref = result;
-	return B_OK;
-}
-
-}	// namespace
-
-
-status_t
-BMessage::AddRef(const char* name, const entry_ref* ref)
-{
-	std::string bytes;
-	try {
-		status_t status = flatten_ref(ref, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return AddData(name, B_REF_TYPE, bytes.data(), bytes.size(), false);
-}
-
-
-status_t
-BMessage::AddMessage(const char* name, const BMessage* message)
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	std::vector<char> bytes;
-	try {
-		status_t status = MessageCodec::Flatten(*message, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return AddData(name, B_MESSAGE_TYPE, bytes.data(), bytes.size(), false);
-}
-
-
-status_t
-BMessage::AddPoint(const char* name, BPoint point)
-{
-	float values[2] = {point.x, point.y};
-	return AddData(name, B_POINT_TYPE, values, sizeof(values));
-}
-
-
-status_t
-BMessage::AddRect(const char* name, BRect rect)
-{
-	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-	return AddData(name, B_RECT_TYPE, values, sizeof(values));
-}
-
-
-// #pragma mark - Removing
-
-
-status_t
 BMessage::RemoveData(const char* name, int32 index)
 {
 	if (name == NULL || index < 0)
@@ -1425,9 +1271,6 @@ BMessage::RemoveName(const char* name)
 	fFields->Remove(field);
 	return B_OK;
 }
-
-
-// #pragma mark - Finding
 
 
 status_t
@@ -1472,285 +1315,6 @@ BMessage::FindData(const char* name, type_code type, int32 index,
 		*data = NULL;
 	return status;
 }
-
-
-namespace {
-
-// Copies a fixed-size item out of a message, refusing one of the wrong size.
-template<typename T>
-status_t
-find_value(const BMessage& message, const char* name, type_code type, int32 index,
-	T* value)
-{
-	if (value == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = message.FindData(name, type, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if ((size_t)size != sizeof(T))
-		return B_BAD_DATA;
-	memcpy(value, data, sizeof(T));
-	return B_OK;
-}
-
-}	// namespace
-
-
-status_t
-BMessage::FindString(const char* name, const char** string) const
-{
-	return FindString(name, 0, string);
-}
-
-
-status_t
-BMessage::FindString(const char* name, int32 index, const char** string) const
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_STRING_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (size == 0 || ((const char*)data)[size - 1] != '\0')
-		return B_BAD_DATA;
-	*string = (const char*)data;
-	return B_OK;
-}
-
-
-status_t
-BMessage::FindInt8(const char* name, int8* value) const
-{
-	return find_value(*this, name, B_INT8_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt8(const char* name, int32 index, int8* value) const
-{
-	return find_value(*this, name, B_INT8_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt16(const char* name, int16* value) const
-{
-	return find_value(*this, name, B_INT16_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt16(const char* name, int32 index, int16* value) const
-{
-	return find_value(*this, name, B_INT16_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt32(const char* name, int32* value) const
-{
-	return find_value(*this, name, B_INT32_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt32(const char* name, int32 index, int32* value) const
-{
-	return find_value(*this, name, B_INT32_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindInt64(const char* name, int64* value) const
-{
-	return find_value(*this, name, B_INT64_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindInt64(const char* name, int32 index, int64* value) const
-{
-	return find_value(*this, name, B_INT64_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindBool(const char* name, bool* value) const
-{
-	return FindBool(name, 0, value);
-}
-
-
-status_t
-BMessage::FindBool(const char* name, int32 index, bool* value) const
-{
-	uint8 byte;
-	if (value == NULL)
-		return B_BAD_VALUE;
-	status_t status = find_value(*this, name, B_BOOL_TYPE, index, &byte);
-	if (status == B_OK)
-		*value = byte != 0;
-	return status;
-}
-
-
-status_t
-BMessage::FindFloat(const char* name, float* value) const
-{
-	return find_value(*this, name, B_FLOAT_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindFloat(const char* name, int32 index, float* value) const
-{
-	return find_value(*this, name, B_FLOAT_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindDouble(const char* name, double* value) const
-{
-	return find_value(*this, name, B_DOUBLE_TYPE, 0, value);
-}
-
-
-status_t
-BMessage::FindDouble(const char* name, int32 index, double* value) const
-{
-	return find_value(*this, name, B_DOUBLE_TYPE, index, value);
-}
-
-
-status_t
-BMessage::FindPointer(const char* name, void** pointer) const
-{
-	return FindPointer(name, 0, pointer);
-}
-
-
-status_t
-BMessage::FindPointer(const char* name, int32 index, void** pointer) const
-{
-	if (pointer == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_POINTER_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (size == 8) {
-		uint64 value;
-		memcpy(&value, data, 8);
-		*pointer = (void*)(uintptr_t)value;
-	} else if (size == 4) {
-		uint32 value;
-		memcpy(&value, data, 4);
-		*pointer = (void*)(uintptr_t)value;
-	} else
-		return B_BAD_DATA;
-	return B_OK;
-}
-
-
-status_t
-BMessage::FindRef(const char* name, entry_ref* ref) const
-{
-	return FindRef(name, 0, ref);
-}
-
-
-status_t
-BMessage::FindRef(const char* name, int32 index, entry_ref* ref) const
-{
-	if (ref == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_REF_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	try {
-		return unflatten_ref(data, size, ref);
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-}
-
-
-status_t
-BMessage::FindMessage(const char* name, BMessage* message) const
-{
-	return FindMessage(name, 0, message);
-}
-
-
-status_t
-BMessage::FindMessage(const char* name, int32 index, BMessage* message) const
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	const void* data;
-	ssize_t size;
-	status_t status = FindData(name, B_MESSAGE_TYPE, index, &data, &size);
-	if (status != B_OK)
-		return status;
-	if (message == this) {
-		BMessage nested;
-		status = nested.Unflatten((const char*)data, size);
-		if (status == B_OK)
-			*message = nested;
-		return status;
-	}
-	return message->Unflatten((const char*)data, size);
-}
-
-
-status_t
-BMessage::FindPoint(const char* name, BPoint* point) const
-{
-	return FindPoint(name, 0, point);
-}
-
-
-status_t
-BMessage::FindPoint(const char* name, int32 index, BPoint* point) const
-{
-	if (point == NULL)
-		return B_BAD_VALUE;
-	float values[2];
-	status_t status = find_value(*this, name, B_POINT_TYPE, index, &values);
-	if (status == B_OK)
-		point->Set(values[0], values[1]);
-	return status;
-}
-
-
-status_t
-BMessage::FindRect(const char* name, BRect* rect) const
-{
-	return FindRect(name, 0, rect);
-}
-
-
-status_t
-BMessage::FindRect(const char* name, int32 index, BRect* rect) const
-{
-	if (rect == NULL)
-		return B_BAD_VALUE;
-	float values[4];
-	status_t status = find_value(*this, name, B_RECT_TYPE, index, &values);
-	if (status == B_OK)
-		rect->Set(values[0], values[1], values[2], values[3]);
-	return status;
-}
-
-
-// #pragma mark - Replacing
 
 
 status_t
@@ -1803,225 +1367,6 @@ BMessage::ReplaceData(const char* name, type_code type, int32 index,
 }
 
 
-status_t
-BMessage::ReplaceString(const char* name, const char* string)
-{
-	return ReplaceString(name, 0, string);
-}
-
-
-status_t
-BMessage::ReplaceString(const char* name, int32 index, const char* string)
-{
-	if (string == NULL)
-		return B_BAD_VALUE;
-	return _ReplaceItem(name, B_STRING_TYPE, index, string, strlen(string) + 1);
-}
-
-
-status_t
-BMessage::ReplaceInt8(const char* name, int8 value)
-{
-	return _ReplaceItem(name, B_INT8_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt8(const char* name, int32 index, int8 value)
-{
-	return _ReplaceItem(name, B_INT8_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt16(const char* name, int16 value)
-{
-	return _ReplaceItem(name, B_INT16_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt16(const char* name, int32 index, int16 value)
-{
-	return _ReplaceItem(name, B_INT16_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 value)
-{
-	return _ReplaceItem(name, B_INT32_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt32(const char* name, int32 index, int32 value)
-{
-	return _ReplaceItem(name, B_INT32_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt64(const char* name, int64 value)
-{
-	return _ReplaceItem(name, B_INT64_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceInt64(const char* name, int32 index, int64 value)
-{
-	return _ReplaceItem(name, B_INT64_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceBool(const char* name, bool value)
-{
-	return ReplaceBool(name, 0, value);
-}
-
-
-status_t
-BMessage::ReplaceBool(const char* name, int32 index, bool value)
-{
-	uint8 byte = value ? 1 : 0;
-	return _ReplaceItem(name, B_BOOL_TYPE, index, &byte, 1);
-}
-
-
-status_t
-BMessage::ReplaceFloat(const char* name, float value)
-{
-	return _ReplaceItem(name, B_FLOAT_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceFloat(const char* name, int32 index, float value)
-{
-	return _ReplaceItem(name, B_FLOAT_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceDouble(const char* name, double value)
-{
-	return _ReplaceItem(name, B_DOUBLE_TYPE, 0, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceDouble(const char* name, int32 index, double value)
-{
-	return _ReplaceItem(name, B_DOUBLE_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplacePointer(const char* name, const void* pointer)
-{
-	return ReplacePointer(name, 0, pointer);
-}
-
-
-status_t
-BMessage::ReplacePointer(const char* name, int32 index, const void* pointer)
-{
-	if (name == NULL)
-		return B_BAD_VALUE;
-	Field* field = fFields->Find(name);
-	if (field != NULL && field->type == B_POINTER_TYPE && field->itemSize == 4) {
-		// A pointer field read from a 32-bit sender keeps its width.
-		uint32 narrow = (uint32)(uintptr_t)pointer;
-		if ((uintptr_t)narrow != (uintptr_t)pointer)
-			return B_BAD_VALUE;
-		return _ReplaceItem(name, B_POINTER_TYPE, index, &narrow, 4);
-	}
-	uint64 value = (uint64)(uintptr_t)pointer;
-	return _ReplaceItem(name, B_POINTER_TYPE, index, &value, sizeof(value));
-}
-
-
-status_t
-BMessage::ReplaceRef(const char* name, const entry_ref* ref)
-{
-	return ReplaceRef(name, 0, ref);
-}
-
-
-status_t
-BMessage::ReplaceRef(const char* name, int32 index, const entry_ref* ref)
-{
-	std::string bytes;
-	try {
-		status_t status = flatten_ref(ref, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return _ReplaceItem(name, B_REF_TYPE, index, bytes.data(), bytes.size());
-}
-
-
-status_t
-BMessage::ReplaceMessage(const char* name, const BMessage* message)
-{
-	return ReplaceMessage(name, 0, message);
-}
-
-
-status_t
-BMessage::ReplaceMessage(const char* name, int32 index, const BMessage* message)
-{
-	if (message == NULL)
-		return B_BAD_VALUE;
-	std::vector<char> bytes;
-	try {
-		status_t status = MessageCodec::Flatten(*message, bytes);
-		if (status != B_OK)
-			return status;
-	} catch (const std::bad_alloc&) {
-		return B_NO_MEMORY;
-	}
-	return _ReplaceItem(name, B_MESSAGE_TYPE, index, bytes.data(), bytes.size());
-}
-
-
-status_t
-BMessage::ReplacePoint(const char* name, BPoint point)
-{
-	return ReplacePoint(name, 0, point);
-}
-
-
-status_t
-BMessage::ReplacePoint(const char* name, int32 index, BPoint point)
-{
-	float values[2] = {point.x, point.y};
-	return _ReplaceItem(name, B_POINT_TYPE, index, values, sizeof(values));
-}
-
-
-status_t
-BMessage::ReplaceRect(const char* name, BRect rect)
-{
-	return ReplaceRect(name, 0, rect);
-}
-
-
-status_t
-BMessage::ReplaceRect(const char* name, int32 index, BRect rect)
-{
-	float values[4] = {rect.left, rect.top, rect.right, rect.bottom};
-	return _ReplaceItem(name, B_RECT_TYPE, index, values, sizeof(values));
-}
-
-
-// #pragma mark - Testing and defaults
-
-
 bool
 BMessage::HasData(const char* name, type_code type, int32 index) const
 {
@@ -2029,201 +1374,373 @@ BMessage::HasData(const char* name, type_code type, int32 index) const
 }
 
 
-bool
-BMessage::HasString(const char* name, int32 index) const
+namespace {
+
+// How the items of a type are kept. Item<T> names the type code, whether
+// every item has one size, the type the adding calls take (In), and the
+// item's bytes both ways: Encode hands them to `use`, or says why there are
+// none; Decode refuses bytes of another size or shape with B_BAD_DATA and
+// writes the value only when it succeeds.
+template<typename T>
+struct Item;
+
+
+// What an item of one size holds: numbers as they lie in memory, a bool as
+// one byte (any byte but 0 reads as true), points and rectangles as their
+// coordinates, x before y.
+typedef std::array<float, 2> PointFloats;
+typedef std::array<float, 4> RectFloats;
+
+template<typename T> T stored(T value) { return value; }
+uint8 stored(bool value) { return value ? 1 : 0; }
+PointFloats stored(BPoint point) { return {point.x, point.y}; }
+RectFloats stored(BRect rect) { return {rect.left, rect.top, rect.right, rect.bottom}; }
+
+template<typename T> void restore(T* value, T bytes) { *value = bytes; }
+void restore(bool* value, uint8 byte) { *value = byte != 0; }
+void restore(BPoint* point, PointFloats xy) { point->Set(xy[0], xy[1]); }
+void restore(BRect* rect, RectFloats sides) { rect->Set(sides[0], sides[1], sides[2], sides[3]); }
+
+
+template<typename T, type_code Type, typename Stored = T>
+struct FixedSizeItem {
+	typedef T In;
+	static constexpr type_code kType = Type;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(T value, Use use)
+	{
+		Stored bytes = stored(value);
+		return use(&bytes, sizeof(bytes));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, T* value)
+	{
+		Stored bytes;
+		if ((size_t)size != sizeof(bytes))
+			return B_BAD_DATA;
+		memcpy(&bytes, data, sizeof(bytes));
+		restore(value, bytes);
+		return B_OK;
+	}
+};
+
+template<> struct Item<int8> : FixedSizeItem<int8, B_INT8_TYPE> {};
+template<> struct Item<int16> : FixedSizeItem<int16, B_INT16_TYPE> {};
+template<> struct Item<int32> : FixedSizeItem<int32, B_INT32_TYPE> {};
+template<> struct Item<int64> : FixedSizeItem<int64, B_INT64_TYPE> {};
+template<> struct Item<bool> : FixedSizeItem<bool, B_BOOL_TYPE, uint8> {};
+template<> struct Item<float> : FixedSizeItem<float, B_FLOAT_TYPE> {};
+template<> struct Item<double> : FixedSizeItem<double, B_DOUBLE_TYPE> {};
+template<> struct Item<BPoint> : FixedSizeItem<BPoint, B_POINT_TYPE, PointFloats> {};
+template<> struct Item<BRect> : FixedSizeItem<BRect, B_RECT_TYPE, RectFloats> {};
+
+
+// A pointer is written in 64 bits; one read from a 32-bit sender has 32,
+// and replacing it keeps that width.
+template<>
+struct Item<void*> {
+	typedef const void* In;
+	static constexpr type_code kType = B_POINTER_TYPE;
+	static constexpr bool kFixedSize = true;
+
+	template<typename Use>
+	static status_t Encode(const void* pointer, Use use)
+	{
+		uint64 value = (uint64)(uintptr_t)pointer;
+		return use(&value, sizeof(value));
+	}
+
+	template<typename Use>
+	static status_t EncodeReplacing(const BMessage& message, const char* name,
+		const void* pointer, Use use)
+	{
+		type_code type;
+		bool fixedSize = false;
+		const void* data;
+		ssize_t width;
+		if (message.GetInfo(name, &type, &fixedSize) != B_OK || type != kType
+			|| !fixedSize || message.FindData(name, kType, &data, &width) != B_OK
+			|| width != 4) {
+			return Encode(pointer, use);
+		}
+		uint32 narrow = (uint32)(uintptr_t)pointer;
+		if ((uintptr_t)narrow != (uintptr_t)pointer)
+			return B_BAD_VALUE;
+		return use(&narrow, sizeof(narrow));
+	}
+
+	static status_t Decode(const void* data, ssize_t size, void** pointer)
+	{
+		if (size == 8) {
+			uint64 value;
+			memcpy(&value, data, 8);
+			*pointer = (void*)(uintptr_t)value;
+		} else if (size == 4) {
+			uint32 value;
+			memcpy(&value, data, 4);
+			*pointer = (void*)(uintptr_t)value;
+		} else
+			return B_BAD_DATA;
+		return B_OK;
+	}
+};
+
+
+// A string is kept with its NUL; one read without it is refused.
+template<>
+struct Item<const char*> {
+	typedef const char* In;
+	static constexpr type_code kType = B_STRING_TYPE;
+	static constexpr bool kFixedSize = false;
+
+	template<typename Use>
+	static status_t Encode(const char* string, Use use)
+	{
+		if (string == NULL)
+			return B_BAD_VALUE;
+		return use(string, strlen(string) + 1);
+	}
+
+	static status_t Decode(const void* data, ssize_t size, const char** string)
+	{
+		if (size == 0 || ((const char*)data)[size - 1] != '\0')
+			return B_BAD_DATA;
+		*string = (const char*)data;
+		return B_OK;
+	}
+};
+
+
+status_t
+flatten(const entry_ref* ref, std::vector<char>& out)
 {
-	return HasData(name, B_STRING_TYPE, index);
+	if (ref == NULL)
+		return B_BAD_VALUE;
+	// The device of an untitled ref is -1 and must stay -1.
+	int32 device = (int32)ref->device;
+	int64 directory = (int64)ref->directory;
+	const char* name = ref->name != NULL ? ref->name : "";
+	const char* path = ref->directory_path() != NULL ? ref->directory_path() : "";
+	out.insert(out.end(), (const char*)&device, (const char*)&device + 4);
+	out.insert(out.end(), (const char*)&directory, (const char*)&directory + 8);
+	out.insert(out.end(), name, name + strlen(name) + 1);
+	out.insert(out.end(), path, path + strlen(path) + 1);
+	return B_OK;
 }
 
 
-bool
-BMessage::HasInt8(const char* name, int32 index) const
+status_t
+unflatten(const void* data, ssize_t size, entry_ref* ref)
 {
-	return HasData(name, B_INT8_TYPE, index);
+	int32 device;
+	int64 directory;
+	const char* name;
+	const char* path;
+	if (!parse_ref((const char*)data, size, &device, &directory, &name, &path))
+		return B_BAD_DATA;
+	entry_ref result((dev_t)device, (ino_t)directory, name[0] != '\0' ? name : NULL);
+	if (path[0] != '\0') {
+		status_t status = result.set_directory_path(path);
+		if (status != B_OK)
+			return status;
+	}
+	*ref = result;
+	return B_OK;
 }
 
 
-bool
-BMessage::HasInt16(const char* name, int32 index) const
+status_t
+flatten(const BMessage* message, std::vector<char>& out)
 {
-	return HasData(name, B_INT16_TYPE, index);
+	if (message == NULL)
+		return B_BAD_VALUE;
+	return MessageCodec::Flatten(*message, out);
 }
 
 
-bool
-BMessage::HasInt32(const char* name, int32 index) const
+// Unflatten reads the whole item before it drops the fields it replaces, so
+// a message may be found into itself.
+status_t
+unflatten(const void* data, ssize_t size, BMessage* message)
 {
-	return HasData(name, B_INT32_TYPE, index);
+	return message->Unflatten((const char*)data, size);
 }
 
 
-bool
-BMessage::HasInt64(const char* name, int32 index) const
+// Refs and messages are kept in their flattened form.
+template<typename T, type_code Type>
+struct FlattenedItem {
+	typedef const T* In;
+	static constexpr type_code kType = Type;
+	static constexpr bool kFixedSize = false;
+
+	template<typename Use>
+	static status_t Encode(const T* value, Use use)
+	{
+		std::vector<char> bytes;
+		try {
+			status_t status = flatten(value, bytes);
+			if (status != B_OK)
+				return status;
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+		return use(bytes.data(), bytes.size());
+	}
+
+	static status_t Decode(const void* data, ssize_t size, T* value)
+	{
+		try {
+			return unflatten(data, size, value);
+		} catch (const std::bad_alloc&) {
+			return B_NO_MEMORY;
+		}
+	}
+};
+
+template<> struct Item<entry_ref> : FlattenedItem<entry_ref, B_REF_TYPE> {};
+template<> struct Item<BMessage> : FlattenedItem<BMessage, B_MESSAGE_TYPE> {};
+
+
+// The families, each written once for every type.
+
+template<typename T>
+status_t
+add_item(BMessage& message, const char* name, typename Item<T>::In value)
 {
-	return HasData(name, B_INT64_TYPE, index);
+	return Item<T>::Encode(value, [&](const void* data, size_t size) {
+		return message.AddData(name, Item<T>::kType, data, size, Item<T>::kFixedSize);
+	});
 }
 
 
-bool
-BMessage::HasBool(const char* name, int32 index) const
+template<typename T>
+status_t
+find_item(const BMessage& message, const char* name, int32 index, T* value)
 {
-	return HasData(name, B_BOOL_TYPE, index);
+	if (value == NULL)
+		return B_BAD_VALUE;
+	const void* data;
+	ssize_t size;
+	status_t status = message.FindData(name, Item<T>::kType, index, &data, &size);
+	if (status != B_OK)
+		return status;
+	return Item<T>::Decode(data, size, value);
 }
 
 
-bool
-BMessage::HasFloat(const char* name, int32 index) const
+template<typename T>
+status_t
+replace_item(BMessage& message, const char* name, int32 index,
+	typename Item<T>::In value)
 {
-	return HasData(name, B_FLOAT_TYPE, index);
+	auto replace = [&](const void* data, size_t size) {
+		return message.ReplaceData(name, Item<T>::kType, index, data, size);
+	};
+	if constexpr (requires { Item<T>::EncodeReplacing(message, name, value, replace); })
+		return Item<T>::EncodeReplacing(message, name, value, replace);
+	else
+		return Item<T>::Encode(value, replace);
 }
 
 
-bool
-BMessage::HasDouble(const char* name, int32 index) const
+template<typename T>
+typename Item<T>::In
+get_item(const BMessage& message, const char* name, int32 index,
+	typename Item<T>::In defaultValue)
 {
-	return HasData(name, B_DOUBLE_TYPE, index);
+	T value;
+	return find_item(message, name, index, &value) == B_OK ? value : defaultValue;
 }
 
-
-bool
-BMessage::HasPointer(const char* name, int32 index) const
-{
-	return HasData(name, B_POINTER_TYPE, index);
-}
+}	// namespace
 
 
-bool
-BMessage::HasRef(const char* name, int32 index) const
-{
-	return HasData(name, B_REF_TYPE, index);
-}
+// One row a type: the name its accessors carry, and the type Find gives.
+#define MESSAGE_ITEM_TYPES(ROW) \
+	ROW(String, const char*) \
+	ROW(Int8, int8) \
+	ROW(Int16, int16) \
+	ROW(Int32, int32) \
+	ROW(Int64, int64) \
+	ROW(Bool, bool) \
+	ROW(Float, float) \
+	ROW(Double, double) \
+	ROW(Pointer, void*) \
+	ROW(Ref, entry_ref) \
+	ROW(Message, BMessage) \
+	ROW(Point, BPoint) \
+	ROW(Rect, BRect)
 
 
-bool
-BMessage::HasMessage(const char* name, int32 index) const
-{
-	return HasData(name, B_MESSAGE_TYPE, index);
-}
+#define MESSAGE_ITEM_ACCESSORS(Name, T) \
+	status_t \
+	BMessage::Add##Name(const char* name, Item<T>::In value) \
+	{ \
+		return add_item<T>(*this, name, value); \
+	} \
+	\
+	status_t \
+	BMessage::Find##Name(const char* name, T* value) const \
+	{ \
+		return find_item<T>(*this, name, 0, value); \
+	} \
+	\
+	status_t \
+	BMessage::Find##Name(const char* name, int32 index, T* value) const \
+	{ \
+		return find_item<T>(*this, name, index, value); \
+	} \
+	\
+	status_t \
+	BMessage::Replace##Name(const char* name, Item<T>::In value) \
+	{ \
+		return replace_item<T>(*this, name, 0, value); \
+	} \
+	\
+	status_t \
+	BMessage::Replace##Name(const char* name, int32 index, Item<T>::In value) \
+	{ \
+		return replace_item<T>(*this, name, index, value); \
+	} \
+	\
+	bool \
+	BMessage::Has##Name(const char* name, int32 index) const \
+	{ \
+		return HasData(name, Item<T>::kType, index); \
+	}
+
+MESSAGE_ITEM_TYPES(MESSAGE_ITEM_ACCESSORS)
 
 
-bool
-BMessage::HasPoint(const char* name, int32 index) const
-{
-	return HasData(name, B_POINT_TYPE, index);
-}
+#define MESSAGE_ITEM_GETTER(Name, T) \
+	Item<T>::In \
+	BMessage::Get##Name(const char* name, Item<T>::In defaultValue) const \
+	{ \
+		return get_item<T>(*this, name, 0, defaultValue); \
+	}
 
+#define MESSAGE_ITEM_GETTER_AT(Name, T) \
+	Item<T>::In \
+	BMessage::Get##Name(const char* name, int32 index, Item<T>::In defaultValue) const \
+	{ \
+		return get_item<T>(*this, name, index, defaultValue); \
+	}
 
-bool
-BMessage::HasRect(const char* name, int32 index) const
-{
-	return HasData(name, B_RECT_TYPE, index);
-}
-
-
-const char*
-BMessage::GetString(const char* name, const char* defaultValue) const
-{
-	return GetString(name, 0, defaultValue);
-}
-
-
-const char*
-BMessage::GetString(const char* name, int32 index, const char* defaultValue) const
-{
-	const char* value;
-	return FindString(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-int8
-BMessage::GetInt8(const char* name, int8 defaultValue) const
-{
-	int8 value;
-	return FindInt8(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-int16
-BMessage::GetInt16(const char* name, int16 defaultValue) const
-{
-	int16 value;
-	return FindInt16(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-int32
-BMessage::GetInt32(const char* name, int32 defaultValue) const
-{
-	return GetInt32(name, 0, defaultValue);
-}
-
-
-int32
-BMessage::GetInt32(const char* name, int32 index, int32 defaultValue) const
-{
-	int32 value;
-	return FindInt32(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-int64
-BMessage::GetInt64(const char* name, int64 defaultValue) const
-{
-	int64 value;
-	return FindInt64(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-bool
-BMessage::GetBool(const char* name, bool defaultValue) const
-{
-	bool value;
-	return FindBool(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-float
-BMessage::GetFloat(const char* name, float defaultValue) const
-{
-	float value;
-	return FindFloat(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-double
-BMessage::GetDouble(const char* name, double defaultValue) const
-{
-	return GetDouble(name, 0, defaultValue);
-}
-
-
-double
-BMessage::GetDouble(const char* name, int32 index, double defaultValue) const
-{
-	double value;
-	return FindDouble(name, index, &value) == B_OK ? value : defaultValue;
-}
-
-
-const void*
-BMessage::GetPointer(const char* name, const void* defaultValue) const
-{
-	void* value;
-	return FindPointer(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-BPoint
-BMessage::GetPoint(const char* name, BPoint defaultValue) const
-{
-	BPoint value;
-	return FindPoint(name, &value) == B_OK ? value : defaultValue;
-}
-
-
-BRect
-BMessage::GetRect(const char* name, BRect defaultValue) const
-{
-	BRect value;
-	return FindRect(name, &value) == B_OK ? value : defaultValue;
-}
+// The getters with a default are those callers have needed.
+MESSAGE_ITEM_GETTER(String, const char*)
+MESSAGE_ITEM_GETTER_AT(String, const char*)
+MESSAGE_ITEM_GETTER(Int8, int8)
+MESSAGE_ITEM_GETTER(Int16, int16)
+MESSAGE_ITEM_GETTER(Int32, int32)
+MESSAGE_ITEM_GETTER_AT(Int32, int32)
+MESSAGE_ITEM_GETTER(Int64, int64)
+MESSAGE_ITEM_GETTER(Bool, bool)
+MESSAGE_ITEM_GETTER(Float, float)
+MESSAGE_ITEM_GETTER(Double, double)
+MESSAGE_ITEM_GETTER_AT(Double, double)
+MESSAGE_ITEM_GETTER(Pointer, void*)
+MESSAGE_ITEM_GETTER(Point, BPoint)
+MESSAGE_ITEM_GETTER(Rect, BRect)

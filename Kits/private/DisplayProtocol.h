@@ -340,8 +340,9 @@ enum {
 	kMsgDisplayPopUpChosen		= '_dPc',	// "popup", "item" (-1: none)
 	kMsgDisplayDeletePopUp		= '_dPd',	// "popup"
 	kMsgDisplayRedraw			= '_dRd',
-	// To a file panel's target; its looper turns it into the panel's
-	// message: "message" (the template, if any), "save", "path" (each).
+	// To a file panel's target; the Tracker kit has its looper turn it into
+	// the panel's message: "message" (the template, if any), "save", "path"
+	// (each).
 	kMsgDisplayPanelChosen		= '_dPn'
 };
 

@@ -2,13 +2,69 @@
 
 #include <unistd.h>
 
+#include <mutex>
+
 #include <Application.h>
 #include <Directory.h>
 #include <Entry.h>
 #include <Message.h>
 #include <Path.h>
+#include <Roster.h>
 
+#include <DispatchConverter.h>
 #include <DisplayProtocol.h>
+
+
+namespace {
+
+// What a panel's choice becomes, in the target's looper rather than in the
+// display thread because it touches the files: B_REFS_RECEIVED with the
+// chosen "refs", or B_SAVE_REQUESTED with the "directory" and "name" to save
+// as (the panel's own message, if it has one). A saved document is recorded
+// as recent.
+BMessage
+chosen_message(const BMessage& chosen)
+{
+	bool save = chosen.GetBool("save", false);
+	BMessage message(save ? B_SAVE_REQUESTED : B_REFS_RECEIVED);
+	chosen.FindMessage("message", &message);
+	const char* path;
+	for (int32 i = 0; chosen.FindString("path", i, &path) == B_OK; i++) {
+		if (!save) {
+			entry_ref ref;
+			if (get_ref_for_path(path, &ref) == B_OK)
+				message.AddRef("refs", &ref);
+			continue;
+		}
+		BPath document(path);
+		BPath parent;
+		entry_ref directory;
+		if (document.InitCheck() != B_OK || document.GetParent(&parent) != B_OK
+			|| get_ref_for_path(parent.Path(), &directory) != B_OK)
+			continue;
+		message.AddRef("directory", &directory);
+		message.AddString("name", document.Leaf());
+		entry_ref saved;
+		if (be_roster != NULL && get_ref_for_path(path, &saved) == B_OK)
+			be_roster->AddToRecentDocuments(&saved);
+	}
+	return message;
+}
+
+
+// Before the first panel can answer, every looper learns what its answers
+// become.
+void
+convert_choices()
+{
+	static std::once_flag once;
+	std::call_once(once, [] {
+		BPrivate::set_dispatch_converter(BPrivate::kMsgDisplayPanelChosen,
+			chosen_message);
+	});
+}
+
+}	// namespace
 
 
 BRefFilter::~BRefFilter()
@@ -29,6 +85,7 @@ BFilePanel::BFilePanel(file_panel_mode mode, BMessenger* target,
 	fHideWhenDone(hideWhenDone),
 	fShowing(std::make_shared<std::atomic<bool>>(false))
 {
+	convert_choices();
 	if (directory != NULL) {
 		BPath path(directory);
 		if (path.InitCheck() == B_OK)
