@@ -6,26 +6,40 @@
 
 #include <algorithm>
 
-#include "VoLPJob.h"
+#include "VoJobClasses.h"
 #include "VoLPMainWindow.h"
 
 namespace {
 
-typedef VorlaLPAnalysisJob Job;
 typedef VorlaLPAnalysisOptionsWindow Window;
 
-const VorlaAbstractWindow::CheckBoxDescriptor
-	kCheckBoxDescriptors[Window::kCheckBoxRows] = {
-	{ "stpl", "Store Filter Poles", Job::kStoreFilterPoles },
-	{ "disp", "Graphical Displays", Job::kGraphicalDisplays }
+const JobClassDescriptor& kJobClass = kJobClasses[kLPJobClass];
+
+const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "stpl", "disp" };
+const char* const kRadioButtonCodes[Window::kRadioButtonRows] = {
+	"slnt", "vrbs", "dbug"
 };
 
-const VorlaAbstractWindow::RadioButtonDescriptor
-	kRadioButtonDescriptors[Window::kRadioButtonRows] = {
-	{ "slnt", "Silent", Job::kVerbosityMask, Job::kSilent },
-	{ "vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose },
-	{ "dbug", "Debug", Job::kVerbosityMask, Job::kDebug }
-};
+
+// Built at first use, from the registry's table, which is not a constant of
+// this unit.
+const VorlaAbstractWindow::CheckBoxDescriptor*
+check_box_descriptors()
+{
+	static const auto rows = VorlaAbstractWindow::Rows<
+		VorlaAbstractWindow::CheckBoxDescriptor>(kJobClass, kCheckBoxCodes);
+	return rows.data();
+}
+
+
+const VorlaAbstractWindow::RadioButtonDescriptor*
+radio_button_descriptors()
+{
+	static const auto rows = VorlaAbstractWindow::Rows<
+		VorlaAbstractWindow::RadioButtonDescriptor>(kJobClass,
+			kRadioButtonCodes);
+	return rows.data();
+}
 
 }	// namespace
 
@@ -38,32 +52,30 @@ VorlaLPAnalysisOptionsWindow::VorlaLPAnalysisOptionsWindow(BPoint position,
 	const float m = LayoutMargin();
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes, boxSizes,
+	CreateControls(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, boxSizes,
 		window);
 	ControlDimensions radioSizes[kRadioButtonRows];
-	CreateControls(kRadioButtonRows, kRadioButtonDescriptors, fRadioButtons,
+	CreateControls(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
 		radioSizes, window);
 
 	float C = 0;
 	float R = 0;
-	for (const ControlDimensions& size : boxSizes)
-		C = std::max(C, size.width);
-	for (const ControlDimensions& size : radioSizes)
-		R = std::max(R, size.width);
+	Measure(boxSizes, kCheckBoxRows, C);
+	Measure(radioSizes, kRadioButtonRows, R);
 	// No single control is wider than C or R, so the two groups side by side
 	// decide the width.
 	const float W = std::max({ C, R, C + R + 3 * m });
 
-	const float H = StackViews(fRadioButtons, radioSizes, kRadioButtonRows, m,
-		m) + m;
-	BBox* messages = NewGroup("messages", "Messages", BRect(0, 0, R + 2 * m, H));
+	GroupBuilder messageRows(m);
+	messageRows.Add(fRadioButtons, radioSizes, kRadioButtonRows);
+	const float H = messageRows.Bottom() + m;
+	BBox* messages = messageRows.Build("messages", "Messages", R + 2 * m, H);
 	messages->MoveBy(m, m);
-	AddViews(messages, fRadioButtons, kRadioButtonRows);
 
-	StackViews(fCheckBoxes, boxSizes, kCheckBoxRows, m, m);
-	BBox* switches = NewGroup("switches", "Switches", BRect(0, 0, C + 2 * m, H));
+	GroupBuilder switchRows(m);
+	switchRows.Add(fCheckBoxes, boxSizes, kCheckBoxRows);
+	BBox* switches = switchRows.Build("switches", "Switches", C + 2 * m, H);
 	switches->MoveTo(messages->Frame().right + m, messages->Frame().top);
-	AddViews(switches, fCheckBoxes, kCheckBoxRows);
 
 	BackgroundView()->AddChild(messages);
 	BackgroundView()->AddChild(switches);
@@ -80,7 +92,7 @@ VorlaLPAnalysisOptionsWindow::~VorlaLPAnalysisOptionsWindow()
 void
 VorlaLPAnalysisOptionsWindow::UpdateControlValues()
 {
-	SetControlValues(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes, fOwner);
-	SetControlValues(kRadioButtonRows, kRadioButtonDescriptors, fRadioButtons,
+	SetControlValues(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, fOwner);
+	SetControlValues(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
 		fOwner);
 }

@@ -17,12 +17,11 @@ public:
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid);
 
-private:
 	enum {
 		kTextControlCount = 3
 	};
-	static const FilenameDescriptor kTextControlDescriptors[kTextControlCount];
 
+private:
 	BTextControl* fTextControls[kTextControlCount];
 };
 
