@@ -21,41 +21,23 @@ const char* const kRadioButtonCodes[Window::kRadioButtonRows] = {
 };
 
 
-// Built at first use, from the registry's table, which is not a constant of
-// this unit.
-const VorlaAbstractWindow::CheckBoxDescriptor*
-check_box_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::CheckBoxDescriptor>(kJobClass, kCheckBoxCodes);
-	return rows.data();
-}
-
-
-const VorlaAbstractWindow::RadioButtonDescriptor*
-radio_button_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::RadioButtonDescriptor>(kJobClass,
-			kRadioButtonCodes);
-	return rows.data();
-}
-
 }	// namespace
 
 
 VorlaLPAnalysisOptionsWindow::VorlaLPAnalysisOptionsWindow(BPoint position,
 	const char* title, VorlaLPAnalysisMainWindow& window)
 	:
-	VorlaAbstractOptionsWindow(position, title, window)
+	VorlaAbstractOptionsWindow(position, title, window),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
+	fRadioButtonRows(Rows<RadioButtonDescriptor>(kJobClass, kRadioButtonCodes))
 {
 	const float m = LayoutMargin();
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, boxSizes,
-		window);
+	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
+		boxSizes, window);
 	ControlDimensions radioSizes[kRadioButtonRows];
-	CreateControls(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
+	CreateControls(kRadioButtonRows, fRadioButtonRows.data(), fRadioButtons,
 		radioSizes, window);
 
 	float C = 0;
@@ -92,7 +74,8 @@ VorlaLPAnalysisOptionsWindow::~VorlaLPAnalysisOptionsWindow()
 void
 VorlaLPAnalysisOptionsWindow::UpdateControlValues()
 {
-	SetControlValues(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, fOwner);
-	SetControlValues(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
+	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		fOwner);
+	SetControlValues(kRadioButtonRows, fRadioButtonRows.data(),
+		fRadioButtons, fOwner);
 }

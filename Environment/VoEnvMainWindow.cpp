@@ -18,28 +18,18 @@ const char* const kTextControlCodes[Window::kTextControlCount] = {
 	"sfdir", "ssdir", "sadir"
 };
 
-
-// Built at first use, from the registry's table, which is not a constant of
-// this unit.
-const VorlaAbstractWindow::FilenameDescriptor*
-text_control_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::FilenameDescriptor>(
-			kJobClasses[kEnvironmentJobClass], kTextControlCodes);
-	return rows.data();
-}
-
 }	// namespace
 
 
 VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	const char* title, const VorlaEnvironmentJob& job)
 	:
-	VorlaAbstractMainWindow(position, title, job)
+	VorlaAbstractMainWindow(position, title, job),
+	fTextControlRows(Rows<FilenameDescriptor>(
+		kJobClasses[kEnvironmentJobClass], kTextControlCodes))
 {
 	ControlDimensions dimensions[kTextControlCount];
-	CreateControls(kTextControlCount, text_control_descriptors(), fTextControls,
+	CreateControls(kTextControlCount, fTextControlRows.data(), fTextControls,
 		dimensions, *this);
 
 	float width = 0;
@@ -77,7 +67,7 @@ VorlaEnvironmentMainWindow::QuitRequested()
 void
 VorlaEnvironmentMainWindow::UpdateControlValues()
 {
-	SetControlValues(kTextControlCount, text_control_descriptors(),
+	SetControlValues(kTextControlCount, fTextControlRows.data(),
 		fTextControls, *this);
 	VorlaAbstractMainWindow::UpdateControlValues();
 }

@@ -22,6 +22,7 @@ public:
 	};
 
 private:
+	const std::array<FilenameDescriptor, kTextControlCount> fTextControlRows;
 	BTextControl* fTextControls[kTextControlCount];
 };
 

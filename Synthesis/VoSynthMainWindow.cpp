@@ -41,25 +41,6 @@ const char* const kFilenameCodes[Window::kFilenameRows] = {
 const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "rtmi" };
 
 
-// Built at first use, from the registry's table, which is not a constant of
-// this unit.
-const VorlaAbstractWindow::FilenameDescriptor*
-filename_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::FilenameDescriptor>(kJobClass, kFilenameCodes);
-	return rows.data();
-}
-
-
-const VorlaAbstractWindow::CheckBoxDescriptor*
-check_box_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::CheckBoxDescriptor>(kJobClass, kCheckBoxCodes);
-	return rows.data();
-}
-
 const VorlaAbstractWindow::ButtonDescriptor
 	kButtonDescriptors[Window::kButtonRows] = {
 	{ "strt", "Synthesize", kMsgStartJob },
@@ -132,12 +113,14 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	const char* title, const VorlaSynthesisJob& job)
 	:
 	VorlaAbstractMainWindow(position, title, job),
+	fFilenameRows(Rows<FilenameDescriptor>(kJobClass, kFilenameCodes)),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
 	fRun("Failed to start synthesis.")
 {
 	const float m = LayoutMargin();
 
 	ControlDimensions fieldSizes[kFilenameRows];
-	CreateControls(kFilenameRows, filename_descriptors(), fFilenameFields,
+	CreateControls(kFilenameRows, fFilenameRows.data(), fFilenameFields,
 		fieldSizes, *this);
 	if (MenuTextControl* field
 			= dynamic_cast<MenuTextControl*>(fFilenameFields[kMidiInputRow])) {
@@ -151,7 +134,7 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	}
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, check_box_descriptors(), fCheckBoxes,
+	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		boxSizes, *this);
 	ControlDimensions buttonSizes[kButtonRows];
 	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
@@ -241,9 +224,10 @@ VorlaSynthesisMainWindow::MessageReceived(BMessage* message)
 void
 VorlaSynthesisMainWindow::UpdateControlValues()
 {
-	SetControlValues(kFilenameRows, filename_descriptors(), fFilenameFields,
+	SetControlValues(kFilenameRows, fFilenameRows.data(), fFilenameFields,
 		*this);
-	SetControlValues(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, *this);
+	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
+		*this);
 	VorlaAbstractMainWindow::UpdateControlValues();
 }
 

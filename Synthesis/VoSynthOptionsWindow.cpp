@@ -30,35 +30,6 @@ const char* const kRadioButtonCodes[Window::kRadioButtonRows] = {
 };
 
 
-// Built at first use, from the registry's table, which is not a constant of
-// this unit.
-const VorlaAbstractWindow::CheckBoxDescriptor*
-check_box_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::CheckBoxDescriptor>(kJobClass, kCheckBoxCodes);
-	return rows.data();
-}
-
-
-const VorlaAbstractWindow::NumberDescriptor*
-number_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::NumberDescriptor>(kJobClass, kNumberCodes);
-	return rows.data();
-}
-
-
-const VorlaAbstractWindow::RadioButtonDescriptor*
-radio_button_descriptors()
-{
-	static const auto rows = VorlaAbstractWindow::Rows<
-		VorlaAbstractWindow::RadioButtonDescriptor>(kJobClass,
-			kRadioButtonCodes);
-	return rows.data();
-}
-
 // Rows of the two switch columns and the three choice groups.
 const int32 kFirstColumnRows = 6;
 const int32 kSampleFormatRow = 0;
@@ -74,18 +45,21 @@ const int32 kDisplayRows = 4;
 VorlaSynthesisOptionsWindow::VorlaSynthesisOptionsWindow(BPoint position,
 	const char* title, VorlaSynthesisMainWindow& window)
 	:
-	VorlaAbstractOptionsWindow(position, title, window)
+	VorlaAbstractOptionsWindow(position, title, window),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
+	fNumberRows(Rows<NumberDescriptor>(kJobClass, kNumberCodes)),
+	fRadioButtonRows(Rows<RadioButtonDescriptor>(kJobClass, kRadioButtonCodes))
 {
 	const float m = LayoutMargin();
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, boxSizes,
-		window);
+	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
+		boxSizes, window);
 	ControlDimensions fieldSizes[kNumberRows];
-	CreateControls(kNumberRows, number_descriptors(), fNumberFields, fieldSizes,
+	CreateControls(kNumberRows, fNumberRows.data(), fNumberFields, fieldSizes,
 		window);
 	ControlDimensions radioSizes[kRadioButtonRows];
-	CreateControls(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
+	CreateControls(kRadioButtonRows, fRadioButtonRows.data(), fRadioButtons,
 		radioSizes, window);
 
 	float C = 0;
@@ -157,8 +131,9 @@ VorlaSynthesisOptionsWindow::~VorlaSynthesisOptionsWindow()
 void
 VorlaSynthesisOptionsWindow::UpdateControlValues()
 {
-	SetControlValues(kCheckBoxRows, check_box_descriptors(), fCheckBoxes, fOwner);
-	SetControlValues(kNumberRows, number_descriptors(), fNumberFields, fOwner);
-	SetControlValues(kRadioButtonRows, radio_button_descriptors(), fRadioButtons,
+	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		fOwner);
+	SetControlValues(kNumberRows, fNumberRows.data(), fNumberFields, fOwner);
+	SetControlValues(kRadioButtonRows, fRadioButtonRows.data(),
+		fRadioButtons, fOwner);
 }

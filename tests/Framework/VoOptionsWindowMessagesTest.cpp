@@ -42,7 +42,7 @@ protected:
 };
 
 
-TEST_F(OptionsWindowMessagesTest, RevertingWhileTheOptionsWindowIsBusyDoesNotWait)
+TEST_F(OptionsWindowMessagesTest, RevertWhileTheOptionsWindowIsBusyDoesNotWait)
 {
 	Job job(true);
 	job.SetOptions(job.Options() & ~Job::kVerboseTranslation);
