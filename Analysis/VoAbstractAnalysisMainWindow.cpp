@@ -5,13 +5,11 @@
 #include <CheckBox.h>
 #include <Message.h>
 #include <TextControl.h>
-#include <TextView.h>
 
 #include <algorithm>
 
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
-#include "VoJobClasses.h"
 #include "VoTranscriptWindow.h"
 
 namespace {
@@ -23,41 +21,6 @@ const VorlaAbstractWindow::ButtonDescriptor
 };
 
 
-// A framed group whose views stand at x = margin, stacked from y = 2 ×
-// margin, as wide as the window's common width plus both margins.
-class GroupBuilder {
-public:
-	GroupBuilder(float margin)
-		:
-		fMargin(margin),
-		fY(2 * margin)
-	{
-	}
-
-	void Add(BView* view, float height)
-	{
-		view->MoveTo(fMargin, fY);
-		fY += height;
-		fViews.push_back(view);
-	}
-
-	BBox* Build(const char* name, const char* label, float width)
-	{
-		BBox* box = new BBox(BRect(0, 0, width + 2 * fMargin, fY + fMargin),
-			name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-			B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-		box->SetLabel(label);
-		for (BView* view : fViews)
-			box->AddChild(view);
-		return box;
-	}
-
-private:
-	float fMargin;
-	float fY;
-	std::vector<BView*> fViews;
-};
-
 }	// namespace
 
 
@@ -66,25 +29,29 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	const Tables& tables)
 	:
 	VorlaAbstractMainWindow(position, title, job),
-	fTables(tables),
-	fFilenameFields(tables.filenameCount),
-	fNumberFields(tables.numberCount),
-	fCheckBoxes(tables.checkBoxCount),
+	fFilenameRows(Rows<FilenameDescriptor>(tables.jobClass, tables.filenames)),
+	fNumberRows(Rows<NumberDescriptor>(tables.jobClass, tables.numbers)),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(tables.jobClass,
+		tables.checkBoxes)),
+	fFilenameFields(fFilenameRows.size()),
+	fNumberFields(fNumberRows.size()),
+	fCheckBoxes(fCheckBoxRows.size()),
 	fRun("Failed to start analysis.")
 {
 	const float m = LayoutMargin();
+	const uint32 filenameCount = fFilenameRows.size();
+	const uint32 numberCount = fNumberRows.size();
+	const uint32 checkBoxCount = fCheckBoxRows.size();
 
-	std::vector<ControlDimensions> fieldSizes(tables.filenameCount);
-	CreateControls(tables.filenameCount, tables.filenames,
-		fFilenameFields.data(), fieldSizes.data(), *this);
-	std::vector<ControlDimensions> numberSizes(tables.numberCount);
-	CreateControls(tables.numberCount, tables.numbers, fNumberFields.data(),
+	std::vector<ControlDimensions> fieldSizes(filenameCount);
+	CreateControls(filenameCount, fFilenameRows.data(), fFilenameFields.data(),
+		fieldSizes.data(), *this);
+	std::vector<ControlDimensions> numberSizes(numberCount);
+	CreateControls(numberCount, fNumberRows.data(), fNumberFields.data(),
 		numberSizes.data(), *this);
-	std::vector<ControlDimensions> boxSizes(tables.checkBoxCount);
-	if (tables.checkBoxCount > 0) {
-		CreateControls(tables.checkBoxCount, tables.checkBoxes,
-			fCheckBoxes.data(), boxSizes.data(), *this);
-	}
+	std::vector<ControlDimensions> boxSizes(checkBoxCount);
+	CreateControls(checkBoxCount, fCheckBoxRows.data(), fCheckBoxes.data(),
+		boxSizes.data(), *this);
 	ControlDimensions buttonSizes[kButtonRows];
 	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
 		*this);
@@ -92,41 +59,26 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 
 	float D = 0;
 	float W = 0;
-	for (const ControlDimensions& size : fieldSizes) {
-		D = std::max(D, size.divider);
-		W = std::max(W, size.width);
-	}
-	for (const ControlDimensions& size : numberSizes) {
-		D = std::max(D, size.divider);
-		W = std::max(W, size.width);
-	}
-	for (const ControlDimensions& size : boxSizes)
-		W = std::max(W, size.width);
+	Measure(fieldSizes.data(), filenameCount, W, D);
+	Measure(numberSizes.data(), numberCount, W, D);
+	Measure(boxSizes.data(), checkBoxCount, W);
 	const float B = std::max(buttonSizes[kStartButton].width,
 		buttonSizes[kAbortButton].width);
-	W = std::max({ W, D + 200, 2 * B });
+	W = std::max({ W, D + kEntryWidth, 2 * B });
 
-	std::vector<BTextControl*> fields(fFilenameFields);
-	fields.insert(fields.end(), fNumberFields.begin(), fNumberFields.end());
-	std::vector<ControlDimensions> sizes(fieldSizes);
-	sizes.insert(sizes.end(), numberSizes.begin(), numberSizes.end());
-	for (size_t i = 0; i < fields.size(); i++) {
-		fields[i]->ResizeTo(W, sizes[i].height);
-		fields[i]->SetDivider(D);
-		fields[i]->TextView()->ResizeTo(W - D - 10,
-			fields[i]->TextView()->Bounds().Height());
-	}
+	AlignFields(fFilenameFields.data(), fieldSizes.data(), filenameCount, W,
+		D);
+	AlignFields(fNumberFields.data(), numberSizes.data(), numberCount, W, D);
 	for (int32 i = 0; i < kButtonRows; i++)
 		fButtons[i]->ResizeTo(B, buttonSizes[i].height);
 
+	const uint32 filesRows = std::min(tables.filesRows, filenameCount);
 	GroupBuilder files(m);
+	files.Add(fFilenameFields.data(), fieldSizes.data(), filesRows);
 	GroupBuilder parameters(m);
-	for (uint32 i = 0; i < tables.filenameCount; i++) {
-		(i < tables.filesRows ? files : parameters).Add(fFilenameFields[i],
-			fieldSizes[i].height);
-	}
-	for (uint32 i = 0; i < tables.numberCount; i++)
-		parameters.Add(fNumberFields[i], numberSizes[i].height);
+	parameters.Add(fFilenameFields.data() + filesRows,
+		fieldSizes.data() + filesRows, filenameCount - filesRows);
+	parameters.Add(fNumberFields.data(), numberSizes.data(), numberCount);
 
 	BBox* last = files.Build("files", "Files", W);
 	last->MoveTo(m, m);
@@ -137,10 +89,9 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	BackgroundView()->AddChild(numbers);
 	last = numbers;
 
-	if (tables.checkBoxCount > 0) {
+	if (checkBoxCount > 0) {
 		GroupBuilder switches(m);
-		for (uint32 i = 0; i < tables.checkBoxCount; i++)
-			switches.Add(fCheckBoxes[i], boxSizes[i].height);
+		switches.Add(fCheckBoxes.data(), boxSizes.data(), checkBoxCount);
 		BBox* box = switches.Build("switches", "Switches", W);
 		box->MoveTo(last->Frame().left, last->Frame().bottom + m);
 		BackgroundView()->AddChild(box);
@@ -194,14 +145,12 @@ VorlaAbstractAnalysisMainWindow::MessageReceived(BMessage* message)
 void
 VorlaAbstractAnalysisMainWindow::UpdateControlValues()
 {
-	SetControlValues(fTables.filenameCount, fTables.filenames,
+	SetControlValues(fFilenameRows.size(), fFilenameRows.data(),
 		fFilenameFields.data(), *this);
-	SetControlValues(fTables.numberCount, fTables.numbers,
+	SetControlValues(fNumberRows.size(), fNumberRows.data(),
 		fNumberFields.data(), *this);
-	if (fTables.checkBoxCount > 0) {
-		SetControlValues(fTables.checkBoxCount, fTables.checkBoxes,
-			fCheckBoxes.data(), *this);
-	}
+	SetControlValues(fCheckBoxRows.size(), fCheckBoxRows.data(),
+		fCheckBoxes.data(), *this);
 	VorlaAbstractMainWindow::UpdateControlValues();
 }
 
@@ -242,22 +191,4 @@ VorlaAbstractAnalysisMainWindow::ProcessRunFailed()
 {
 	fRun.Failed();
 	ReportValidity();
-}
-
-
-VorlaAbstractWindow::FilenameDescriptor
-VorlaAbstractAnalysisMainWindow::FilenameRow(const char* className,
-	const char* name, int32 kind, int32 slot)
-{
-	return { name, job_filename_slot_name(*find_job_class(className), slot),
-		kind, slot };
-}
-
-
-VorlaAbstractWindow::NumberDescriptor
-VorlaAbstractAnalysisMainWindow::NumberRow(const char* className,
-	const char* name, const char* format, int32 slot)
-{
-	return { name, job_number_slot_name(*find_job_class(className), slot),
-		format, slot };
 }

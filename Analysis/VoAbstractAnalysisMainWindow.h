@@ -16,15 +16,14 @@ class BTextControl;
 // tables, which they hand to this constructor.
 class VorlaAbstractAnalysisMainWindow : public VorlaAbstractMainWindow {
 public:
+	// The codes of the job class's controls the window shows, in its order.
 	struct Tables {
-		uint32						filenameCount;
-		const FilenameDescriptor*	filenames;
+		const JobClassDescriptor&	jobClass;
+		std::vector<const char*>	filenames;
 		// The file name rows shown in "Files"; the rest open "Parameters".
 		uint32						filesRows;
-		uint32						numberCount;
-		const NumberDescriptor*		numbers;
-		uint32						checkBoxCount;
-		const CheckBoxDescriptor*	checkBoxes;
+		std::vector<const char*>	numbers;
+		std::vector<const char*>	checkBoxes;
 		// The view name of the "Parameters" group.
 		const char*					parametersName;
 	};
@@ -34,13 +33,6 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid);
-
-	// Rows of the file name and number tables, labelled with the names the
-	// job class gives its slots.
-	static FilenameDescriptor FilenameRow(const char* className,
-		const char* name, int32 kind, int32 slot);
-	static NumberDescriptor NumberRow(const char* className, const char* name,
-		const char* format, int32 slot);
 
 	enum {
 		kStartButton = 0,
@@ -60,7 +52,9 @@ private:
 	void ProcessRunFinished();
 	void ProcessRunFailed();
 
-	const Tables fTables;
+	const std::vector<FilenameDescriptor> fFilenameRows;
+	const std::vector<NumberDescriptor> fNumberRows;
+	const std::vector<CheckBoxDescriptor> fCheckBoxRows;
 	std::vector<BTextControl*> fFilenameFields;
 	std::vector<BTextControl*> fNumberFields;
 	std::vector<BCheckBox*> fCheckBoxes;

@@ -1,45 +1,17 @@
 #include "VoCVMainWindow.h"
 
-#include <iterator>
-
 #include "VoCVJob.h"
+#include "VoJobClasses.h"
 
 namespace {
 
-typedef VorlaCVAnalysisJob Job;
-typedef VorlaCVAnalysisMainWindow Window;
-
-
-// Built at first use: the labels are the job classes' names of the slots,
-// which are not constants of this unit.
-const VorlaAbstractAnalysisMainWindow::Tables&
-tables()
-{
-	static const VorlaAbstractWindow::FilenameDescriptor filenames[] = {
-		Window::FilenameRow(Job::kClassName, "sinp",
-			VorlaAbstractWindow::kMandatoryFilename, Job::kSoundInputFile),
-		Window::FilenameRow(Job::kClassName, "outp",
-			VorlaAbstractWindow::kMandatoryFilename, Job::kAnalysisOutputFile)
-	};
-	static const VorlaAbstractWindow::NumberDescriptor numbers[] = {
-		Window::NumberRow(Job::kClassName, "srat", "%.0f",
-			Job::kSampleRate),
-		Window::NumberRow(Job::kClassName, "chnl", "%.0f",
-			Job::kChannelNumber),
-		Window::NumberRow(Job::kClassName, "btim", "%.3f",
-			Job::kBeginTime),
-		Window::NumberRow(Job::kClassName, "durn", "%.3f",
-			Job::kDuration)
-	};
-	static const VorlaAbstractAnalysisMainWindow::Tables tables = {
-		std::size(filenames), filenames,
-		std::size(filenames),
-		std::size(numbers), numbers,
-		0, NULL,
-		"numbers"
-	};
-	return tables;
-}
+const VorlaAbstractAnalysisMainWindow::Tables kTables = {
+	kJobClasses[kCVJobClass],
+	{ "sinp", "outp" }, 2,
+	{ "srat", "chnl", "btim", "durn" },
+	{},
+	"numbers"
+};
 
 }	// namespace
 
@@ -47,7 +19,7 @@ tables()
 VorlaCVAnalysisMainWindow::VorlaCVAnalysisMainWindow(BPoint position,
 	const char* title, const VorlaCVAnalysisJob& job)
 	:
-	VorlaAbstractAnalysisMainWindow(position, title, job, tables())
+	VorlaAbstractAnalysisMainWindow(position, title, job, kTables)
 {
 }
 

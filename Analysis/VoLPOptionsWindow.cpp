@@ -6,26 +6,20 @@
 
 #include <algorithm>
 
-#include "VoLPJob.h"
+#include "VoJobClasses.h"
 #include "VoLPMainWindow.h"
 
 namespace {
 
-typedef VorlaLPAnalysisJob Job;
 typedef VorlaLPAnalysisOptionsWindow Window;
 
-const VorlaAbstractWindow::CheckBoxDescriptor
-	kCheckBoxDescriptors[Window::kCheckBoxRows] = {
-	{ "stpl", "Store Filter Poles", Job::kStoreFilterPoles },
-	{ "disp", "Graphical Displays", Job::kGraphicalDisplays }
+const JobClassDescriptor& kJobClass = kJobClasses[kLPJobClass];
+
+const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "stpl", "disp" };
+const char* const kRadioButtonCodes[Window::kRadioButtonRows] = {
+	"slnt", "vrbs", "dbug"
 };
 
-const VorlaAbstractWindow::RadioButtonDescriptor
-	kRadioButtonDescriptors[Window::kRadioButtonRows] = {
-	{ "slnt", "Silent", Job::kVerbosityMask, Job::kSilent },
-	{ "vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose },
-	{ "dbug", "Debug", Job::kVerbosityMask, Job::kDebug }
-};
 
 }	// namespace
 
@@ -33,37 +27,37 @@ const VorlaAbstractWindow::RadioButtonDescriptor
 VorlaLPAnalysisOptionsWindow::VorlaLPAnalysisOptionsWindow(BPoint position,
 	const char* title, VorlaLPAnalysisMainWindow& window)
 	:
-	VorlaAbstractOptionsWindow(position, title, window)
+	VorlaAbstractOptionsWindow(position, title, window),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
+	fRadioButtonRows(Rows<RadioButtonDescriptor>(kJobClass, kRadioButtonCodes))
 {
 	const float m = LayoutMargin();
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes, boxSizes,
-		window);
+	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
+		boxSizes, window);
 	ControlDimensions radioSizes[kRadioButtonRows];
-	CreateControls(kRadioButtonRows, kRadioButtonDescriptors, fRadioButtons,
+	CreateControls(kRadioButtonRows, fRadioButtonRows.data(), fRadioButtons,
 		radioSizes, window);
 
 	float C = 0;
 	float R = 0;
-	for (const ControlDimensions& size : boxSizes)
-		C = std::max(C, size.width);
-	for (const ControlDimensions& size : radioSizes)
-		R = std::max(R, size.width);
+	Measure(boxSizes, kCheckBoxRows, C);
+	Measure(radioSizes, kRadioButtonRows, R);
 	// No single control is wider than C or R, so the two groups side by side
 	// decide the width.
 	const float W = std::max({ C, R, C + R + 3 * m });
 
-	const float H = StackViews(fRadioButtons, radioSizes, kRadioButtonRows, m,
-		m) + m;
-	BBox* messages = NewGroup("messages", "Messages", BRect(0, 0, R + 2 * m, H));
+	GroupBuilder messageRows(m);
+	messageRows.Add(fRadioButtons, radioSizes, kRadioButtonRows);
+	const float H = messageRows.Bottom() + m;
+	BBox* messages = messageRows.Build("messages", "Messages", R + 2 * m, H);
 	messages->MoveBy(m, m);
-	AddViews(messages, fRadioButtons, kRadioButtonRows);
 
-	StackViews(fCheckBoxes, boxSizes, kCheckBoxRows, m, m);
-	BBox* switches = NewGroup("switches", "Switches", BRect(0, 0, C + 2 * m, H));
+	GroupBuilder switchRows(m);
+	switchRows.Add(fCheckBoxes, boxSizes, kCheckBoxRows);
+	BBox* switches = switchRows.Build("switches", "Switches", C + 2 * m, H);
 	switches->MoveTo(messages->Frame().right + m, messages->Frame().top);
-	AddViews(switches, fCheckBoxes, kCheckBoxRows);
 
 	BackgroundView()->AddChild(messages);
 	BackgroundView()->AddChild(switches);
@@ -80,7 +74,8 @@ VorlaLPAnalysisOptionsWindow::~VorlaLPAnalysisOptionsWindow()
 void
 VorlaLPAnalysisOptionsWindow::UpdateControlValues()
 {
-	SetControlValues(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes, fOwner);
-	SetControlValues(kRadioButtonRows, kRadioButtonDescriptors, fRadioButtons,
+	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		fOwner);
+	SetControlValues(kRadioButtonRows, fRadioButtonRows.data(),
+		fRadioButtons, fOwner);
 }

@@ -22,6 +22,8 @@ public:
 	};
 
 private:
+	const std::array<CheckBoxDescriptor, kCheckBoxRows> fCheckBoxRows;
+	const std::array<RadioButtonDescriptor, kRadioButtonRows> fRadioButtonRows;
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
 	BRadioButton* fRadioButtons[kRadioButtonRows];
 };

@@ -3,26 +3,20 @@
 #include <algorithm>
 
 #include <TextControl.h>
-#include <TextView.h>
 #include <View.h>
 
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
-
-
-const VorlaAbstractWindow::FilenameDescriptor
-VorlaEnvironmentMainWindow::kTextControlDescriptors[kTextControlCount] = {
-	{"sfdir", VorlaEnvironmentJob::kVariableNames[0], kPlainFilename, 0},
-	{"ssdir", VorlaEnvironmentJob::kVariableNames[1], kPlainFilename, 1},
-	{"sadir", VorlaEnvironmentJob::kVariableNames[2], kPlainFilename, 2}
-};
+#include "VoJobClasses.h"
 
 
 namespace {
 
-// Room beside the widest label for every entry box.
-const float kEntryWidth = 200;
-const float kEntryInset = 10;
+typedef VorlaEnvironmentMainWindow Window;
+
+const char* const kTextControlCodes[Window::kTextControlCount] = {
+	"sfdir", "ssdir", "sadir"
+};
 
 }	// namespace
 
@@ -30,33 +24,24 @@ const float kEntryInset = 10;
 VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	const char* title, const VorlaEnvironmentJob& job)
 	:
-	VorlaAbstractMainWindow(position, title, job)
+	VorlaAbstractMainWindow(position, title, job),
+	fTextControlRows(Rows<FilenameDescriptor>(
+		kJobClasses[kEnvironmentJobClass], kTextControlCodes))
 {
 	ControlDimensions dimensions[kTextControlCount];
-	CreateControls(kTextControlCount, kTextControlDescriptors, fTextControls,
+	CreateControls(kTextControlCount, fTextControlRows.data(), fTextControls,
 		dimensions, *this);
 
 	float width = 0;
 	float divider = 0;
-	for (const ControlDimensions& control : dimensions) {
-		width = std::max(width, control.width);
-		divider = std::max(divider, control.divider);
-	}
+	Measure(dimensions, kTextControlCount, width, divider);
 	width = std::max(width, divider + kEntryWidth);
+	AlignFields(fTextControls, dimensions, kTextControlCount, width, divider);
 
 	float margin = LayoutMargin();
-	float y = margin;
-	for (int32 i = 0; i < kTextControlCount; i++) {
-		BTextControl* field = fTextControls[i];
-		field->ResizeTo(width, dimensions[i].height);
-		field->SetDivider(divider);
-		BTextView* entry = field->TextView();
-		entry->ResizeTo(width - divider - kEntryInset,
-			entry->Bounds().Height());
-		field->MoveTo(margin, y);
-		y += dimensions[i].height;
-		BackgroundView()->AddChild(field);
-	}
+	GroupBuilder rows(margin, margin);
+	rows.Add(fTextControls, dimensions, kTextControlCount);
+	rows.AddTo(BackgroundView());
 
 	BView* background = BackgroundView();
 	background->ResizeTo(2 * margin + width,
@@ -82,7 +67,7 @@ VorlaEnvironmentMainWindow::QuitRequested()
 void
 VorlaEnvironmentMainWindow::UpdateControlValues()
 {
-	SetControlValues(kTextControlCount, kTextControlDescriptors,
+	SetControlValues(kTextControlCount, fTextControlRows.data(),
 		fTextControls, *this);
 	VorlaAbstractMainWindow::UpdateControlValues();
 }

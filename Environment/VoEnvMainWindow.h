@@ -17,12 +17,12 @@ public:
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid);
 
-private:
 	enum {
 		kTextControlCount = 3
 	};
-	static const FilenameDescriptor kTextControlDescriptors[kTextControlCount];
 
+private:
+	const std::array<FilenameDescriptor, kTextControlCount> fTextControlRows;
 	BTextControl* fTextControls[kTextControlCount];
 };
 

@@ -211,13 +211,16 @@ VorlaAbstractMainWindow::ReportValidity()
 }
 
 
+// The options window shows a copy of the job, which it is sent: this
+// window never waits for the options window's lock.
 void
 VorlaAbstractMainWindow::UpdateControlValues()
 {
-	if (fOptionsWindow != NULL && fOptionsWindow->Lock()) {
-		fOptionsWindow->UpdateControlValues();
-		fOptionsWindow->Unlock();
-	}
+	if (fOptionsWindow == NULL)
+		return;
+	BMessage message;
+	VorlaAbstractOptionsWindow::MakeShowJobMessage(*fCurrentJob, &message);
+	fOptionsWindow->PostMessage(&message);
 }
 
 
@@ -281,16 +284,27 @@ VorlaAbstractMainWindow::ProcessSetNumber(BMessage* message)
 	BTextControl* field = number_field(message, &slot, &format);
 	if (field != NULL) {
 		fCurrentJob->SetNumber(slot, StringToNumber(format, field->Text()));
-		// The field may be the options window's, in its own thread.
-		if (field->LockLooper()) {
-			field->SetText(NumberToString(format,
-				SlotNumber(*fCurrentJob, slot)));
-			field->TextView()->SelectAll();
-			field->UnlockLooper();
-		}
+		ShowNumber(field, NumberToString(format,
+			SlotNumber(*fCurrentJob, slot)));
 		fUncommittedEdit = false;
 	}
 	ReportValidity();
+}
+
+
+// A field of the options window shows the text in that window's thread.
+void
+VorlaAbstractMainWindow::ShowNumber(BTextControl* field, const char* text)
+{
+	if (field->Window() == this) {
+		field->SetText(text);
+		field->TextView()->SelectAll();
+	} else if (fOptionsWindow != NULL) {
+		BMessage message;
+		VorlaAbstractOptionsWindow::MakeShowNumberMessage(field->Name(), text,
+			&message);
+		fOptionsWindow->PostMessage(&message);
+	}
 }
 
 

@@ -94,6 +94,7 @@ protected:
 	void ProcessSetOption(BMessage* message);
 	void ProcessSetOneOfN(BMessage* message);
 	void ProcessDroppedData(BMessage* message);
+	void ShowNumber(BTextControl* field, const char* text);
 
 	void ProcessNewJob(BMessage* message);
 	void ProcessSaveJob(BMessage* message);

@@ -1,18 +1,33 @@
 #include "VoAbstractOptionsWindow.h"
 
-#include <Box.h>
 #include <InterfaceDefs.h>
+#include <Message.h>
+#include <TextControl.h>
+#include <TextView.h>
 
+#include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
 
+namespace {
 
+const char* const kFieldOptions = "VoOptions";
+const char* const kFieldNumber = "VoNumber";
+const char* const kFieldFilename = "VoFilename";
+const char* const kFieldName = "VoName";
+const char* const kFieldText = "VoText";
+
+}	// namespace
+
+
+// Made in the owner's thread, under its lock: the copy is taken here.
 VorlaAbstractOptionsWindow::VorlaAbstractOptionsWindow(BPoint position,
 	const char* title, VorlaAbstractMainWindow& owner)
 	:
 	VorlaAbstractWindow(position, title, B_FLOATING_WINDOW_LOOK,
 		B_FLOATING_SUBSET_WINDOW_FEEL),
 	fOwner(owner),
-	fOwnerMessenger(&owner)
+	fOwnerMessenger(&owner),
+	fShownJob(owner.CurrentJob().Clone())
 {
 	AddToSubset(&owner);
 	CreateBackgroundView(Bounds(), title, ui_color(B_PANEL_BACKGROUND_COLOR));
@@ -21,6 +36,24 @@ VorlaAbstractOptionsWindow::VorlaAbstractOptionsWindow(BPoint position,
 
 VorlaAbstractOptionsWindow::~VorlaAbstractOptionsWindow()
 {
+	delete fShownJob;
+}
+
+
+void
+VorlaAbstractOptionsWindow::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgShowJob:
+			ProcessShowJob(message);
+			break;
+		case kMsgShowNumber:
+			ProcessShowNumber(message);
+			break;
+		default:
+			VorlaAbstractWindow::MessageReceived(message);
+			break;
+	}
 }
 
 
@@ -33,12 +66,72 @@ VorlaAbstractOptionsWindow::QuitRequested()
 }
 
 
-BBox*
-VorlaAbstractOptionsWindow::NewGroup(const char* name, const char* label,
-	BRect frame)
+void
+VorlaAbstractOptionsWindow::MakeShowJobMessage(const VorlaAbstractJob& job,
+	BMessage* message)
 {
-	BBox* box = new BBox(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-	box->SetLabel(label);
-	return box;
+	message->MakeEmpty();
+	message->what = kMsgShowJob;
+	message->AddInt32(kFieldOptions, (int32)job.Options());
+	for (unsigned long i = 0; i < job.CountNumbers(); i++)
+		message->AddDouble(kFieldNumber, job.Number(i));
+	for (unsigned long i = 0; i < job.CountFilenames(); i++) {
+		const char* text = job.Filename(i);
+		message->AddString(kFieldFilename, text != NULL ? text : "");
+	}
+}
+
+
+void
+VorlaAbstractOptionsWindow::MakeShowNumberMessage(const char* name,
+	const char* text, BMessage* message)
+{
+	message->MakeEmpty();
+	message->what = kMsgShowNumber;
+	message->AddString(kFieldName, name);
+	message->AddString(kFieldText, text);
+}
+
+
+const VorlaAbstractJob&
+VorlaAbstractOptionsWindow::ShownJob(const VorlaAbstractMainWindow&) const
+{
+	return *fShownJob;
+}
+
+
+void
+VorlaAbstractOptionsWindow::ProcessShowJob(BMessage* message)
+{
+	int32 options;
+	if (message->FindInt32(kFieldOptions, &options) == B_OK)
+		fShownJob->SetOptions((uint32)options);
+	double number;
+	for (int32 i = 0; message->FindDouble(kFieldNumber, i, &number) == B_OK
+			&& (unsigned long)i < fShownJob->CountNumbers(); i++) {
+		fShownJob->SetNumber(i, number);
+	}
+	const char* text;
+	for (int32 i = 0; message->FindString(kFieldFilename, i, &text) == B_OK
+			&& (unsigned long)i < fShownJob->CountFilenames(); i++) {
+		fShownJob->SetFilename(i, text);
+	}
+	UpdateControlValues();
+}
+
+
+void
+VorlaAbstractOptionsWindow::ProcessShowNumber(BMessage* message)
+{
+	const char* name;
+	const char* text;
+	if (message->FindString(kFieldName, &name) != B_OK
+		|| message->FindString(kFieldText, &text) != B_OK) {
+		return;
+	}
+	BTextControl* field = dynamic_cast<BTextControl*>(FindView(name));
+	if (field == NULL)
+		return;
+	field->SetText(text);
+	field->TextView()->SelectAll();
 }

@@ -5,11 +5,15 @@
 #include <stdio.h>
 #include <stdlib.h>
 
+#include <algorithm>
+
+#include <Box.h>
 #include <Button.h>
 #include <CheckBox.h>
 #include <Font.h>
 #include <RadioButton.h>
 #include <TextControl.h>
+#include <TextView.h>
 #include <View.h>
 
 #include "ColoredTextControl.h"
@@ -21,6 +25,8 @@
 namespace {
 
 const BRect kNoFrame(0, 0, 0, 0);
+// What an entry box leaves free at the right of its field.
+const float kEntryInset = 10;
 const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 
@@ -84,11 +90,40 @@ finish_text_field(BTextControl* field, const Descriptor& row,
 	dimensions.divider = field->Divider();
 }
 
+typedef JobControlDescriptor Control;
+
+
+const Control&
+registry_control(const JobClassDescriptor& jobClass, const char* code,
+	Control::Kind kind)
+{
+	const Control* control = find_job_control(jobClass, code);
+	if (control == NULL || control->kind != kind) {
+		fprintf(stderr, "The %s job class has no control '%s' of kind %d.\n",
+			jobClass.typeName, code, (int)kind);
+		abort();
+	}
+	return *control;
+}
+
+
+template<class Row, class Make>
+void
+describe_rows(const JobClassDescriptor& jobClass, const char* const* codes,
+	size_t count, Row* rows, Control::Kind kind, Make make)
+{
+	for (size_t i = 0; i < count; i++) {
+		const Control& control = registry_control(jobClass, codes[i], kind);
+		rows[i] = make(control, job_control_label(jobClass, control));
+	}
+}
+
 }	// namespace
 
 
 const rgb_color VorlaAbstractWindow::kMandatoryFilenameColor
 	= {200, 200, 255, 255};
+const float VorlaAbstractWindow::kEntryWidth = 200;
 
 
 VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
@@ -123,6 +158,166 @@ VorlaAbstractWindow::LayoutMargin()
 	be_bold_font->GetHeight(&height);
 	return ceilf((height.ascent + height.descent + height.leading) / 2);
 }
+
+
+// #pragma mark - Rows from the registry
+
+
+void
+VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
+	const char* const* codes, size_t count, FilenameDescriptor* rows)
+{
+	describe_rows(jobClass, codes, count, rows, Control::kFilenameField,
+		[](const Control& control, const char* label) {
+			return FilenameDescriptor{ control.code, label,
+				control.filenameKind, control.slot };
+		});
+}
+
+
+void
+VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
+	const char* const* codes, size_t count, NumberDescriptor* rows)
+{
+	describe_rows(jobClass, codes, count, rows, Control::kNumberField,
+		[](const Control& control, const char* label) {
+			return NumberDescriptor{ control.code, label, control.format,
+				control.slot };
+		});
+}
+
+
+void
+VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
+	const char* const* codes, size_t count, CheckBoxDescriptor* rows)
+{
+	describe_rows(jobClass, codes, count, rows, Control::kSwitch,
+		[](const Control& control, const char* label) {
+			return CheckBoxDescriptor{ control.code, label,
+				(int32)control.mask };
+		});
+}
+
+
+void
+VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
+	const char* const* codes, size_t count, RadioButtonDescriptor* rows)
+{
+	describe_rows(jobClass, codes, count, rows, Control::kChoice,
+		[](const Control& control, const char* label) {
+			return RadioButtonDescriptor{ control.code, label, control.mask,
+				control.value };
+		});
+}
+
+
+// #pragma mark - Layout
+
+
+VorlaAbstractWindow::GroupBuilder::GroupBuilder(float margin)
+	:
+	GroupBuilder(margin, 2 * margin)
+{
+}
+
+
+VorlaAbstractWindow::GroupBuilder::GroupBuilder(float margin, float top)
+	:
+	fMargin(margin),
+	fTop(top),
+	fX(margin),
+	fY(top),
+	fBottom(top),
+	fFirstColumn(true)
+{
+}
+
+
+void
+VorlaAbstractWindow::GroupBuilder::Add(BView* view, float height)
+{
+	view->MoveTo(fX, fY);
+	fY += height;
+	if (fFirstColumn)
+		fBottom = fY;
+	fViews.push_back(view);
+}
+
+
+void
+VorlaAbstractWindow::GroupBuilder::StartColumn(float x)
+{
+	fX = x;
+	fY = fTop;
+	fFirstColumn = false;
+}
+
+
+BBox*
+VorlaAbstractWindow::GroupBuilder::Build(const char* name, const char* label,
+	float width)
+{
+	return Build(name, label, width + 2 * fMargin, fBottom + fMargin);
+}
+
+
+BBox*
+VorlaAbstractWindow::GroupBuilder::Build(const char* name, const char* label,
+	float width, float height)
+{
+	BBox* box = new BBox(BRect(0, 0, width, height), name,
+		B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
+	box->SetLabel(label);
+	AddTo(box);
+	return box;
+}
+
+
+void
+VorlaAbstractWindow::GroupBuilder::AddTo(BView* parent)
+{
+	for (BView* view : fViews)
+		parent->AddChild(view);
+	fViews.clear();
+}
+
+
+void
+VorlaAbstractWindow::Measure(const ControlDimensions* sizes, uint32 count,
+	float& width, float& divider)
+{
+	for (uint32 i = 0; i < count; i++) {
+		width = std::max(width, sizes[i].width);
+		divider = std::max(divider, sizes[i].divider);
+	}
+}
+
+
+void
+VorlaAbstractWindow::Measure(const ControlDimensions* sizes, uint32 count,
+	float& width)
+{
+	for (uint32 i = 0; i < count; i++)
+		width = std::max(width, sizes[i].width);
+}
+
+
+void
+VorlaAbstractWindow::AlignFields(BTextControl* const* fields,
+	const ControlDimensions* sizes, uint32 count, float width, float divider)
+{
+	for (uint32 i = 0; i < count; i++) {
+		BTextControl* field = fields[i];
+		field->ResizeTo(width, sizes[i].height);
+		field->SetDivider(divider);
+		field->TextView()->ResizeTo(width - divider - kEntryInset,
+			field->TextView()->Bounds().Height());
+	}
+}
+
+
+// #pragma mark - Controls
 
 
 void
@@ -207,7 +402,7 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 	const CheckBoxDescriptor* descriptors, BCheckBox** controls,
 	const VorlaAbstractMainWindow& target)
 {
-	uint32 options = target.CurrentJob().Options();
+	uint32 options = ShownJob(target).Options();
 	for (uint32 i = 0; i < count; i++) {
 		int32 mask = descriptors[i].mask;
 		if (mask <= 0)
@@ -223,7 +418,7 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 	const RadioButtonDescriptor* descriptors, BRadioButton** controls,
 	const VorlaAbstractMainWindow& target)
 {
-	uint32 options = target.CurrentJob().Options();
+	uint32 options = ShownJob(target).Options();
 	for (uint32 i = 0; i < count; i++) {
 		if ((options & descriptors[i].mask) == descriptors[i].value)
 			controls[i]->SetValue(B_CONTROL_ON);
@@ -236,7 +431,7 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 	const FilenameDescriptor* descriptors, BTextControl** controls,
 	const VorlaAbstractMainWindow& target)
 {
-	const VorlaAbstractJob& job = target.CurrentJob();
+	const VorlaAbstractJob& job = ShownJob(target);
 	for (uint32 i = 0; i < count; i++) {
 		controls[i]->SetText(SlotFilename(job, descriptors[i].slot));
 	}
@@ -248,11 +443,18 @@ VorlaAbstractWindow::SetControlValues(uint32 count,
 	const NumberDescriptor* descriptors, BTextControl** controls,
 	const VorlaAbstractMainWindow& target)
 {
-	const VorlaAbstractJob& job = target.CurrentJob();
+	const VorlaAbstractJob& job = ShownJob(target);
 	for (uint32 i = 0; i < count; i++) {
 		controls[i]->SetText(NumberToString(descriptors[i].format,
 			SlotNumber(job, descriptors[i].slot)));
 	}
+}
+
+
+const VorlaAbstractJob&
+VorlaAbstractWindow::ShownJob(const VorlaAbstractMainWindow& target) const
+{
+	return target.CurrentJob();
 }
 
 

@@ -4,8 +4,13 @@
 #include <GraphicsDefs.h>
 #include <Window.h>
 
+#include <array>
 #include <string>
+#include <vector>
 
+#include "VoJobClasses.h"
+
+class BBox;
 class BButton;
 class BCheckBox;
 class BRadioButton;
@@ -40,9 +45,9 @@ public:
 	};
 
 	enum {
-		kPlainFilename = 0,
-		kMandatoryFilename = 1,
-		kMenuFilename = 2
+		kPlainFilename = JobControlDescriptor::kPlainFilename,
+		kMandatoryFilename = JobControlDescriptor::kMandatoryFilename,
+		kMenuFilename = JobControlDescriptor::kMenuFilename
 	};
 
 	struct FilenameDescriptor {
@@ -64,6 +69,48 @@ public:
 		float		height;
 		// Filename and number fields only.
 		float		divider;
+	};
+
+	// Views stacked in a framed group: each directly below the previous,
+	// from y = `top` (below the group's label, two margins down) at x =
+	// margin, or in a further column at another x.
+	class GroupBuilder {
+	public:
+		explicit GroupBuilder(float margin);
+		GroupBuilder(float margin, float top);
+
+		void Add(BView* view, float height);
+		template<class View>
+		void Add(View* const* views, const ControlDimensions* sizes,
+			uint32 count)
+		{
+			for (uint32 i = 0; i < count; i++)
+				Add(views[i], sizes[i].height);
+		}
+		// The views added next stand in a column at x, from the top again;
+		// the group's height stays that of the first column.
+		void StartColumn(float x);
+
+		// The y below the first column's last view.
+		float Bottom() const { return fBottom; }
+
+		// A box of `width` plus both margins and of the first column's
+		// height plus a margin, holding the views.
+		BBox* Build(const char* name, const char* label, float width);
+		// A box of that size, holding the views.
+		BBox* Build(const char* name, const char* label, float width,
+			float height);
+		// Adds the views to `parent` instead of to a box.
+		void AddTo(BView* parent);
+
+	private:
+		float fMargin;
+		float fTop;
+		float fX;
+		float fY;
+		float fBottom;
+		bool fFirstColumn;
+		std::vector<BView*> fViews;
 	};
 
 	VorlaAbstractWindow(BPoint position, const char* title,
@@ -92,6 +139,8 @@ public:
 		BTextControl** controls, ControlDimensions* dimensions,
 		const VorlaAbstractMainWindow& target);
 
+	// The controls show the job this window shows of the target's (see
+	// ShownJob()).
 	void SetControlValues(uint32 count, const CheckBoxDescriptor* descriptors,
 		BCheckBox** controls, const VorlaAbstractMainWindow& target);
 	void SetControlValues(uint32 count,
@@ -101,6 +150,46 @@ public:
 		BTextControl** controls, const VorlaAbstractMainWindow& target);
 	void SetControlValues(uint32 count, const NumberDescriptor* descriptors,
 		BTextControl** controls, const VorlaAbstractMainWindow& target);
+
+	// The rows of the job class's controls of these codes, in the codes'
+	// order: the registry's binding, format, label and field kind. A code
+	// the class lacks, or a control of another kind, is a fault of the
+	// window's table and stops the program.
+	template<class Row, size_t N>
+	static std::array<Row, N> Rows(const JobClassDescriptor& jobClass,
+		const char* const (&codes)[N])
+	{
+		std::array<Row, N> rows;
+		DescribeRows(jobClass, codes, N, rows.data());
+		return rows;
+	}
+	template<class Row>
+	static std::vector<Row> Rows(const JobClassDescriptor& jobClass,
+		const std::vector<const char*>& codes)
+	{
+		std::vector<Row> rows(codes.size());
+		DescribeRows(jobClass, codes.data(), codes.size(), rows.data());
+		return rows;
+	}
+	static void DescribeRows(const JobClassDescriptor& jobClass,
+		const char* const* codes, size_t count, FilenameDescriptor* rows);
+	static void DescribeRows(const JobClassDescriptor& jobClass,
+		const char* const* codes, size_t count, NumberDescriptor* rows);
+	static void DescribeRows(const JobClassDescriptor& jobClass,
+		const char* const* codes, size_t count, CheckBoxDescriptor* rows);
+	static void DescribeRows(const JobClassDescriptor& jobClass,
+		const char* const* codes, size_t count, RadioButtonDescriptor* rows);
+
+	// Widens `width` and `divider` to those of the controls.
+	static void Measure(const ControlDimensions* sizes, uint32 count,
+		float& width, float& divider);
+	static void Measure(const ControlDimensions* sizes, uint32 count,
+		float& width);
+	// Gives the fields one width and one divider, each entry box filling the
+	// field beside its label.
+	static void AlignFields(BTextControl* const* fields,
+		const ControlDimensions* sizes, uint32 count, float width,
+		float divider);
 
 	// What a field of the slot shows from the job; a field of a slot below
 	// zero stands for no slot.
@@ -116,6 +205,14 @@ public:
 	static float LayoutMargin();
 
 	static const rgb_color kMandatoryFilenameColor;
+	// The least room beside the widest label for every entry box.
+	static const float kEntryWidth;
+
+protected:
+	// The job the window's controls show of the target's: the target's
+	// own, but for a window of another thread, which shows a copy.
+	virtual const VorlaAbstractJob& ShownJob(
+		const VorlaAbstractMainWindow& target) const;
 
 private:
 	BView* fBackgroundView;

@@ -104,40 +104,57 @@ const char* const kPVNumbers[] = {
 typedef JobControlDescriptor Control;
 
 constexpr Control
-filename_field(const char* code, int32 slot)
+filename_field(const char* code, int32 slot,
+	Control::FilenameKind filenameKind = Control::kPlainFilename)
 {
-	return { code, Control::kFilenameField, slot, NULL, 0, 0, NULL };
+	return { code, Control::kFilenameField, slot, NULL, 0, 0, NULL,
+		filenameKind };
+}
+
+constexpr Control
+mandatory_filename_field(const char* code, int32 slot)
+{
+	return filename_field(code, slot, Control::kMandatoryFilename);
+}
+
+constexpr Control
+menu_filename_field(const char* code, int32 slot)
+{
+	return filename_field(code, slot, Control::kMenuFilename);
 }
 
 constexpr Control
 number_field(const char* code, const char* format, int32 slot)
 {
-	return { code, Control::kNumberField, slot, format, 0, 0, NULL };
+	return { code, Control::kNumberField, slot, format, 0, 0, NULL,
+		Control::kPlainFilename };
 }
 
 constexpr Control
 switch_box(const char* code, const char* label, uint32 mask)
 {
-	return { code, Control::kSwitch, -1, NULL, mask, 0, label };
+	return { code, Control::kSwitch, -1, NULL, mask, 0, label,
+		Control::kPlainFilename };
 }
 
 constexpr Control
 choice(const char* code, const char* label, uint32 mask, uint32 value)
 {
-	return { code, Control::kChoice, -1, NULL, mask, value, label };
+	return { code, Control::kChoice, -1, NULL, mask, value, label,
+		Control::kPlainFilename };
 }
 
 typedef VorlaSynthesisJob Synthesis;
 
 const Control kSynthesisControls[] = {
-	filename_field("orch", Synthesis::kOrchestraFile),
-	filename_field("scor", Synthesis::kScoreFile),
+	mandatory_filename_field("orch", Synthesis::kOrchestraFile),
+	mandatory_filename_field("scor", Synthesis::kScoreFile),
 	filename_field("extr", Synthesis::kExtractFile),
 	filename_field("sinp", Synthesis::kSoundInputFile),
 	filename_field("linp", Synthesis::kLineInput),
-	filename_field("midi", Synthesis::kMidiInput),
+	menu_filename_field("midi", Synthesis::kMidiInput),
 	filename_field("outp", Synthesis::kSoundOutputFile),
-	filename_field("mido", Synthesis::kMidiOutput),
+	menu_filename_field("mido", Synthesis::kMidiOutput),
 	filename_field("tscr", Synthesis::kTranscriptFile),
 	number_field("swsf", "%.0f", Synthesis::kSoftwareBufferSize),
 	number_field("hwsf", "%.0f", Synthesis::kHardwareBufferSize),
@@ -191,8 +208,8 @@ const Control kSynthesisControls[] = {
 typedef VorlaCVAnalysisJob CV;
 
 const Control kCVControls[] = {
-	filename_field("sinp", CV::kSoundInputFile),
-	filename_field("outp", CV::kAnalysisOutputFile),
+	mandatory_filename_field("sinp", CV::kSoundInputFile),
+	mandatory_filename_field("outp", CV::kAnalysisOutputFile),
 	number_field("srat", "%.0f", CV::kSampleRate),
 	number_field("chnl", "%.0f", CV::kChannelNumber),
 	number_field("btim", "%.3f", CV::kBeginTime),
@@ -202,8 +219,8 @@ const Control kCVControls[] = {
 typedef VorlaHFAnalysisJob HF;
 
 const Control kHFControls[] = {
-	filename_field("sinp", HF::kSoundInputFile),
-	filename_field("outp", HF::kAnalysisOutputFile),
+	mandatory_filename_field("sinp", HF::kSoundInputFile),
+	mandatory_filename_field("outp", HF::kAnalysisOutputFile),
 	filename_field("tscr", HF::kTranscriptFile),
 	number_field("srat", "%.0f", HF::kSampleRate),
 	number_field("chnl", "%.0f", HF::kChannelNumber),
@@ -220,8 +237,8 @@ const Control kHFControls[] = {
 typedef VorlaLPAnalysisJob LP;
 
 const Control kLPControls[] = {
-	filename_field("sinp", LP::kSoundInputFile),
-	filename_field("outp", LP::kAnalysisOutputFile),
+	mandatory_filename_field("sinp", LP::kSoundInputFile),
+	mandatory_filename_field("outp", LP::kAnalysisOutputFile),
 	filename_field("tscr", LP::kTranscriptFile),
 	filename_field("cmnt", LP::kFileComment),
 	number_field("srat", "%.0f", LP::kSampleRate),
@@ -242,8 +259,8 @@ const Control kLPControls[] = {
 typedef VorlaPVAnalysisJob PV;
 
 const Control kPVControls[] = {
-	filename_field("sinp", PV::kSoundInputFile),
-	filename_field("outp", PV::kAnalysisOutputFile),
+	mandatory_filename_field("sinp", PV::kSoundInputFile),
+	mandatory_filename_field("outp", PV::kAnalysisOutputFile),
 	filename_field("tscr", PV::kTranscriptFile),
 	filename_field("trce", PV::kVerboseOutputFile),
 	number_field("srat", "%.0f", PV::kSampleRate),
@@ -335,6 +352,8 @@ const JobClassDescriptor kJobClasses[] = {
 };
 
 const size_t kJobClassCount = std::size(kJobClasses);
+
+static_assert(kEnvironmentJobClass + 1 == std::size(kJobClasses));
 
 
 const JobClassDescriptor*

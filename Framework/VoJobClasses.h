@@ -20,6 +20,13 @@ struct JobControlDescriptor {
 		kChoice				// chosen when (options & mask) == value
 	};
 
+	// How a window shows a filename field.
+	enum FilenameKind {
+		kPlainFilename = 0,
+		kMandatoryFilename = 1,	// coloured: the job needs it
+		kMenuFilename = 2		// with a pop-up menu of choices
+	};
+
 	const char*	code;
 	Kind		kind;
 	int32		slot;
@@ -28,6 +35,8 @@ struct JobControlDescriptor {
 	uint32		value;
 	// The label of a switch or choice; fields take their slot's label.
 	const char*	label;
+	// Filename fields only.
+	FilenameKind filenameKind;
 };
 
 // What is known of one job class without an instance: its names, how to make
@@ -51,7 +60,15 @@ struct JobClassDescriptor {
 	size_t						controlCount;
 };
 
-// Every job class, in the order synthesis, cv, hf, lp, pv, environment.
+// Every job class, in this order.
+enum JobClassIndex {
+	kSynthesisJobClass = 0,
+	kCVJobClass,
+	kHFJobClass,
+	kLPJobClass,
+	kPVJobClass,
+	kEnvironmentJobClass
+};
 extern const JobClassDescriptor kJobClasses[];
 extern const size_t kJobClassCount;
 

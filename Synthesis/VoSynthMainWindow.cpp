@@ -16,7 +16,6 @@
 #include <Path.h>
 #include <PopUpMenu.h>
 #include <TextControl.h>
-#include <TextView.h>
 
 #include <algorithm>
 
@@ -30,50 +29,16 @@
 
 namespace {
 
-typedef VorlaSynthesisJob Job;
 typedef VorlaSynthesisMainWindow Window;
 
-VorlaAbstractWindow::FilenameDescriptor
-filename_row(const char* name, int32 kind, int32 slot)
-{
-	return { name, job_filename_slot_name(*find_job_class(Job::kClassName),
-		slot), kind, slot };
-}
+const JobClassDescriptor& kJobClass = kJobClasses[kSynthesisJobClass];
 
-
-// Built at first use: the labels are the job class's names of the slots,
-// which are not constants of this unit.
-const VorlaAbstractWindow::FilenameDescriptor*
-filename_descriptors()
-{
-	static const VorlaAbstractWindow::FilenameDescriptor
-		descriptors[Window::kFilenameRows] = {
-		filename_row("orch", VorlaAbstractWindow::kMandatoryFilename,
-			Job::kOrchestraFile),
-		filename_row("scor", VorlaAbstractWindow::kMandatoryFilename,
-			Job::kScoreFile),
-		filename_row("extr", VorlaAbstractWindow::kPlainFilename,
-			Job::kExtractFile),
-		filename_row("sinp", VorlaAbstractWindow::kPlainFilename,
-			Job::kSoundInputFile),
-		filename_row("linp", VorlaAbstractWindow::kPlainFilename,
-			Job::kLineInput),
-		filename_row("midi", VorlaAbstractWindow::kMenuFilename,
-			Job::kMidiInput),
-		filename_row("outp", VorlaAbstractWindow::kPlainFilename,
-			Job::kSoundOutputFile),
-		filename_row("mido", VorlaAbstractWindow::kMenuFilename,
-			Job::kMidiOutput),
-		filename_row("tscr", VorlaAbstractWindow::kPlainFilename,
-			Job::kTranscriptFile)
-	};
-	return descriptors;
-}
-
-const VorlaAbstractWindow::CheckBoxDescriptor
-	kCheckBoxDescriptors[Window::kCheckBoxRows] = {
-	{ "rtmi", "Realtime MIDI Input", Job::kRealtimeMidiInput }
+// In the window's order, which differs from the slots' in the last two.
+const char* const kFilenameCodes[Window::kFilenameRows] = {
+	"orch", "scor", "extr", "sinp", "linp", "midi", "outp", "mido", "tscr"
 };
+const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "rtmi" };
+
 
 const VorlaAbstractWindow::ButtonDescriptor
 	kButtonDescriptors[Window::kButtonRows] = {
@@ -140,30 +105,6 @@ struct ExtensionMap {
 };
 
 
-// Stacks the views at x = margin from y = 2 × margin, each directly below
-// the previous, and returns the y below the last.
-float
-stack_views(BView* const* views, const float* heights, int32 count,
-	float margin)
-{
-	float y = 2 * margin;
-	for (int32 i = 0; i < count; i++) {
-		views[i]->MoveTo(margin, y);
-		y += heights[i];
-	}
-	return y;
-}
-
-
-BBox*
-new_group(const char* name, const char* label, BRect frame)
-{
-	BBox* box = new BBox(frame, name, B_FOLLOW_LEFT | B_FOLLOW_TOP,
-		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
-	box->SetLabel(label);
-	return box;
-}
-
 }	// namespace
 
 
@@ -171,12 +112,14 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	const char* title, const VorlaSynthesisJob& job)
 	:
 	VorlaAbstractMainWindow(position, title, job),
+	fFilenameRows(Rows<FilenameDescriptor>(kJobClass, kFilenameCodes)),
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
 	fRun("Failed to start synthesis.")
 {
 	const float m = LayoutMargin();
 
 	ControlDimensions fieldSizes[kFilenameRows];
-	CreateControls(kFilenameRows, filename_descriptors(), fFilenameFields,
+	CreateControls(kFilenameRows, fFilenameRows.data(), fFilenameFields,
 		fieldSizes, *this);
 	if (MenuTextControl* field
 			= dynamic_cast<MenuTextControl*>(fFilenameFields[kMidiInputRow])) {
@@ -190,7 +133,7 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	}
 
 	ControlDimensions boxSizes[kCheckBoxRows];
-	CreateControls(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes,
+	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		boxSizes, *this);
 	ControlDimensions buttonSizes[kButtonRows];
 	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
@@ -199,52 +142,28 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 
 	float D = 0;
 	float W = 0;
-	for (int32 i = 0; i < kFilenameRows; i++) {
-		D = std::max(D, fieldSizes[i].divider);
-		W = std::max(W, fieldSizes[i].width);
-	}
+	Measure(fieldSizes, kFilenameRows, W, D);
 	const float B = std::max(buttonSizes[kStartButton].width,
 		buttonSizes[kAbortButton].width);
-	W = std::max({ W, boxSizes[0].width, D + 200, 2 * B });
+	W = std::max({ W, boxSizes[0].width, D + kEntryWidth, 2 * B });
 
-	for (int32 i = 0; i < kFilenameRows; i++) {
-		BTextControl* field = fFilenameFields[i];
-		field->ResizeTo(W, fieldSizes[i].height);
-		field->SetDivider(D);
-		field->TextView()->ResizeTo(W - D - 10,
-			field->TextView()->Bounds().Height());
-	}
+	AlignFields(fFilenameFields, fieldSizes, kFilenameRows, W, D);
 	for (int32 i = 0; i < kButtonRows; i++)
 		fButtons[i]->ResizeTo(B, buttonSizes[i].height);
 
 	// Rows 0 to 5 and the check box, then rows 6 to 8.
-	BView* inputViews[7];
-	float inputHeights[7];
-	for (int32 i = 0; i <= kMidiInputRow; i++) {
-		inputViews[i] = fFilenameFields[i];
-		inputHeights[i] = fieldSizes[i].height;
-	}
-	inputViews[6] = fCheckBoxes[0];
-	inputHeights[6] = boxSizes[0].height;
-	float y = stack_views(inputViews, inputHeights, 7, m);
-	BBox* inputs = new_group("inputs", "Inputs", BRect(0, 0, W + 2 * m, y + m));
+	GroupBuilder inputRows(m);
+	inputRows.Add(fFilenameFields, fieldSizes, kSoundOutputRow);
+	inputRows.Add(fCheckBoxes, boxSizes, kCheckBoxRows);
+	BBox* inputs = inputRows.Build("inputs", "Inputs", W);
 	inputs->MoveBy(m, m);
-	for (BView* view : inputViews)
-		inputs->AddChild(view);
 	BackgroundView()->AddChild(inputs);
 
-	BView* outputViews[3];
-	float outputHeights[3];
-	for (int32 i = 0; i < 3; i++) {
-		outputViews[i] = fFilenameFields[kSoundOutputRow + i];
-		outputHeights[i] = fieldSizes[kSoundOutputRow + i].height;
-	}
-	y = stack_views(outputViews, outputHeights, 3, m);
-	BBox* outputs = new_group("outputs", "Outputs",
-		BRect(0, 0, W + 2 * m, y + m));
+	GroupBuilder outputRows(m);
+	outputRows.Add(fFilenameFields + kSoundOutputRow,
+		fieldSizes + kSoundOutputRow, kFilenameRows - (int32)kSoundOutputRow);
+	BBox* outputs = outputRows.Build("outputs", "Outputs", W);
 	outputs->MoveTo(inputs->Frame().left, inputs->Frame().bottom + m);
-	for (BView* view : outputViews)
-		outputs->AddChild(view);
 	BackgroundView()->AddChild(outputs);
 
 	BButton* start = fButtons[kStartButton];
@@ -304,9 +223,10 @@ VorlaSynthesisMainWindow::MessageReceived(BMessage* message)
 void
 VorlaSynthesisMainWindow::UpdateControlValues()
 {
-	SetControlValues(kFilenameRows, filename_descriptors(), fFilenameFields,
+	SetControlValues(kFilenameRows, fFilenameRows.data(), fFilenameFields,
 		*this);
-	SetControlValues(kCheckBoxRows, kCheckBoxDescriptors, fCheckBoxes, *this);
+	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
+		*this);
 	VorlaAbstractMainWindow::UpdateControlValues();
 }
 

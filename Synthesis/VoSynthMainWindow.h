@@ -58,6 +58,8 @@ private:
 	void ProcessRunFinished();
 	void ProcessRunFailed();
 
+	const std::array<FilenameDescriptor, kFilenameRows> fFilenameRows;
+	const std::array<CheckBoxDescriptor, kCheckBoxRows> fCheckBoxRows;
 	BTextControl* fFilenameFields[kFilenameRows];
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
 	BButton* fButtons[kButtonRows];

@@ -25,6 +25,9 @@ public:
 	};
 
 private:
+	const std::array<CheckBoxDescriptor, kCheckBoxRows> fCheckBoxRows;
+	const std::array<NumberDescriptor, kNumberRows> fNumberRows;
+	const std::array<RadioButtonDescriptor, kRadioButtonRows> fRadioButtonRows;
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
 	BTextControl* fNumberFields[kNumberRows];
 	BRadioButton* fRadioButtons[kRadioButtonRows];
