@@ -37,7 +37,6 @@ const std::chrono::seconds kConnectionDeadline(10);
 const std::chrono::seconds kHandOverDeadline(15);
 const int kHandOverAttempts = 3;
 const useconds_t kHandOverPause = 100000;
-const char kAck = 'k';
 
 typedef std::chrono::steady_clock::time_point deadline_t;
 
@@ -266,7 +265,7 @@ send_messages(int fd, const std::vector<const BMessage*>& messages,
 	uint8 end[4] = {0, 0, 0, 0};
 	char ack = 0;
 	if (!write_all(fd, end, 4, deadline) || !read_all(fd, &ack, 1, deadline)
-		|| ack != kAck)
+		|| ack != kLaunchAck)
 		return B_BAD_PORT_ID;
 	return B_OK;
 }
@@ -786,7 +785,7 @@ LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 	// Acknowledged before it is delivered: a message that makes the instance
 	// quit (and so stop the connections) must not lose its own answer, or
 	// the sender takes the instance for gone and starts another.
-	if (!write_all(fd, &kAck, 1, deadline, wakeFd))
+	if (!write_all(fd, &kLaunchAck, 1, deadline, wakeFd))
 		return;
 	for (BMessage& message : received)
 		fTarget.SendMessage(&message);
