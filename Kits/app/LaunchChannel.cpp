@@ -318,6 +318,22 @@ claim_path(const std::string& path)
 }
 
 
+// Gives the socket at `claim` the name `path`: over what is there when
+// `replace`, else only when nothing is (a link, which fails on a name that
+// exists; where the file system has no links, a rename, under the lock that
+// keeps other instances from claiming meanwhile).
+bool
+put_in_place(const std::string& claim, const std::string& path, bool replace)
+{
+	struct stat st;
+	if (!replace && link(claim.c_str(), path.c_str()) == 0)
+		return true;
+	if (!replace && (errno == EEXIST || lstat(path.c_str(), &st) == 0))
+		return false;
+	return rename(claim.c_str(), path.c_str()) == 0;
+}
+
+
 // The fresh directories of `uid` under `base` (made by mkdtemp, so no one
 // can take their names beforehand) that are still private to it; the first
 // by name, or an empty string.
@@ -676,8 +692,7 @@ LaunchServer::_Listen(bool replace)
 		&& bind(fListenFd, (struct sockaddr*)&address, sizeof(address)) == 0;
 	umask(oldMask);
 	bool placed = bound && listen(fListenFd, 64) == 0
-		&& (replace ? rename(claim.c_str(), fPath.c_str())
-			: link(claim.c_str(), fPath.c_str())) == 0;
+		&& put_in_place(claim, fPath, replace);
 	if (bound)
 		unlink(claim.c_str());
 	struct stat st;
