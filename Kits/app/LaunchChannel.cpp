@@ -36,7 +36,7 @@ const std::chrono::seconds kConnectionDeadline(10);
 // a free connection still gets its turn.
 const std::chrono::seconds kHandOverDeadline(15);
 const int kHandOverAttempts = 3;
-const char kAck = 'k';
+const useconds_t kHandOverPause = 100000;
 
 typedef std::chrono::steady_clock::time_point deadline_t;
 
@@ -265,9 +265,72 @@ send_messages(int fd, const std::vector<const BMessage*>& messages,
 	uint8 end[4] = {0, 0, 0, 0};
 	char ack = 0;
 	if (!write_all(fd, end, 4, deadline) || !read_all(fd, &ack, 1, deadline)
-		|| ack != kAck)
+		|| ack != kLaunchAck)
 		return B_BAD_PORT_ID;
 	return B_OK;
+}
+
+
+// Hands `messages` to the instance listening at `path`, trying again while
+// one is there that does not take them. B_OK when it took them;
+// B_ENTRY_NOT_FOUND when there is no socket; B_BAD_PORT_ID when connecting
+// is refused (nobody listens: its instance is dead); B_TIMED_OUT when one
+// is there but did not answer in time or broke off each try; B_BAD_VALUE
+// for a message too large to send.
+status_t
+hand_over(const std::string& path, const std::vector<const BMessage*>& messages)
+{
+	status_t status = B_TIMED_OUT;
+	for (int attempt = 0; attempt < kHandOverAttempts; attempt++) {
+		if (attempt > 0)
+			usleep(kHandOverPause);
+		deadline_t deadline = deadline_after(kHandOverDeadline);
+		int fd;
+		switch (connect_channel(path, deadline, &fd)) {
+			case kNoSocket:
+				return B_ENTRY_NOT_FOUND;
+			case kRefused:
+				return B_BAD_PORT_ID;
+			case kNoAnswer:
+				continue;
+			case kConnected:
+				break;
+		}
+		status = send_messages(fd, messages, deadline);
+		close(fd);
+		if (status == B_OK || status == B_BAD_VALUE)
+			return status;
+		status = B_TIMED_OUT;
+	}
+	return status;
+}
+
+
+// A name beside `path` for binding the socket before it is put in place,
+// never longer than `path`'s own (which ends with a 16-digit hash).
+std::string
+claim_path(const std::string& path)
+{
+	size_t slash = path.rfind('/');
+	std::string hash = path.substr(path.size() - 8);
+	return path.substr(0, slash + 1) + ".claim-" + std::to_string(getpid())
+		+ "-" + hash;
+}
+
+
+// Gives the socket at `claim` the name `path`: over what is there when
+// `replace`, else only when nothing is (a link, which fails on a name that
+// exists; where the file system has no links, a rename, under the lock that
+// keeps other instances from claiming meanwhile).
+bool
+put_in_place(const std::string& claim, const std::string& path, bool replace)
+{
+	struct stat st;
+	if (!replace && link(claim.c_str(), path.c_str()) == 0)
+		return true;
+	if (!replace && (errno == EEXIST || lstat(path.c_str(), &st) == 0))
+		return false;
+	return rename(claim.c_str(), path.c_str()) == 0;
 }
 
 
@@ -482,18 +545,17 @@ peer_is_trusted(uid_t peerUid, uid_t ourUid)
 
 status_t
 send_to_running_instance(const char* signature,
-	const std::vector<const BMessage*>& messages)
+	const std::vector<const BMessage*>& messages, bool* instanceThere)
 {
+	if (instanceThere != NULL)
+		*instanceThere = false;
 	std::string path;
 	if (!single_launch_socket_path(signature, &path))
 		return B_BAD_PORT_ID;
-	deadline_t deadline = deadline_after(kHandOverDeadline);
-	int fd;
-	if (connect_channel(path, deadline, &fd) != kConnected)
-		return B_BAD_PORT_ID;
-	status_t status = send_messages(fd, messages, deadline);
-	close(fd);
-	return status;
+	status_t status = hand_over(path, messages);
+	if (instanceThere != NULL)
+		*instanceThere = status != B_ENTRY_NOT_FOUND && status != B_BAD_PORT_ID;
+	return status == B_OK || status == B_BAD_VALUE ? status : B_BAD_PORT_ID;
 }
 
 
@@ -587,64 +649,65 @@ LaunchServer::Claim(const char* signature,
 
 	// Only a refused connection means the instance is dead; one that is slow
 	// or fails to answer keeps its socket, and we run on our own.
-	connect_result connection = kNoAnswer;
-	for (int attempt = 0; attempt < kHandOverAttempts; attempt++) {
-		if (attempt > 0)
-			usleep(100000);
-		deadline_t deadline = deadline_after(kHandOverDeadline);
-		int fd;
-		connection = connect_channel(fPath, deadline, &fd);
-		if (connection == kConnected) {
-			status_t status = send_messages(fd, handover, deadline);
-			close(fd);
-			if (status == B_OK) {
-				close(lockFd);
-				return kHandedOver;
-			}
-			connection = kNoAnswer;
-		}
-		if (connection != kNoAnswer)
-			break;
+	status_t handedOver = hand_over(fPath, handover);
+	if (handedOver == B_OK) {
+		close(lockFd);
+		return kHandedOver;
 	}
-	if (connection == kNoAnswer) {
+	if (handedOver != B_ENTRY_NOT_FOUND && handedOver != B_BAD_PORT_ID) {
 		fprintf(stderr, "The running instance of %s does not answer on %s; "
 			"running on our own\n", signature, fPath.c_str());
 		close(lockFd);
 		return kUnavailable;
 	}
-
 	struct stat st;
-	if (connection == kRefused) {
-		if (lstat(fPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode)) {
-			close(lockFd);
-			return kUnavailable;
-		}
-		unlink(fPath.c_str());
+	if (handedOver == B_BAD_PORT_ID
+		&& (lstat(fPath.c_str(), &st) != 0 || !S_ISSOCK(st.st_mode))) {
+		close(lockFd);
+		return kUnavailable;
 	}
 
-	result outcome = kUnavailable;
+	result outcome = _Listen(handedOver == B_BAD_PORT_ID) ? kListening
+		: kUnavailable;
+	close(lockFd);
+	return outcome;
+}
+
+
+// The socket is bound and listening under another name before it takes the
+// channel's: a launch that connects while the channel's socket is bound but
+// not yet listening is refused, takes the instance for dead and starts one
+// of its own. A dead instance's socket is replaced in the same step.
+bool
+LaunchServer::_Listen(bool replace)
+{
+	std::string claim = claim_path(fPath);
 	struct sockaddr_un address;
-	fill_address(fPath, &address);
+	if (!fill_address(claim, &address))
+		return false;
+	unlink(claim.c_str());
 	fListenFd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
 	mode_t oldMask = umask(077);
 	bool bound = fListenFd >= 0
 		&& bind(fListenFd, (struct sockaddr*)&address, sizeof(address)) == 0;
 	umask(oldMask);
-	if (bound && listen(fListenFd, 64) == 0
-		&& lstat(fPath.c_str(), &st) == 0
+	bool placed = bound && listen(fListenFd, 64) == 0
+		&& put_in_place(claim, fPath, replace);
+	if (bound)
+		unlink(claim.c_str());
+	struct stat st;
+	if (placed && lstat(fPath.c_str(), &st) == 0
 		&& pipe2(fWakeFds, O_CLOEXEC) == 0) {
 		fSocketInode = st.st_ino;
 		fSocketDevice = st.st_dev;
-		outcome = kListening;
-	} else {
-		if (fListenFd >= 0)
-			close(fListenFd);
-		fListenFd = -1;
-		if (bound)
-			unlink(fPath.c_str());
+		return true;
 	}
-	close(lockFd);
-	return outcome;
+	if (placed)
+		unlink(fPath.c_str());
+	if (fListenFd >= 0)
+		close(fListenFd);
+	fListenFd = -1;
+	return false;
 }
 
 
@@ -734,9 +797,13 @@ LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 	char next;
 	if (recv(fd, &next, 1, MSG_PEEK | MSG_DONTWAIT) == 0)
 		return;
+	// Acknowledged before it is delivered: a message that makes the instance
+	// quit (and so stop the connections) must not lose its own answer, or
+	// the sender takes the instance for gone and starts another.
+	if (!write_all(fd, &kLaunchAck, 1, deadline, wakeFd))
+		return;
 	for (BMessage& message : received)
 		fTarget.SendMessage(&message);
-	write_all(fd, &kAck, 1, deadline, wakeFd);
 }
 
 

@@ -46,6 +46,7 @@ public:
 			void				Start(const BMessenger& target);
 
 private:
+			bool				_Listen(bool replace);
 			void				_Serve();
 			void				_ServeConnection(int fd);
 			void				_HandleConnection(int fd,

@@ -408,8 +408,18 @@ BRoster::Launch(const char* signature, BMessage* initialMessage,
 	std::vector<const BMessage*> messages;
 	if (initialMessage != NULL)
 		messages.push_back(initialMessage);
-	if (send_to_running_instance(signature, messages) == B_OK)
+	// Only when no instance holds the channel is one started: one that is
+	// there but did not take the message, even after trying again, is
+	// reported, never doubled.
+	bool instanceThere;
+	status_t handedOver = send_to_running_instance(signature, messages,
+		&instanceThere);
+	if (handedOver == B_OK)
 		return B_ALREADY_RUNNING;
+	if (handedOver == B_BAD_VALUE)
+		return handedOver;
+	if (instanceThere)
+		return B_TIMED_OUT;
 
 	desktop_entry entry;
 	if (!find_desktop_entry(signature, &entry))

@@ -49,7 +49,10 @@ public:
 
 	// B_OK when the program was started; B_ALREADY_RUNNING when an instance
 	// of the signature answers on its single-launch channel (the message,
-	// if any, is handed to it); B_LAUNCH_FAILED_APP_NOT_FOUND when no
+	// if any, is handed to it); B_TIMED_OUT when an instance holds the
+	// channel but does not take the message, tried a few times over some
+	// seconds (no second instance is started beside it); B_BAD_VALUE for a
+	// message too large to hand over; B_LAUNCH_FAILED_APP_NOT_FOUND when no
 	// desktop entry declares the signature; B_LAUNCH_FAILED_EXECUTABLE when
 	// the program cannot be executed. The started program runs detached, in
 	// a session of its own, with its standard streams on /dev/null.

@@ -36,10 +36,16 @@ bool peer_is_trusted(uid_t peerUid, uid_t ourUid);
 const size_t kMaxLaunchMessageSize = 1024 * 1024;
 
 // Connects to the running instance of `signature` and hands it the
-// messages (none: only asks whether it answers). B_OK when it received
-// them; B_BAD_PORT_ID when no instance answers.
+// messages (none: only asks whether it answers), trying again a few times
+// while one is there that does not take them, as a later launch of the
+// application does. B_OK when it received them; B_BAD_VALUE for a message
+// larger than kMaxLaunchMessageSize; B_BAD_PORT_ID when no instance took
+// them. `instanceThere`, when given, tells whether an instance holds the
+// channel all the same (its socket is there and not refused): one that is
+// slow, busy or failing, not one that is gone.
 status_t send_to_running_instance(const char* signature,
-	const std::vector<const BMessage*>& messages);
+	const std::vector<const BMessage*>& messages,
+	bool* instanceThere = NULL);
 
 // The B_ARGV_RECEIVED message of a launch ("argc", "argv", "cwd"). For a
 // later launch (`makeAbsolute`) argv[0] stays, and every other argument that

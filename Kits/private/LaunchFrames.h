@@ -4,7 +4,8 @@
 // Internal to the application kit: what the first instance makes of the
 // bytes a later launch sends on the single-launch channel (see AppLaunch.h).
 // A connection is a series of frames, each a 4-byte little-endian size and
-// that many bytes of one flattened message, ended by a frame of size 0.
+// that many bytes of one flattened message, ended by a frame of size 0; the
+// instance answers a connection it takes with kLaunchAck.
 
 #include <stddef.h>
 
@@ -19,6 +20,7 @@ namespace BPrivate {
 // connection ends, fails or runs out of time first.
 typedef std::function<bool(void* data, size_t size)> launch_reader;
 
+const char kLaunchAck = 'k';
 const int kMaxLaunchFrames = 64;
 // What one connection may make the instance hold in all.
 const size_t kMaxLaunchConnectionBytes = 16 * 1024 * 1024;

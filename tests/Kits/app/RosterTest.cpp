@@ -3,10 +3,13 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <limits.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -15,10 +18,13 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <AppDefs.h>
+#include <AppLaunch.h>
 #include <Entry.h>
+#include <LaunchFrames.h>
 #include <Message.h>
 #include <OS.h>
 #include <Roster.h>
@@ -54,6 +60,85 @@ WriteFile(const std::string& path, const std::string& text)
 	std::ofstream file(path);
 	file << text;
 }
+
+
+// Holds a signature's channel in place of its instance: the first
+// `unanswered` connections are closed unanswered, as by an instance that
+// fails or stops before it answers; the others are answered as a running
+// instance does, and what they hand over is kept.
+class ChannelHolder {
+public:
+	ChannelHolder(const std::string& path, int unanswered)
+		:
+		fUnanswered(unanswered)
+	{
+		fListener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+		struct sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+		fListening = fListener >= 0 && pipe2(fStop, O_CLOEXEC) == 0
+			&& bind(fListener, (struct sockaddr*)&address,
+				sizeof(address)) == 0
+			&& listen(fListener, 16) == 0;
+		if (fListening)
+			fThread = std::thread(&ChannelHolder::Serve, this);
+	}
+	~ChannelHolder()
+	{
+		Stop();
+		close(fListener);
+		close(fStop[0]);
+		close(fStop[1]);
+	}
+
+	bool Listening() const { return fListening; }
+	// What follows is read only once the holder has stopped.
+	void Stop()
+	{
+		if (!fThread.joinable())
+			return;
+		ssize_t ignored = write(fStop[1], "x", 1);
+		(void)ignored;
+		fThread.join();
+	}
+	int Connections() const { return fConnections; }
+	const std::vector<BMessage>& Received() const { return fReceived; }
+
+private:
+	void Serve()
+	{
+		struct pollfd fds[2] = {{fListener, POLLIN, 0}, {fStop[0], POLLIN, 0}};
+		while (poll(fds, 2, -1) > 0 && fds[1].revents == 0) {
+			int fd = accept4(fListener, NULL, NULL, SOCK_CLOEXEC);
+			if (fd < 0)
+				continue;
+			if (++fConnections > fUnanswered)
+				Answer(fd);
+			close(fd);
+		}
+	}
+	void Answer(int fd)
+	{
+		// A safety net for a test that went wrong, not a timing check.
+		struct timeval timeout = {30, 0};
+		setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof(timeout));
+		std::vector<BMessage> messages;
+		bool whole = BPrivate::read_launch_frames([fd](void* data,
+				size_t size) {
+			return recv(fd, data, size, MSG_WAITALL) == (ssize_t)size;
+		}, &messages);
+		if (whole && send(fd, &BPrivate::kLaunchAck, 1, MSG_NOSIGNAL) == 1)
+			fReceived.insert(fReceived.end(), messages.begin(), messages.end());
+	}
+
+	int fListener = -1;
+	int fStop[2] = {-1, -1};
+	bool fListening = false;
+	int fUnanswered;
+	int fConnections = 0;
+	std::vector<BMessage> fReceived;
+	std::thread fThread;
+};
 
 
 // Its own data and runtime directories and signature.
@@ -151,6 +236,57 @@ TEST_F(RosterTest, LaunchStartsTheDeclaredProgramOnceThenReportsItRunning)
 	for (int i = 0; i < 1000 && be_roster->IsRunning(fSignature.c_str()); i++)
 		snooze(10000);
 	EXPECT_FALSE(be_roster->IsRunning(fSignature.c_str()));
+	unsetenv("VORLA_PROBE_MARKER");
+}
+
+
+// A running instance that does not take a launch's message at once is
+// tried again; one that never takes it is reported. Neither is ever joined
+// by a second instance.
+TEST_F(RosterTest, LaunchNeverStartsASecondInstanceBesideOneThatDoesNotAnswer)
+{
+	struct Case {
+		const char* name;
+		int unanswered;
+		status_t launched;
+		size_t received;
+		int leastTries;
+	};
+	const Case cases[] = {
+		{"answers the second try", 1, B_ALREADY_RUNNING, 1, 2},
+		{"answers the third try", 2, B_ALREADY_RUNNING, 1, 3},
+		{"never answers", 1000, B_TIMED_OUT, 0, 2}
+	};
+	std::string marker = fDirectory + "/started";
+	setenv("VORLA_PROBE_SIGNATURE", fSignature.c_str(), 1);
+	setenv("VORLA_PROBE_MARKER", marker.c_str(), 1);
+	setenv("VORLA_PROBE_EXIT_IF_STARTED", "1", 1);
+	DeclareApplication(ProbePath() + " %F");
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(),
+		&path));
+
+	for (const Case& c : cases) {
+		ChannelHolder instance(path, c.unanswered);
+		ASSERT_TRUE(instance.Listening()) << c.name;
+		BMessage message('tell');
+		message.AddString("case", c.name);
+		team_id team = -1;
+		EXPECT_EQ(c.launched, be_roster->Launch(fSignature.c_str(), &message,
+			&team)) << c.name;
+		EXPECT_EQ(-1, team) << c.name;
+		instance.Stop();
+		ASSERT_EQ(c.received, instance.Received().size()) << c.name;
+		if (c.received > 0) {
+			EXPECT_EQ((uint32)'tell', instance.Received()[0].what) << c.name;
+			EXPECT_STREQ(c.name, instance.Received()[0].GetString("case", ""))
+				<< c.name;
+		}
+		EXPECT_LE(c.leastTries, instance.Connections()) << c.name;
+		unlink(path.c_str());
+	}
+	EXPECT_NE(0, access(marker.c_str(), F_OK)) << ReadFile(marker);
+	unsetenv("VORLA_PROBE_EXIT_IF_STARTED");
 	unsetenv("VORLA_PROBE_MARKER");
 }
 

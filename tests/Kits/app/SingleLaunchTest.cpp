@@ -9,6 +9,8 @@
 #include <sys/un.h>
 #include <sys/wait.h>
 #include <poll.h>
+#include <pthread.h>
+#include <sched.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -497,6 +499,93 @@ TEST_F(SingleLaunchTest, AHandOverItsSenderGaveUpOnIsNotDelivered)
 	ASSERT_EQ(1u, app.fReceived.size());
 	EXPECT_EQ((std::vector<std::string>{"later", "/work/fresh.job"}),
 		app.fReceived[0]);
+}
+
+
+namespace {
+
+// The calling thread, and the threads it starts, on one processor of those
+// it had, while this lives.
+class OneProcessor {
+public:
+	OneProcessor()
+	{
+		pthread_getaffinity_np(pthread_self(), sizeof(fAll), &fAll);
+		cpu_set_t one;
+		CPU_ZERO(&one);
+		for (int cpu = 0; cpu < CPU_SETSIZE; cpu++) {
+			if (CPU_ISSET(cpu, &fAll)) {
+				CPU_SET(cpu, &one);
+				break;
+			}
+		}
+		pthread_setaffinity_np(pthread_self(), sizeof(one), &one);
+	}
+	~OneProcessor()
+	{
+		pthread_setaffinity_np(pthread_self(), sizeof(fAll), &fAll);
+	}
+
+private:
+	cpu_set_t fAll;
+};
+
+
+// Closes the channel as soon as a message arrives on it, as an application
+// that quits on what a later launch handed it over does.
+class ChannelCloser : public BLooper {
+public:
+	ChannelCloser() : BLooper("channel closer"), fClosed(create_sem(0, "closed"))
+	{
+	}
+	~ChannelCloser() override { delete_sem(fClosed); }
+
+	void MessageReceived(BMessage* message) override
+	{
+		if (message->what != kClose) {
+			BLooper::MessageReceived(message);
+			return;
+		}
+		delete fServer;
+		fServer = NULL;
+		release_sem(fClosed);
+	}
+
+	static const uint32 kClose = 'clos';
+
+	BPrivate::LaunchServer* fServer = NULL;
+	sem_id fClosed;
+};
+
+}	// namespace
+
+
+// A hand-over that makes the instance stop is answered all the same: its
+// sender must not take the instance for gone and start another. The threads
+// share one processor, where the instance's stopping overtook its answer
+// most often.
+TEST_F(SingleLaunchTest, AHandOverThatStopsTheInstanceIsStillAcknowledged)
+{
+	OneProcessor processor;
+	const int kRounds = 30;
+	ChannelCloser* closer = new ChannelCloser;
+	closer->Run();
+	for (int round = 0; round < kRounds; round++) {
+		BPrivate::LaunchServer* server = new BPrivate::LaunchServer;
+		ASSERT_EQ(BPrivate::LaunchServer::kListening,
+			server->Claim(fSignature.c_str(), {})) << round;
+		ASSERT_TRUE(closer->Lock());
+		closer->fServer = server;
+		closer->Unlock();
+		server->Start(BMessenger(closer));
+
+		BMessage close(ChannelCloser::kClose);
+		EXPECT_EQ(B_OK, BPrivate::send_to_running_instance(fSignature.c_str(),
+			{&close})) << round;
+		ASSERT_EQ(B_OK, acquire_sem(closer->fClosed)) << round;
+	}
+	ASSERT_TRUE(closer->Lock());
+	closer->Quit();
 }
 
 
