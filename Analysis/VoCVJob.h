@@ -2,6 +2,7 @@
 #define VO_CV_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobClassDescriptor.h"
 #include "VoJobType.h"
 
 class VorlaCVAnalysisJob
@@ -12,6 +13,9 @@ public:
 	static constexpr const char* kClassName = "VorlaCVAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "CV Analysis";
+	// What is known of the class without an instance: its slots' labels
+	// and every control of its windows that edits its jobs.
+	static const JobClassDescriptor kDescriptor;
 	static constexpr const char* kWindowTitleFormat = "Vorla CV Analysis: %s";
 	static constexpr const char* kUtilityName = "ruvex";
 

@@ -1,12 +1,11 @@
 #include "VoCVMainWindow.h"
 
 #include "VoCVJob.h"
-#include "VoJobClasses.h"
 
 namespace {
 
 const VorlaAbstractAnalysisMainWindow::Tables kTables = {
-	kJobClasses[kCVJobClass],
+	VorlaCVAnalysisJob::kDescriptor,
 	{ "sinp", "outp" }, 2,
 	{ "srat", "chnl", "btim", "durn" },
 	{},

@@ -2,6 +2,7 @@
 #define VO_HF_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobClassDescriptor.h"
 #include "VoJobType.h"
 
 class VorlaHFAnalysisJob
@@ -12,6 +13,9 @@ public:
 	static constexpr const char* kClassName = "VorlaHFAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "HF Analysis";
+	// What is known of the class without an instance: its slots' labels
+	// and every control of its windows that edits its jobs.
+	static const JobClassDescriptor kDescriptor;
 	static constexpr const char* kWindowTitleFormat = "Vorla HF Analysis: %s";
 	static constexpr const char* kUtilityName = "strida";
 

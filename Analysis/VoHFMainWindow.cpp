@@ -1,12 +1,11 @@
 #include "VoHFMainWindow.h"
 
 #include "VoHFJob.h"
-#include "VoJobClasses.h"
 
 namespace {
 
 const VorlaAbstractAnalysisMainWindow::Tables kTables = {
-	kJobClasses[kHFJobClass],
+	VorlaHFAnalysisJob::kDescriptor,
 	{ "sinp", "outp", "tscr" }, 3,
 	{ "srat", "chnl", "btim", "durn", "bfrq", "nprt", "maxa", "mina",
 		"nbrk", "lfrq" },

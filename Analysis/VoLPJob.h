@@ -2,6 +2,7 @@
 #define VO_LP_JOB_H
 
 #include "VoAbstractAnalysisJob.h"
+#include "VoJobClassDescriptor.h"
 #include "VoJobType.h"
 
 class VorlaLPAnalysisJob
@@ -12,6 +13,9 @@ public:
 	static constexpr const char* kClassName = "VorlaLPAnalysisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "LP Analysis";
+	// What is known of the class without an instance: its slots' labels
+	// and every control of its windows that edits its jobs.
+	static const JobClassDescriptor kDescriptor;
 	static constexpr const char* kWindowTitleFormat = "Vorla LP Analysis: %s";
 	static constexpr const char* kUtilityName = "dorvek";
 

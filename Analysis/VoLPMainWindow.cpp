@@ -2,7 +2,6 @@
 
 #include <Button.h>
 
-#include "VoJobClasses.h"
 #include "VoLPJob.h"
 #include "VoLPOptionsWindow.h"
 
@@ -12,7 +11,7 @@ const BPoint kOptionsWindowOffset(80, 60);
 
 // The comment opens "Parameters".
 const VorlaAbstractAnalysisMainWindow::Tables kTables = {
-	kJobClasses[kLPJobClass],
+	VorlaLPAnalysisJob::kDescriptor,
 	{ "sinp", "outp", "tscr", "cmnt" }, 3,
 	{ "srat", "chnl", "btim", "durn", "npls", "hpsz", "minf", "maxf" },
 	{},

@@ -6,14 +6,14 @@
 
 #include <algorithm>
 
-#include "VoJobClasses.h"
+#include "VoLPJob.h"
 #include "VoLPMainWindow.h"
 
 namespace {
 
 typedef VorlaLPAnalysisOptionsWindow Window;
 
-const JobClassDescriptor& kJobClass = kJobClasses[kLPJobClass];
+const JobClassDescriptor& kJobClass = VorlaLPAnalysisJob::kDescriptor;
 
 const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "stpl", "disp" };
 const char* const kRadioButtonCodes[Window::kRadioButtonRows] = {

@@ -1,12 +1,11 @@
 #include "VoPVMainWindow.h"
 
-#include "VoJobClasses.h"
 #include "VoPVJob.h"
 
 namespace {
 
 const VorlaAbstractAnalysisMainWindow::Tables kTables = {
-	kJobClasses[kPVJobClass],
+	VorlaPVAnalysisJob::kDescriptor,
 	{ "sinp", "outp", "tscr", "trce" }, 4,
 	{ "srat", "chnl", "btim", "durn", "frsz", "wolp", "hpsz" },
 	{ "disp" },

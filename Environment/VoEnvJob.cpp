@@ -1,5 +1,7 @@
 #include "VoEnvJob.h"
 
+#include <iterator>
+
 #include <stdlib.h>
 
 const char* const VorlaEnvironmentJob::kVariableNames[kVariableCount] = {
@@ -59,3 +61,37 @@ VorlaEnvironmentJob::CopyCommandArguments(const char*, long&) const
 	}
 	return SplitArguments(buffer, count);
 }
+
+
+// #pragma mark - The class's controls
+
+
+namespace {
+
+using namespace job_controls;
+
+typedef VorlaEnvironmentJob Job;
+
+const Control kControls[] = {
+	filename_field("sfdir", 0),
+	filename_field("ssdir", 1),
+	filename_field("sadir", 2)
+};
+
+static_assert(std::size(Job::kVariableNames) == Job::kVariableCount);
+
+
+VorlaAbstractJob*
+new_job(bool untitled)
+{
+	return new Job(untitled, Job::kVariableCount);
+}
+
+}	// namespace
+
+
+const JobClassDescriptor VorlaEnvironmentJob::kDescriptor = {
+	kClassName, "environment", kJobClass, Instantiate, new_job,
+	kVariableNames, kVariableCount, NULL, 0,
+	kControls, std::size(kControls)
+};

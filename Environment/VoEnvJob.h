@@ -1,6 +1,7 @@
 #ifndef VO_ENV_JOB_H
 #define VO_ENV_JOB_H
 
+#include "VoJobClassDescriptor.h"
 #include "VoJobType.h"
 
 class VorlaEnvironmentJob : public VorlaJobType<VorlaEnvironmentJob> {
@@ -19,6 +20,9 @@ public:
 	static constexpr const char* kClassName = "VorlaEnvironmentJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "Environment Variables";
+	// What is known of the class without an instance: its slots' labels
+	// and every control of its windows that edits its jobs.
+	static const JobClassDescriptor kDescriptor;
 	// The title names no file.
 	static constexpr const char* kWindowTitleFormat = kJobClass;
 

@@ -7,7 +7,6 @@
 
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
-#include "VoJobClasses.h"
 
 
 namespace {
@@ -26,7 +25,7 @@ VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	:
 	VorlaAbstractMainWindow(position, title, job),
 	fTextControlRows(Rows<FilenameDescriptor>(
-		kJobClasses[kEnvironmentJobClass], kTextControlCodes))
+		VorlaEnvironmentJob::kDescriptor, kTextControlCodes))
 {
 	ControlDimensions dimensions[kTextControlCount];
 	CreateControls(kTextControlCount, fTextControlRows.data(), fTextControls,

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "VoJobClasses.h"
+#include "VoJobClassDescriptor.h"
 
 class BBox;
 class BButton;

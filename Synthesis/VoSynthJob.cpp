@@ -1,5 +1,7 @@
 #include "VoSynthJob.h"
 
+#include <iterator>
+
 namespace {
 
 struct OptionalFile {
@@ -171,3 +173,114 @@ VorlaSynthesisJob::CopyCommandArguments(const char* program,
 
 	return arguments.Detach(count);
 }
+
+
+// #pragma mark - The class's controls
+
+
+namespace {
+
+using namespace job_controls;
+
+typedef VorlaSynthesisJob Job;
+
+// Slot order, not the order the windows show them in.
+const char* const kFilenameLabels[] = {
+	"Orchestra File",
+	"Score File",
+	"Extract File",
+	"Sound Input File",
+	"Line-Oriented Input",
+	"MIDI Input",
+	"Sound Output File",
+	"Transcript",
+	"MIDI Output"
+};
+
+const char* const kNumberLabels[] = {
+	"Software Buffer Size",
+	"Hardware Buffer Size",
+	"Sample Rate Override",
+	"Control Rate Override",
+	"Tempo",
+	NULL
+};
+
+const Control kControls[] = {
+	mandatory_filename_field("orch", Job::kOrchestraFile),
+	mandatory_filename_field("scor", Job::kScoreFile),
+	filename_field("extr", Job::kExtractFile),
+	filename_field("sinp", Job::kSoundInputFile),
+	filename_field("linp", Job::kLineInput),
+	menu_filename_field("midi", Job::kMidiInput),
+	filename_field("outp", Job::kSoundOutputFile),
+	menu_filename_field("mido", Job::kMidiOutput),
+	filename_field("tscr", Job::kTranscriptFile),
+	number_field("swsf", "%.0f", Job::kSoftwareBufferSize),
+	number_field("hwsf", "%.0f", Job::kHardwareBufferSize),
+	number_field("sovr", "%.0f", Job::kSampleRateOverride),
+	number_field("kovr", "%.0f", Job::kControlRateOverride),
+	number_field("tmpo", "%.0f", Job::kTempo),
+	switch_box("rtmi", "Realtime MIDI Input", Job::kRealtimeMidiInput),
+	switch_box("vbxl", "Verbose Orchestra Translation",
+		Job::kVerboseTranslation),
+	switch_box("ampm", "Display Note Amplitude Messages",
+		Job::kAmplitudeMessages),
+	switch_box("oorm", "Display Out-of-Range Messages",
+		Job::kOutOfRangeMessages),
+	switch_box("warn", "Display Warnings", Job::kWarningMessages),
+	switch_box("htbt", "Show Heartbeat", Job::kHeartbeat),
+	switch_box("neoj", "Notify at End of Job", Job::kNotifyAtEnd),
+	switch_box("ppsc", "Preprocess Score", Job::kPreprocessScore),
+	switch_box("iton", "Init-Time Processing Only", Job::kInitTimeOnly),
+	switch_box("inho", "Inhibit Soundfile Output",
+		Job::kInhibitSoundOutput),
+	switch_box("rsfh", "Rewrite Soundfile Header", Job::kRewriteHeader),
+	switch_box("dsfl", "Defer Soundfile Loading",
+		Job::kDeferSoundfileLoading),
+	switch_box("teot", "Terminate at End of MIDI Track",
+		Job::kTerminateAtTrackEnd),
+	choice("sgn8", "8-Bit Signed", Job::kSampleFormatMask,
+		Job::kSigned8),
+	choice("uns8", "8-Bit Unsigned", Job::kSampleFormatMask,
+		Job::kUnsigned8),
+	choice("alaw", "A-Law", Job::kSampleFormatMask, Job::kALaw),
+	choice("ulaw", "\xc2\xb5-Law", Job::kSampleFormatMask,
+		Job::kMuLaw),
+	choice("sg16", "16-Bit Signed", Job::kSampleFormatMask,
+		Job::kSigned16),
+	choice("sg32", "32-Bit Signed", Job::kSampleFormatMask,
+		Job::kSigned32),
+	choice("flot", "32-Bit Float", Job::kSampleFormatMask,
+		Job::kFloat32),
+	choice("nhdr", "Raw Data", Job::kFileFormatMask, Job::kRawData),
+	choice("sndf", "IRCAM", Job::kFileFormatMask, Job::kIrcam),
+	choice("aiff", "AIFF", Job::kFileFormatMask, Job::kAiff),
+	choice("wave", "WAV", Job::kFileFormatMask, Job::kWav),
+	choice("sdpy", "None", Job::kDisplayMask, Job::kNoDisplays),
+	choice("adpy", "ASCII", Job::kDisplayMask, Job::kAsciiDisplays),
+	choice("pdpy", "PostScript", Job::kDisplayMask,
+		Job::kPostScriptDisplays),
+	choice("gdpy", "Graphics", Job::kDisplayMask,
+		Job::kGraphicsDisplays)
+};
+
+static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
+static_assert(std::size(kNumberLabels) == Job::kNumberCount);
+
+
+VorlaAbstractJob*
+new_job(bool untitled)
+{
+	return new Job(untitled);
+}
+
+}	// namespace
+
+
+const JobClassDescriptor VorlaSynthesisJob::kDescriptor = {
+	kClassName, "synthesis", kJobClass, Instantiate, new_job,
+	kFilenameLabels, std::size(kFilenameLabels),
+	kNumberLabels, std::size(kNumberLabels),
+	kControls, std::size(kControls)
+};

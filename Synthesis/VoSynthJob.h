@@ -1,6 +1,7 @@
 #ifndef VO_SYNTH_JOB_H
 #define VO_SYNTH_JOB_H
 
+#include "VoJobClassDescriptor.h"
 #include "VoJobType.h"
 
 class VorlaSynthesisJob : public VorlaJobType<VorlaSynthesisJob> {
@@ -15,6 +16,9 @@ public:
 	static constexpr const char* kClassName = "VorlaSynthesisJob";
 	// What JobClass() answers.
 	static constexpr const char* kJobClass = "Synthesis";
+	// What is known of the class without an instance: its slots' labels
+	// and every control of its windows that edits its jobs.
+	static const JobClassDescriptor kDescriptor;
 	static constexpr const char* kWindowTitleFormat = "Vorla Synthesis: %s";
 
 	enum {

@@ -22,7 +22,6 @@
 #include "MenuTextControl.h"
 #include "VoEnvJob.h"
 #include "VoEnvironmentHost.h"
-#include "VoJobClasses.h"
 #include "VoSynthJob.h"
 #include "VoSynthOptionsWindow.h"
 #include "VoTranscriptWindow.h"
@@ -31,7 +30,7 @@ namespace {
 
 typedef VorlaSynthesisMainWindow Window;
 
-const JobClassDescriptor& kJobClass = kJobClasses[kSynthesisJobClass];
+const JobClassDescriptor& kJobClass = VorlaSynthesisJob::kDescriptor;
 
 // In the window's order, which differs from the slots' in the last two.
 const char* const kFilenameCodes[Window::kFilenameRows] = {

@@ -7,14 +7,14 @@
 
 #include <algorithm>
 
-#include "VoJobClasses.h"
+#include "VoSynthJob.h"
 #include "VoSynthMainWindow.h"
 
 namespace {
 
 typedef VorlaSynthesisOptionsWindow Window;
 
-const JobClassDescriptor& kJobClass = kJobClasses[kSynthesisJobClass];
+const JobClassDescriptor& kJobClass = VorlaSynthesisJob::kDescriptor;
 
 const char* const kCheckBoxCodes[Window::kCheckBoxRows] = {
 	"vbxl", "ampm", "oorm", "warn", "htbt", "neoj",

@@ -1,12 +1,11 @@
-#ifndef VO_JOB_CLASSES_H
-#define VO_JOB_CLASSES_H
+#ifndef VO_JOB_CLASS_DESCRIPTOR_H
+#define VO_JOB_CLASS_DESCRIPTOR_H
 
 #include <Archivable.h>
 #include <SupportDefs.h>
 
 #include <stddef.h>
 
-class BMessage;
 class VorlaAbstractJob;
 
 // One control of a job class's editor or options window that edits the job,
@@ -60,22 +59,6 @@ struct JobClassDescriptor {
 	size_t						controlCount;
 };
 
-// Every job class, in this order.
-enum JobClassIndex {
-	kSynthesisJobClass = 0,
-	kCVJobClass,
-	kHFJobClass,
-	kLPJobClass,
-	kPVJobClass,
-	kEnvironmentJobClass
-};
-extern const JobClassDescriptor kJobClasses[];
-extern const size_t kJobClassCount;
-
-// The class of that archive class name or vorla-job type name, or NULL.
-const JobClassDescriptor* find_job_class(const char* className);
-const JobClassDescriptor* find_job_type(const char* typeName);
-
 // The label of slot `index`, or NULL where the slot has none (beyond the
 // class's slots, or unused).
 const char* job_filename_slot_name(const JobClassDescriptor& jobClass,
@@ -91,12 +74,52 @@ const JobControlDescriptor* find_job_control(const JobClassDescriptor& jobClass,
 const char* job_control_label(const JobClassDescriptor& jobClass,
 	const JobControlDescriptor& control);
 
-// Makes the job classes known to instantiate_object. Call it once before
-// job files are read; calling it again does no harm.
-void register_job_classes();
+// The rows of a class's table of controls.
+namespace job_controls {
 
-// The job an archive describes (through instantiate_object), or NULL when it
-// describes no job; an object that is not a job is deleted.
-VorlaAbstractJob* instantiate_job(BMessage* archive);
+typedef JobControlDescriptor Control;
 
-#endif	// VO_JOB_CLASSES_H
+inline constexpr Control
+filename_field(const char* code, int32 slot,
+	Control::FilenameKind filenameKind = Control::kPlainFilename)
+{
+	return { code, Control::kFilenameField, slot, NULL, 0, 0, NULL,
+		filenameKind };
+}
+
+inline constexpr Control
+mandatory_filename_field(const char* code, int32 slot)
+{
+	return filename_field(code, slot, Control::kMandatoryFilename);
+}
+
+inline constexpr Control
+menu_filename_field(const char* code, int32 slot)
+{
+	return filename_field(code, slot, Control::kMenuFilename);
+}
+
+inline constexpr Control
+number_field(const char* code, const char* format, int32 slot)
+{
+	return { code, Control::kNumberField, slot, format, 0, 0, NULL,
+		Control::kPlainFilename };
+}
+
+inline constexpr Control
+switch_box(const char* code, const char* label, uint32 mask)
+{
+	return { code, Control::kSwitch, -1, NULL, mask, 0, label,
+		Control::kPlainFilename };
+}
+
+inline constexpr Control
+choice(const char* code, const char* label, uint32 mask, uint32 value)
+{
+	return { code, Control::kChoice, -1, NULL, mask, value, label,
+		Control::kPlainFilename };
+}
+
+}	// namespace job_controls
+
+#endif	// VO_JOB_CLASS_DESCRIPTOR_H
