@@ -1,7 +1,10 @@
 #ifndef VO_ABSTRACT_ANALYSIS_JOB_H
 #define VO_ABSTRACT_ANALYSIS_JOB_H
 
+#include <array>
+
 #include "VoAbstractJob.h"
+#include "VoJobClassDescriptor.h"
 
 // The family of jobs that run one of the engine's analysis utilities: the
 // engine with -U and the utility's name, its switches, then the sound file to
@@ -28,6 +31,30 @@ public:
 		kChannelNumber,
 		kBeginTime,
 		kDuration
+	};
+
+	// The family's part of each member's descriptor, in front of the
+	// member's own rows.
+	static constexpr std::array<const char*, 2> kFamilyFilenameLabels = {
+		"Sound Input File",
+		"Analysis Output File"
+	};
+	static constexpr std::array<const char*, 4> kFamilyNumberLabels = {
+		"Sample Rate",
+		"Channel Number",
+		"Begin Time",
+		"Duration"
+	};
+	static constexpr std::array<JobControlDescriptor, 2> kFamilyFileControls = {
+		job_controls::mandatory_filename_field("sinp", kSoundInputFile),
+		job_controls::mandatory_filename_field("outp", kAnalysisOutputFile)
+	};
+	static constexpr std::array<JobControlDescriptor, 4>
+		kFamilyNumberControls = {
+		job_controls::number_field("srat", "%.0f", kSampleRate),
+		job_controls::number_field("chnl", "%.0f", kChannelNumber),
+		job_controls::number_field("btim", "%.3f", kBeginTime),
+		job_controls::number_field("durn", "%.3f", kDuration)
 	};
 
 protected:

@@ -1,6 +1,5 @@
 #include "VoCVJob.h"
 
-#include <iterator>
 
 
 const VorlaAbstractAnalysisJob::Utility&
@@ -19,46 +18,24 @@ namespace {
 
 using namespace job_controls;
 
+typedef VorlaAbstractAnalysisJob Family;
 typedef VorlaCVAnalysisJob Job;
 
 // Slot order, not the order the windows show them in.
-const char* const kFilenameLabels[] = {
-	"Sound Input File",
-	"Analysis Output File"
-};
+constexpr auto kFilenameLabels = joined(Family::kFamilyFilenameLabels);
+constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels);
+constexpr auto kControls = joined(Family::kFamilyFileControls,
+	Family::kFamilyNumberControls);
 
-const char* const kNumberLabels[] = {
-	"Sample Rate",
-	"Channel Number",
-	"Begin Time",
-	"Duration"
-};
-
-const Control kControls[] = {
-	mandatory_filename_field("sinp", Job::kSoundInputFile),
-	mandatory_filename_field("outp", Job::kAnalysisOutputFile),
-	number_field("srat", "%.0f", Job::kSampleRate),
-	number_field("chnl", "%.0f", Job::kChannelNumber),
-	number_field("btim", "%.3f", Job::kBeginTime),
-	number_field("durn", "%.3f", Job::kDuration)
-};
-
-static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
-static_assert(std::size(kNumberLabels) == Job::kNumberCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled, Job::kFilenameCount, Job::kNumberCount);
-}
+static_assert(kFilenameLabels.size() == Job::kFilenameCount);
+static_assert(kNumberLabels.size() == Job::kNumberCount);
 
 }	// namespace
 
 
 const JobClassDescriptor VorlaCVAnalysisJob::kDescriptor = {
-	kClassName, "cv", kJobClass, Instantiate, new_job,
-	kFilenameLabels, std::size(kFilenameLabels),
-	kNumberLabels, std::size(kNumberLabels),
-	kControls, std::size(kControls)
+	kClassName, "cv", kJobClass, Instantiate, Make,
+	kFilenameLabels.data(), kFilenameLabels.size(),
+	kNumberLabels.data(), kNumberLabels.size(),
+	kControls.data(), kControls.size()
 };

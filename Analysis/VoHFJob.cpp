@@ -1,6 +1,5 @@
 #include "VoHFJob.h"
 
-#include <iterator>
 
 namespace {
 
@@ -37,60 +36,46 @@ namespace {
 
 using namespace job_controls;
 
+typedef VorlaAbstractAnalysisJob Family;
 typedef VorlaHFAnalysisJob Job;
 
 // Slot order, not the order the windows show them in.
-const char* const kFilenameLabels[] = {
-	"Sound Input File",
-	"Analysis Output File",
-	"Transcript"
-};
+constexpr auto kFilenameLabels = joined(Family::kFamilyFilenameLabels,
+	std::to_array<const char*>({
+		"Transcript"
+	}));
+constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
+	std::to_array<const char*>({
+		"Starting Frequency",
+		"Harmonic Partials",
+		"Maximum Amplitude",
+		"Amplitude Threshold",
+		"Breakpoints",
+		"Low-Pass Filter Cutoff"
+	}));
+constexpr auto kControls = joined(Family::kFamilyFileControls,
+	std::to_array<Control>({
+		filename_field("tscr", Job::kTranscriptFile)
+	}),
+	Family::kFamilyNumberControls,
+	std::to_array<Control>({
+		number_field("bfrq", "%.0f", Job::kStartingFrequency),
+		number_field("nprt", "%.0f", Job::kHarmonicPartials),
+		number_field("maxa", "%.0f", Job::kMaximumAmplitude),
+		number_field("mina", "%.0f", Job::kAmplitudeThreshold),
+		number_field("nbrk", "%.0f", Job::kBreakpoints),
+		number_field("lfrq", "%.0f", Job::kLowPassCutoff)
+	}));
 
-const char* const kNumberLabels[] = {
-	"Sample Rate",
-	"Channel Number",
-	"Begin Time",
-	"Duration",
-	"Starting Frequency",
-	"Harmonic Partials",
-	"Maximum Amplitude",
-	"Amplitude Threshold",
-	"Breakpoints",
-	"Low-Pass Filter Cutoff"
-};
-
-const Control kControls[] = {
-	mandatory_filename_field("sinp", Job::kSoundInputFile),
-	mandatory_filename_field("outp", Job::kAnalysisOutputFile),
-	filename_field("tscr", Job::kTranscriptFile),
-	number_field("srat", "%.0f", Job::kSampleRate),
-	number_field("chnl", "%.0f", Job::kChannelNumber),
-	number_field("btim", "%.3f", Job::kBeginTime),
-	number_field("durn", "%.3f", Job::kDuration),
-	number_field("bfrq", "%.0f", Job::kStartingFrequency),
-	number_field("nprt", "%.0f", Job::kHarmonicPartials),
-	number_field("maxa", "%.0f", Job::kMaximumAmplitude),
-	number_field("mina", "%.0f", Job::kAmplitudeThreshold),
-	number_field("nbrk", "%.0f", Job::kBreakpoints),
-	number_field("lfrq", "%.0f", Job::kLowPassCutoff)
-};
-
-static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
-static_assert(std::size(kNumberLabels) == Job::kNumberCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled, Job::kFilenameCount, Job::kNumberCount);
-}
+static_assert(kFilenameLabels.size() == Job::kFilenameCount);
+static_assert(kNumberLabels.size() == Job::kNumberCount);
 
 }	// namespace
 
 
 const JobClassDescriptor VorlaHFAnalysisJob::kDescriptor = {
-	kClassName, "hf", kJobClass, Instantiate, new_job,
-	kFilenameLabels, std::size(kFilenameLabels),
-	kNumberLabels, std::size(kNumberLabels),
-	kControls, std::size(kControls)
+	kClassName, "hf", kJobClass, Instantiate, Make,
+	kFilenameLabels.data(), kFilenameLabels.size(),
+	kNumberLabels.data(), kNumberLabels.size(),
+	kControls.data(), kControls.size()
 };

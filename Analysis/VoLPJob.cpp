@@ -1,6 +1,5 @@
 #include "VoLPJob.h"
 
-#include <iterator>
 
 namespace {
 
@@ -50,63 +49,49 @@ namespace {
 
 using namespace job_controls;
 
+typedef VorlaAbstractAnalysisJob Family;
 typedef VorlaLPAnalysisJob Job;
 
 // Slot order, not the order the windows show them in.
-const char* const kFilenameLabels[] = {
-	"Sound Input File",
-	"Analysis Output File",
-	"Transcript",
-	"File Comment"
-};
+constexpr auto kFilenameLabels = joined(Family::kFamilyFilenameLabels,
+	std::to_array<const char*>({
+		"Transcript",
+		"File Comment"
+	}));
+constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
+	std::to_array<const char*>({
+		"Number of Poles",
+		"Hop Size",
+		"Minimum Frequency",
+		"Maximum Frequency"
+	}));
+constexpr auto kControls = joined(Family::kFamilyFileControls,
+	std::to_array<Control>({
+		filename_field("tscr", Job::kTranscriptFile),
+		filename_field("cmnt", Job::kFileComment)
+	}),
+	Family::kFamilyNumberControls,
+	std::to_array<Control>({
+		number_field("npls", "%.0f", Job::kNumberOfPoles),
+		number_field("hpsz", "%.0f", Job::kHopSize),
+		number_field("minf", "%.0f", Job::kMinimumFrequency),
+		number_field("maxf", "%.0f", Job::kMaximumFrequency),
+		switch_box("stpl", "Store Filter Poles", Job::kStoreFilterPoles),
+		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays),
+		choice("slnt", "Silent", Job::kVerbosityMask, Job::kSilent),
+		choice("vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose),
+		choice("dbug", "Debug", Job::kVerbosityMask, Job::kDebug)
+	}));
 
-const char* const kNumberLabels[] = {
-	"Sample Rate",
-	"Channel Number",
-	"Begin Time",
-	"Duration",
-	"Number of Poles",
-	"Hop Size",
-	"Minimum Frequency",
-	"Maximum Frequency"
-};
-
-const Control kControls[] = {
-	mandatory_filename_field("sinp", Job::kSoundInputFile),
-	mandatory_filename_field("outp", Job::kAnalysisOutputFile),
-	filename_field("tscr", Job::kTranscriptFile),
-	filename_field("cmnt", Job::kFileComment),
-	number_field("srat", "%.0f", Job::kSampleRate),
-	number_field("chnl", "%.0f", Job::kChannelNumber),
-	number_field("btim", "%.3f", Job::kBeginTime),
-	number_field("durn", "%.3f", Job::kDuration),
-	number_field("npls", "%.0f", Job::kNumberOfPoles),
-	number_field("hpsz", "%.0f", Job::kHopSize),
-	number_field("minf", "%.0f", Job::kMinimumFrequency),
-	number_field("maxf", "%.0f", Job::kMaximumFrequency),
-	switch_box("stpl", "Store Filter Poles", Job::kStoreFilterPoles),
-	switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays),
-	choice("slnt", "Silent", Job::kVerbosityMask, Job::kSilent),
-	choice("vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose),
-	choice("dbug", "Debug", Job::kVerbosityMask, Job::kDebug)
-};
-
-static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
-static_assert(std::size(kNumberLabels) == Job::kNumberCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled, Job::kFilenameCount, Job::kNumberCount);
-}
+static_assert(kFilenameLabels.size() == Job::kFilenameCount);
+static_assert(kNumberLabels.size() == Job::kNumberCount);
 
 }	// namespace
 
 
 const JobClassDescriptor VorlaLPAnalysisJob::kDescriptor = {
-	kClassName, "lp", kJobClass, Instantiate, new_job,
-	kFilenameLabels, std::size(kFilenameLabels),
-	kNumberLabels, std::size(kNumberLabels),
-	kControls, std::size(kControls)
+	kClassName, "lp", kJobClass, Instantiate, Make,
+	kFilenameLabels.data(), kFilenameLabels.size(),
+	kNumberLabels.data(), kNumberLabels.size(),
+	kControls.data(), kControls.size()
 };

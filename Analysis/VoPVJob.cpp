@@ -1,6 +1,5 @@
 #include "VoPVJob.h"
 
-#include <iterator>
 
 namespace {
 
@@ -46,57 +45,43 @@ namespace {
 
 using namespace job_controls;
 
+typedef VorlaAbstractAnalysisJob Family;
 typedef VorlaPVAnalysisJob Job;
 
 // Slot order, not the order the windows show them in.
-const char* const kFilenameLabels[] = {
-	"Sound Input File",
-	"Analysis Output File",
-	"Transcript",
-	"Verbose Output"
-};
+constexpr auto kFilenameLabels = joined(Family::kFamilyFilenameLabels,
+	std::to_array<const char*>({
+		"Transcript",
+		"Verbose Output"
+	}));
+constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
+	std::to_array<const char*>({
+		"Frame Size",
+		"Window Overlap",
+		"Hop Size"
+	}));
+constexpr auto kControls = joined(Family::kFamilyFileControls,
+	std::to_array<Control>({
+		filename_field("tscr", Job::kTranscriptFile),
+		filename_field("trce", Job::kVerboseOutputFile)
+	}),
+	Family::kFamilyNumberControls,
+	std::to_array<Control>({
+		number_field("frsz", "%.0f", Job::kFrameSize),
+		number_field("wolp", "%.0f", Job::kWindowOverlap),
+		number_field("hpsz", "%.0f", Job::kHopSize),
+		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays)
+	}));
 
-const char* const kNumberLabels[] = {
-	"Sample Rate",
-	"Channel Number",
-	"Begin Time",
-	"Duration",
-	"Frame Size",
-	"Window Overlap",
-	"Hop Size"
-};
-
-const Control kControls[] = {
-	mandatory_filename_field("sinp", Job::kSoundInputFile),
-	mandatory_filename_field("outp", Job::kAnalysisOutputFile),
-	filename_field("tscr", Job::kTranscriptFile),
-	filename_field("trce", Job::kVerboseOutputFile),
-	number_field("srat", "%.0f", Job::kSampleRate),
-	number_field("chnl", "%.0f", Job::kChannelNumber),
-	number_field("btim", "%.3f", Job::kBeginTime),
-	number_field("durn", "%.3f", Job::kDuration),
-	number_field("frsz", "%.0f", Job::kFrameSize),
-	number_field("wolp", "%.0f", Job::kWindowOverlap),
-	number_field("hpsz", "%.0f", Job::kHopSize),
-	switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays)
-};
-
-static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
-static_assert(std::size(kNumberLabels) == Job::kNumberCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled, Job::kFilenameCount, Job::kNumberCount);
-}
+static_assert(kFilenameLabels.size() == Job::kFilenameCount);
+static_assert(kNumberLabels.size() == Job::kNumberCount);
 
 }	// namespace
 
 
 const JobClassDescriptor VorlaPVAnalysisJob::kDescriptor = {
-	kClassName, "pv", kJobClass, Instantiate, new_job,
-	kFilenameLabels, std::size(kFilenameLabels),
-	kNumberLabels, std::size(kNumberLabels),
-	kControls, std::size(kControls)
+	kClassName, "pv", kJobClass, Instantiate, Make,
+	kFilenameLabels.data(), kFilenameLabels.size(),
+	kNumberLabels.data(), kNumberLabels.size(),
+	kControls.data(), kControls.size()
 };

@@ -79,19 +79,11 @@ const Control kControls[] = {
 };
 
 static_assert(std::size(Job::kVariableNames) == Job::kVariableCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled, Job::kVariableCount);
-}
-
 }	// namespace
 
 
 const JobClassDescriptor VorlaEnvironmentJob::kDescriptor = {
-	kClassName, "environment", kJobClass, Instantiate, new_job,
+	kClassName, "environment", kJobClass, Instantiate, Make,
 	kVariableNames, kVariableCount, NULL, 0,
 	kControls, std::size(kControls)
 };

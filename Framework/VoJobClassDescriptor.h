@@ -6,6 +6,9 @@
 
 #include <stddef.h>
 
+#include <algorithm>
+#include <array>
+
 class VorlaAbstractJob;
 
 // One control of a job class's editor or options window that edits the job,
@@ -118,6 +121,19 @@ choice(const char* code, const char* label, uint32 mask, uint32 value)
 {
 	return { code, Control::kChoice, -1, NULL, mask, value, label,
 		Control::kPlainFilename };
+}
+
+// The rows of several tables one after the other: a family's rows and a
+// member's own.
+template<class Row, size_t... Counts>
+constexpr std::array<Row, (Counts + ...)>
+joined(const std::array<Row, Counts>&... parts)
+{
+	std::array<Row, (Counts + ...)> rows{};
+	size_t next = 0;
+	((std::copy(parts.begin(), parts.end(), rows.begin() + next),
+		next += parts.size()), ...);
+	return rows;
 }
 
 }	// namespace job_controls

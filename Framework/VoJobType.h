@@ -20,6 +20,8 @@ public:
 	// kNumberCount), for a family whose base takes the counts alone.
 	explicit VorlaJobType(bool untitled);
 
+	// A default job of the class, untitled or not, for its descriptor.
+	static VorlaAbstractJob* Make(bool untitled) { return new Job(untitled); }
 	// NULL for an archive of any other class.
 	static BArchivable* Instantiate(BMessage* archive);
 	virtual status_t Archive(BMessage* archive, bool deep = true) const;

@@ -267,19 +267,11 @@ const Control kControls[] = {
 
 static_assert(std::size(kFilenameLabels) == Job::kFilenameCount);
 static_assert(std::size(kNumberLabels) == Job::kNumberCount);
-
-
-VorlaAbstractJob*
-new_job(bool untitled)
-{
-	return new Job(untitled);
-}
-
 }	// namespace
 
 
 const JobClassDescriptor VorlaSynthesisJob::kDescriptor = {
-	kClassName, "synthesis", kJobClass, Instantiate, new_job,
+	kClassName, "synthesis", kJobClass, Instantiate, Make,
 	kFilenameLabels, std::size(kFilenameLabels),
 	kNumberLabels, std::size(kNumberLabels),
 	kControls, std::size(kControls)
