@@ -8,35 +8,20 @@
 
 #include <algorithm>
 
-#include "VoEnvJob.h"
-#include "VoEnvironmentHost.h"
-#include "VoTranscriptWindow.h"
-
-namespace {
-
-const VorlaAbstractWindow::ButtonDescriptor
-	kButtonDescriptors[VorlaAbstractAnalysisMainWindow::kButtonRows] = {
-	{ "strt", "Analyze", kMsgStartJob },
-	{ "abrt", "Abort", kMsgAbortJob }
-};
-
-
-}	// namespace
-
 
 VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	BPoint position, const char* title, const VorlaAbstractJob& job,
 	const Tables& tables)
 	:
-	VorlaAbstractMainWindow(position, title, job),
+	VorlaRunnableMainWindow(position, title, job, "Analyze",
+		"Failed to start analysis."),
 	fFilenameRows(Rows<FilenameDescriptor>(tables.jobClass, tables.filenames)),
 	fNumberRows(Rows<NumberDescriptor>(tables.jobClass, tables.numbers)),
 	fCheckBoxRows(Rows<CheckBoxDescriptor>(tables.jobClass,
 		tables.checkBoxes)),
 	fFilenameFields(fFilenameRows.size()),
 	fNumberFields(fNumberRows.size()),
-	fCheckBoxes(fCheckBoxRows.size()),
-	fRun("Failed to start analysis.")
+	fCheckBoxes(fCheckBoxRows.size())
 {
 	const float m = LayoutMargin();
 	const uint32 filenameCount = fFilenameRows.size();
@@ -52,25 +37,17 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	std::vector<ControlDimensions> boxSizes(checkBoxCount);
 	CreateControls(checkBoxCount, fCheckBoxRows.data(), fCheckBoxes.data(),
 		boxSizes.data(), *this);
-	ControlDimensions buttonSizes[kButtonRows];
-	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
-		*this);
-	fRun.SetButtons(fButtons[kStartButton], fButtons[kAbortButton]);
 
 	float D = 0;
 	float W = 0;
 	Measure(fieldSizes.data(), filenameCount, W, D);
 	Measure(numberSizes.data(), numberCount, W, D);
 	Measure(boxSizes.data(), checkBoxCount, W);
-	const float B = std::max(buttonSizes[kStartButton].width,
-		buttonSizes[kAbortButton].width);
-	W = std::max({ W, D + kEntryWidth, 2 * B });
+	W = std::max({ W, D + kEntryWidth, ButtonRowWidth() });
 
 	AlignFields(fFilenameFields.data(), fieldSizes.data(), filenameCount, W,
 		D);
 	AlignFields(fNumberFields.data(), numberSizes.data(), numberCount, W, D);
-	for (int32 i = 0; i < kButtonRows; i++)
-		fButtons[i]->ResizeTo(B, buttonSizes[i].height);
 
 	const uint32 filesRows = std::min(tables.filesRows, filenameCount);
 	GroupBuilder files(m);
@@ -98,47 +75,14 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 		last = box;
 	}
 
-	BButton* start = fButtons[kStartButton];
-	BButton* abort = fButtons[kAbortButton];
-	start->MoveTo(m, last->Frame().bottom + m);
-	abort->MoveTo(start->Frame().right + m, start->Frame().top);
-	BackgroundView()->AddChild(start);
-	BackgroundView()->AddChild(abort);
-
-	BackgroundView()->ResizeTo(W + 4 * m, start->Frame().bottom + m);
+	const float bottom = AddButtonRow(m, last->Frame().bottom + m);
+	BackgroundView()->ResizeTo(W + 4 * m, bottom + m);
 	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
-
-	start->MakeDefault(true);
-	ReportValidity();
-	abort->SetEnabled(false);
 }
 
 
 VorlaAbstractAnalysisMainWindow::~VorlaAbstractAnalysisMainWindow()
 {
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		case kMsgStartJob:
-			StartRun();
-			break;
-		case kMsgAbortJob:
-			AbortRun();
-			break;
-		case kMsgRunFinished:
-			ProcessRunFinished();
-			break;
-		case kMsgRunFailed:
-			ProcessRunFailed();
-			break;
-		default:
-			VorlaAbstractMainWindow::MessageReceived(message);
-			break;
-	}
 }
 
 
@@ -152,43 +96,4 @@ VorlaAbstractAnalysisMainWindow::UpdateControlValues()
 	SetControlValues(fCheckBoxRows.size(), fCheckBoxRows.data(),
 		fCheckBoxes.data(), *this);
 	VorlaAbstractMainWindow::UpdateControlValues();
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::ValidJob(bool valid)
-{
-	fRun.ValidJob(valid);
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::StartRun()
-{
-	if (HasUncommittedEdit() || !CurrentJob().IsValid())
-		return;
-	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::AbortRun()
-{
-	fRun.Abort();
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::ProcessRunFinished()
-{
-	fRun.Finished();
-	ReportValidity();
-}
-
-
-void
-VorlaAbstractAnalysisMainWindow::ProcessRunFailed()
-{
-	fRun.Failed();
-	ReportValidity();
 }

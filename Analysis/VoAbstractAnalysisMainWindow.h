@@ -1,8 +1,7 @@
 #ifndef VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 #define VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H
 
-#include "VoAbstractMainWindow.h"
-#include "VoEditorRun.h"
+#include "VoRunnableMainWindow.h"
 
 #include <vector>
 
@@ -14,7 +13,7 @@ class BTextControl;
 // group, its numbers in a "Parameters" group, optional switches below, and
 // the "Analyze" and "Abort" buttons. The members differ only in their
 // tables, which they hand to this constructor.
-class VorlaAbstractAnalysisMainWindow : public VorlaAbstractMainWindow {
+class VorlaAbstractAnalysisMainWindow : public VorlaRunnableMainWindow {
 public:
 	// The codes of the job class's controls the window shows, in its order.
 	struct Tables {
@@ -30,36 +29,19 @@ public:
 
 	virtual ~VorlaAbstractAnalysisMainWindow();
 
-	virtual void MessageReceived(BMessage* message);
 	virtual void UpdateControlValues();
-	virtual void ValidJob(bool valid);
-
-	enum {
-		kStartButton = 0,
-		kAbortButton,
-		kButtonRows
-	};
 
 protected:
 	VorlaAbstractAnalysisMainWindow(BPoint position, const char* title,
 		const VorlaAbstractJob& job, const Tables& tables);
 
-	BButton* Button(int32 row) const { return fButtons[row]; }
-
 private:
-	void StartRun();
-	void AbortRun();
-	void ProcessRunFinished();
-	void ProcessRunFailed();
-
 	const std::vector<FilenameDescriptor> fFilenameRows;
 	const std::vector<NumberDescriptor> fNumberRows;
 	const std::vector<CheckBoxDescriptor> fCheckBoxRows;
 	std::vector<BTextControl*> fFilenameFields;
 	std::vector<BTextControl*> fNumberFields;
 	std::vector<BCheckBox*> fCheckBoxes;
-	BButton* fButtons[kButtonRows];
-	VorlaEditorRun fRun;
 };
 
 #endif	// VO_ABSTRACT_ANALYSIS_MAIN_WINDOW_H

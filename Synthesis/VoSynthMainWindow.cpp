@@ -20,11 +20,8 @@
 #include <algorithm>
 
 #include "MenuTextControl.h"
-#include "VoEnvJob.h"
-#include "VoEnvironmentHost.h"
 #include "VoSynthJob.h"
 #include "VoSynthOptionsWindow.h"
-#include "VoTranscriptWindow.h"
 
 namespace {
 
@@ -38,12 +35,6 @@ const char* const kFilenameCodes[Window::kFilenameRows] = {
 };
 const char* const kCheckBoxCodes[Window::kCheckBoxRows] = { "rtmi" };
 
-
-const VorlaAbstractWindow::ButtonDescriptor
-	kButtonDescriptors[Window::kButtonRows] = {
-	{ "strt", "Synthesize", kMsgStartJob },
-	{ "abrt", "Abort", kMsgAbortJob }
-};
 
 const BPoint kOptionsWindowOffset(80, 60);
 
@@ -110,10 +101,10 @@ struct ExtensionMap {
 VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	const char* title, const VorlaSynthesisJob& job)
 	:
-	VorlaAbstractMainWindow(position, title, job),
+	VorlaRunnableMainWindow(position, title, job, "Synthesize",
+		"Failed to start synthesis."),
 	fFilenameRows(Rows<FilenameDescriptor>(kJobClass, kFilenameCodes)),
-	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes)),
-	fRun("Failed to start synthesis.")
+	fCheckBoxRows(Rows<CheckBoxDescriptor>(kJobClass, kCheckBoxCodes))
 {
 	const float m = LayoutMargin();
 
@@ -134,21 +125,13 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	ControlDimensions boxSizes[kCheckBoxRows];
 	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		boxSizes, *this);
-	ControlDimensions buttonSizes[kButtonRows];
-	CreateControls(kButtonRows, kButtonDescriptors, fButtons, buttonSizes,
-		*this);
-	fRun.SetButtons(fButtons[kStartButton], fButtons[kAbortButton]);
 
 	float D = 0;
 	float W = 0;
 	Measure(fieldSizes, kFilenameRows, W, D);
-	const float B = std::max(buttonSizes[kStartButton].width,
-		buttonSizes[kAbortButton].width);
-	W = std::max({ W, boxSizes[0].width, D + kEntryWidth, 2 * B });
+	W = std::max({ W, boxSizes[0].width, D + kEntryWidth, ButtonRowWidth() });
 
 	AlignFields(fFilenameFields, fieldSizes, kFilenameRows, W, D);
-	for (int32 i = 0; i < kButtonRows; i++)
-		fButtons[i]->ResizeTo(B, buttonSizes[i].height);
 
 	// Rows 0 to 5 and the check box, then rows 6 to 8.
 	GroupBuilder inputRows(m);
@@ -165,21 +148,12 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	outputs->MoveTo(inputs->Frame().left, inputs->Frame().bottom + m);
 	BackgroundView()->AddChild(outputs);
 
-	BButton* start = fButtons[kStartButton];
-	BButton* abort = fButtons[kAbortButton];
-	start->MoveTo(m, outputs->Frame().bottom + m);
-	abort->MoveTo(start->Frame().right + m, start->Frame().top);
-	BackgroundView()->AddChild(start);
-	BackgroundView()->AddChild(abort);
-
-	BackgroundView()->ResizeTo(W + 4 * m, start->Frame().bottom + m);
+	const float bottom = AddButtonRow(m, outputs->Frame().bottom + m);
+	BackgroundView()->ResizeTo(W + 4 * m, bottom + m);
 	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
 
-	start->MakeDefault(true);
-	ReportValidity();
-	abort->SetEnabled(false);
-
-	AddOptionsWindow(position + kOptionsWindowOffset, m, abort);
+	AddOptionsWindow(position + kOptionsWindowOffset, m,
+		Button(kAbortButton));
 }
 
 
@@ -197,29 +171,6 @@ VorlaSynthesisMainWindow::CreateOptionsWindow(BPoint position,
 
 
 void
-VorlaSynthesisMainWindow::MessageReceived(BMessage* message)
-{
-	switch (message->what) {
-		case kMsgStartJob:
-			StartRun();
-			break;
-		case kMsgAbortJob:
-			AbortRun();
-			break;
-		case kMsgRunFinished:
-			ProcessRunFinished();
-			break;
-		case kMsgRunFailed:
-			ProcessRunFailed();
-			break;
-		default:
-			VorlaAbstractMainWindow::MessageReceived(message);
-			break;
-	}
-}
-
-
-void
 VorlaSynthesisMainWindow::UpdateControlValues()
 {
 	SetControlValues(kFilenameRows, fFilenameRows.data(), fFilenameFields,
@@ -227,45 +178,6 @@ VorlaSynthesisMainWindow::UpdateControlValues()
 	SetControlValues(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
 		*this);
 	VorlaAbstractMainWindow::UpdateControlValues();
-}
-
-
-void
-VorlaSynthesisMainWindow::ValidJob(bool valid)
-{
-	fRun.ValidJob(valid);
-}
-
-
-void
-VorlaSynthesisMainWindow::StartRun()
-{
-	if (HasUncommittedEdit() || !CurrentJob().IsValid())
-		return;
-	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());
-}
-
-
-void
-VorlaSynthesisMainWindow::AbortRun()
-{
-	fRun.Abort();
-}
-
-
-void
-VorlaSynthesisMainWindow::ProcessRunFinished()
-{
-	fRun.Finished();
-	ReportValidity();
-}
-
-
-void
-VorlaSynthesisMainWindow::ProcessRunFailed()
-{
-	fRun.Failed();
-	ReportValidity();
 }
 
 

@@ -1,8 +1,7 @@
 #ifndef VO_SYNTH_MAIN_WINDOW_H
 #define VO_SYNTH_MAIN_WINDOW_H
 
-#include "VoAbstractMainWindow.h"
-#include "VoEditorRun.h"
+#include "VoRunnableMainWindow.h"
 
 class BButton;
 class BCheckBox;
@@ -13,21 +12,18 @@ class VorlaSynthesisJob;
 // "Outputs" group, the real-time MIDI switch, the "Synthesize" and "Abort"
 // buttons and the "Options" box that shows the options window. Files
 // dropped on it land in the field their type or extension names.
-class VorlaSynthesisMainWindow : public VorlaAbstractMainWindow {
+class VorlaSynthesisMainWindow : public VorlaRunnableMainWindow {
 public:
 	VorlaSynthesisMainWindow(BPoint position, const char* title,
 		const VorlaSynthesisJob& job);
 	virtual ~VorlaSynthesisMainWindow();
 
-	virtual void MessageReceived(BMessage* message);
 	virtual void UpdateControlValues();
-	virtual void ValidJob(bool valid);
 	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
 
 	enum {
 		kFilenameRows = 9,
-		kCheckBoxRows = 1,
-		kButtonRows = 2
+		kCheckBoxRows = 1
 	};
 
 	// Rows of the file name table, which differ from the slots in the last
@@ -44,26 +40,14 @@ public:
 		kTranscriptRow
 	};
 
-	enum {
-		kStartButton = 0,
-		kAbortButton
-	};
-
 private:
 	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
 		const char* title);
-
-	void StartRun();
-	void AbortRun();
-	void ProcessRunFinished();
-	void ProcessRunFailed();
 
 	const std::array<FilenameDescriptor, kFilenameRows> fFilenameRows;
 	const std::array<CheckBoxDescriptor, kCheckBoxRows> fCheckBoxRows;
 	BTextControl* fFilenameFields[kFilenameRows];
 	BCheckBox* fCheckBoxes[kCheckBoxRows];
-	BButton* fButtons[kButtonRows];
-	VorlaEditorRun fRun;
 };
 
 // The window of `job`, a synthesis job; registered with the job model at start
