@@ -99,6 +99,50 @@ InodeOf(const std::string& path)
 }
 
 
+// Holds the channel at `path` and closes every connection unanswered, as an
+// instance that fails does, while it lives.
+class FailingInstance {
+public:
+	explicit FailingInstance(const std::string& path)
+		:
+		fListener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+		fStop(false)
+	{
+		struct sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+		fListening = bind(fListener, (struct sockaddr*)&address,
+			sizeof(address)) == 0 && listen(fListener, 16) == 0;
+		fThread = std::thread([this] { _CloseEach(); });
+	}
+	~FailingInstance()
+	{
+		fStop = true;
+		fThread.join();
+		close(fListener);
+	}
+	bool Listening() const { return fListening; }
+
+private:
+	void _CloseEach()
+	{
+		while (!fStop) {
+			struct pollfd fds = {fListener, POLLIN, 0};
+			if (poll(&fds, 1, 100) == 1) {
+				int fd = accept4(fListener, NULL, NULL, SOCK_CLOEXEC);
+				if (fd >= 0)
+					close(fd);
+			}
+		}
+	}
+
+	int fListener;
+	bool fListening;
+	std::atomic<bool> fStop;
+	std::thread fThread;
+};
+
+
 // Its own runtime directory and signature, so that tests run in parallel
 // never hand their launches to each other.
 class SingleLaunchTest : public ::testing::Test {
@@ -596,39 +640,20 @@ TEST_F(SingleLaunchTest, ASocketIsReplacedOnlyWhenConnectingIsRefused)
 {
 	std::string path;
 	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
-	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	struct sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-	ASSERT_EQ(0, bind(listener, (struct sockaddr*)&address, sizeof(address)));
-	ASSERT_EQ(0, listen(listener, 16));
-	ino_t socketInode = InodeOf(path);
-
 	// Every connection is closed unanswered, as by an instance that fails.
-	std::atomic<bool> stop{false};
-	std::thread refuser([&] {
-		while (!stop) {
-			struct pollfd fds = {listener, POLLIN, 0};
-			if (poll(&fds, 1, 100) == 1) {
-				int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
-				if (fd >= 0)
-					close(fd);
-			}
-		}
-	});
+	FailingInstance instance(path);
+	ASSERT_TRUE(instance.Listening());
+	ino_t socketInode = InodeOf(path);
 
 	testing::internal::CaptureStderr();
 	BPrivate::LaunchServer server;
 	BPrivate::LaunchServer::result result = server.Claim(fSignature.c_str(),
 		{});
 	std::string said = testing::internal::GetCapturedStderr();
-	stop = true;
-	refuser.join();
 
 	EXPECT_EQ(BPrivate::LaunchServer::kUnavailable, result);
 	EXPECT_EQ(socketInode, InodeOf(path));
 	EXPECT_NE(std::string::npos, said.find("does not answer")) << said;
-	close(listener);
 }
 
 
@@ -788,23 +813,8 @@ TEST_F(SingleLaunchTest, ALaunchThatCannotHandOverFailsInsteadOfSplitting)
 {
 	std::string path;
 	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
-	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	struct sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-	ASSERT_EQ(0, bind(listener, (struct sockaddr*)&address, sizeof(address)));
-	ASSERT_EQ(0, listen(listener, 16));
-	std::atomic<bool> stop{false};
-	std::thread refuser([&] {
-		while (!stop) {
-			struct pollfd fds = {listener, POLLIN, 0};
-			if (poll(&fds, 1, 100) == 1) {
-				int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
-				if (fd >= 0)
-					close(fd);
-			}
-		}
-	});
+	FailingInstance instance(path);
+	ASSERT_TRUE(instance.Listening());
 
 	std::string marker = fRuntime + "/started";
 	std::string errors = fRuntime + "/errors";
@@ -815,9 +825,6 @@ TEST_F(SingleLaunchTest, ALaunchThatCannotHandOverFailsInsteadOfSplitting)
 	dup2(saved, STDERR_FILENO);
 	close(saved);
 	close(errorFd);
-	stop = true;
-	refuser.join();
-	close(listener);
 
 	EXPECT_NE(0, status);
 	EXPECT_NE(5, status) << "the later launch started its own";
