@@ -174,6 +174,10 @@ BApplication::_Init(const char* signature, status_t* error)
 				fLaunchServer = server;
 				break;
 			case LaunchServer::kUnavailable:
+				// Running on our own beside an instance that holds the
+				// channel would split the application in two.
+				if (server->InstanceSilent())
+					exit(1);
 				delete server;
 				break;
 		}

@@ -14,7 +14,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <set>
@@ -30,7 +32,15 @@ namespace BPrivate {
 namespace {
 
 // A whole connection, not each read: a client that trickles bytes is cut off.
+// The same bounds a connection's wait for its first byte, and a shorter one
+// its first frame once it holds a slot, so that idle and slow clients cannot
+// keep a later launch out.
 const std::chrono::seconds kConnectionDeadline(10);
+const std::chrono::seconds kFirstFrameDeadline(3);
+// Connections accepted that have sent nothing yet; beyond it the oldest goes.
+const size_t kMaxWaiting = 256;
+// How often the server looks again for a free slot while all are taken.
+const int kSlotPollMilliseconds = 50;
 // A later launch's whole hand-over, and how often it tries before it runs on
 // its own: longer than a connection's deadline, so that a launch waiting for
 // a free connection still gets its turn.
@@ -569,7 +579,7 @@ make_argv_message(const std::vector<std::string>& arguments, const char* cwd,
 	for (size_t i = 0; i < arguments.size(); i++) {
 		const std::string& argument = arguments[i];
 		if (!makeAbsolute || i == 0 || argument.empty() || argument[0] == '/'
-			|| argument[0] == '-' || cwd == NULL || cwd[0] != '/') {
+			|| cwd == NULL || cwd[0] != '/') {
 			message->AddString("argv", argument.c_str());
 			continue;
 		}
@@ -594,7 +604,8 @@ LaunchServer::LaunchServer()
 	fSocketInode(0),
 	fSocketDevice(0),
 	fConnections(0),
-	fStopping(false)
+	fStopping(false),
+	fInstanceSilent(false)
 {
 }
 
@@ -656,7 +667,8 @@ LaunchServer::Claim(const char* signature,
 	}
 	if (handedOver != B_ENTRY_NOT_FOUND && handedOver != B_BAD_PORT_ID) {
 		fprintf(stderr, "The running instance of %s does not answer on %s; "
-			"running on our own\n", signature, fPath.c_str());
+			"not starting a second one\n", signature, fPath.c_str());
+		fInstanceSilent = true;
 		close(lockFd);
 		return kUnavailable;
 	}
@@ -721,51 +733,139 @@ LaunchServer::Start(const BMessenger& target)
 }
 
 
+bool
+LaunchServer::InstanceSilent() const
+{
+	return fInstanceSilent;
+}
+
+
+// Connections wait here, costing no slot, until they send their first byte;
+// idle ones go at their deadline, and the oldest when too many wait.
 void
 LaunchServer::_Serve()
 {
-	while (true) {
-		{
-			// At the limit, later clients wait in the backlog until a
-			// connection ends (each has a deadline).
-			std::unique_lock<std::mutex> lock(fMutex);
-			fConnectionEnded.wait(lock, [this] {
-				return fConnections < kMaxConnections || fStopping;
-			});
-			if (fStopping)
-				return;
-		}
-		struct pollfd fds[2] = {
-			{fListenFd, POLLIN, 0},
-			{fWakeFds[0], POLLIN, 0}
+	std::deque<waiting_connection> waiting;
+	while (!_Stopping()) {
+		_DropExpired(&waiting);
+		bool slotFree = _SlotFree();
+		std::vector<struct pollfd> fds = {
+			{fWakeFds[0], POLLIN, 0},
+			{fListenFd, POLLIN, 0}
 		};
-		if (poll(fds, 2, -1) < 0) {
+		if (slotFree) {
+			for (const waiting_connection& connection : waiting)
+				fds.push_back({connection.fd, POLLIN, 0});
+		}
+		int timeout = _PollTimeout(waiting, slotFree);
+		if (poll(fds.data(), fds.size(), timeout) < 0) {
 			if (errno == EINTR)
 				continue;
-			return;
+			break;
 		}
-		if (fds[1].revents != 0)
-			return;
-		if ((fds[0].revents & POLLIN) == 0)
+		if (fds[0].revents != 0)
+			break;
+		if (slotFree)
+			_DispatchReady(fds, &waiting);
+		if ((fds[1].revents & POLLIN) != 0)
+			_AcceptWaiting(&waiting);
+	}
+	for (const waiting_connection& connection : waiting)
+		close(connection.fd);
+}
+
+
+bool
+LaunchServer::_Stopping()
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return fStopping;
+}
+
+
+bool
+LaunchServer::_SlotFree()
+{
+	std::lock_guard<std::mutex> lock(fMutex);
+	return fConnections < kMaxConnections;
+}
+
+
+int
+LaunchServer::_PollTimeout(const std::deque<waiting_connection>& waiting,
+	bool slotFree)
+{
+	if (waiting.empty())
+		return slotFree ? -1 : kSlotPollMilliseconds;
+	auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+		waiting.front().expiry - std::chrono::steady_clock::now()).count() + 1;
+	left = std::max<long long>(left, 0);
+	return (int)(slotFree ? left
+		: std::min<long long>(left, kSlotPollMilliseconds));
+}
+
+
+void
+LaunchServer::_DropExpired(std::deque<waiting_connection>* waiting)
+{
+	auto now = std::chrono::steady_clock::now();
+	while (!waiting->empty() && waiting->front().expiry <= now) {
+		close(waiting->front().fd);
+		waiting->pop_front();
+	}
+}
+
+
+void
+LaunchServer::_AcceptWaiting(std::deque<waiting_connection>* waiting)
+{
+	int fd = accept4(fListenFd, NULL, NULL, SOCK_CLOEXEC);
+	if (fd < 0)
+		return;
+	if (!peer_trusted(fd)) {
+		close(fd);
+		return;
+	}
+	if (waiting->size() >= kMaxWaiting) {
+		close(waiting->front().fd);
+		waiting->pop_front();
+	}
+	waiting->push_back({fd, deadline_after(kConnectionDeadline)});
+}
+
+
+// Serves the waiting connections that have sent something (or hung up), in
+// the order they came, while slots are free.
+void
+LaunchServer::_DispatchReady(const std::vector<struct pollfd>& fds,
+	std::deque<waiting_connection>* waiting)
+{
+	std::deque<waiting_connection> still;
+	for (size_t i = 0; i < waiting->size(); i++) {
+		const waiting_connection& connection = (*waiting)[i];
+		if (fds[i + 2].revents == 0 || !_SlotFree()) {
+			still.push_back(connection);
 			continue;
-		int fd = accept4(fListenFd, NULL, NULL, SOCK_CLOEXEC);
-		if (fd < 0)
-			continue;
-		if (!peer_trusted(fd)) {
-			close(fd);
-			continue;
 		}
-		{
-			std::lock_guard<std::mutex> lock(fMutex);
-			fConnections++;
-		}
-		try {
-			std::thread(&LaunchServer::_ServeConnection, this, fd).detach();
-		} catch (const std::system_error&) {
-			close(fd);
-			std::lock_guard<std::mutex> lock(fMutex);
-			fConnections--;
-		}
+		_Dispatch(connection.fd);
+	}
+	waiting->swap(still);
+}
+
+
+void
+LaunchServer::_Dispatch(int fd)
+{
+	{
+		std::lock_guard<std::mutex> lock(fMutex);
+		fConnections++;
+	}
+	try {
+		std::thread(&LaunchServer::_ServeConnection, this, fd).detach();
+	} catch (const std::system_error&) {
+		close(fd);
+		std::lock_guard<std::mutex> lock(fMutex);
+		fConnections--;
 	}
 }
 
@@ -786,9 +886,15 @@ void
 LaunchServer::_HandleConnection(int fd, deadline_t deadline)
 {
 	int wakeFd = fWakeFds[0];
+	// The first frame is a header and its body (or only the end's header):
+	// the first two reads fall under the shorter deadline.
+	deadline_t firstFrame = std::min(deadline,
+		deadline_after(kFirstFrameDeadline));
+	int reads = 0;
 	std::vector<BMessage> received;
 	bool whole = read_launch_frames([&](void* data, size_t size) {
-		return read_all(fd, data, size, deadline, wakeFd);
+		return read_all(fd, data, size, reads++ < 2 ? firstFrame : deadline,
+			wakeFd);
 	}, &received);
 	if (!whole)
 		return;

@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -17,20 +18,25 @@
 #include <SupportDefs.h>
 
 class BMessage;
+struct pollfd;
 
 namespace BPrivate {
 
 // The listening side serves each connection in a thread of its own, under a
-// deadline for the whole connection, so that no client holds another.
+// deadline for the whole connection and a shorter one for its first frame,
+// so that no client holds another. A connection takes one of those threads
+// only once it has sent something: until then it waits in the server's own
+// queue, so that idle clients cannot keep a launch out.
 class LaunchServer {
 public:
-	// Connections served at once; later ones wait to be accepted.
+	// Connections served at once; later ones wait in the queue.
 	static const int kMaxConnections = 8;
 
 	enum result {
 		kListening,			// we are the first instance
 		kHandedOver,		// another instance took our messages
-		kUnavailable		// no safe channel; run on our own
+		kUnavailable		// no safe channel, or an instance that does not
+							// answer (see InstanceSilent)
 	};
 
 	// Claims the channel of `signature`, or, when an instance already holds
@@ -42,12 +48,35 @@ public:
 			result				Claim(const char* signature,
 									const std::vector<const BMessage*>&
 										handover);
+	// After kUnavailable: whether an instance holds the channel but did
+	// not take the hand-over, so that running on our own would make a
+	// second instance.
+			bool				InstanceSilent() const;
+
 	// Starts delivering received messages to `target`.
 			void				Start(const BMessenger& target);
 
 private:
+			struct waiting_connection {
+				int				fd;
+				std::chrono::steady_clock::time_point expiry;
+			};
+
 			bool				_Listen(bool replace);
 			void				_Serve();
+			bool				_Stopping();
+			bool				_SlotFree();
+			int					_PollTimeout(
+									const std::deque<waiting_connection>&
+										waiting, bool slotFree);
+			void				_DropExpired(
+									std::deque<waiting_connection>* waiting);
+			void				_AcceptWaiting(
+									std::deque<waiting_connection>* waiting);
+			void				_DispatchReady(
+									const std::vector<struct pollfd>& fds,
+									std::deque<waiting_connection>* waiting);
+			void				_Dispatch(int fd);
 			void				_ServeConnection(int fd);
 			void				_HandleConnection(int fd,
 									std::chrono::steady_clock::time_point
@@ -64,6 +93,7 @@ private:
 			std::condition_variable	fConnectionEnded;
 			int					fConnections;
 			bool				fStopping;
+			bool				fInstanceSilent;
 };
 
 }	// namespace BPrivate

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "DisplayDialogs.h"
+#include "DisplayEntryText.h"
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
@@ -425,13 +426,14 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 		case kDisplayTextEntry:
 		{
 			QLineEdit* edit = new QLineEdit(parent);
-			edit->setText(QString::fromUtf8(create.label.c_str()));
+			edit->setText(entry_text_to_display(create.label));
 			edit->setReadOnly(create.readOnly);
 			QObject::connect(edit, &QLineEdit::textEdited, edit,
 				[window, id](const QString& text) {
 					BMessage changed(kMsgDisplayTextChanged);
 					changed.AddInt32("view", id);
-					changed.AddString("text", text.toUtf8().constData());
+					changed.AddString("text",
+						entry_text_from_display(text).c_str());
 					window->Send(changed);
 				});
 			widget = edit;
@@ -522,7 +524,7 @@ DisplayInterpreter::operator()(DisplayViewText& text)
 	if (widget != NULL && is_text_view(widget))
 		text_view_set_text(widget, text);
 	else if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget)) {
-		QString value = QString::fromUtf8(text.text.c_str());
+		QString value = entry_text_to_display(text.text);
 		if (edit->text() != value)
 			edit->setText(value);
 	}

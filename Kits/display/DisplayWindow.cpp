@@ -15,6 +15,7 @@
 #include <AppDefs.h>
 #include <Entry.h>
 
+#include "DisplayEntryText.h"
 #include "DisplayServer.h"
 #include "DisplayTextViews.h"
 
@@ -260,7 +261,8 @@ DisplayWindow::eventFilter(QObject* watched, QEvent* event)
 			focus.AddInt32("view", view);
 			focus.AddBool("focused", event->type() == QEvent::FocusIn);
 			if (QLineEdit* edit = qobject_cast<QLineEdit*>(watched))
-				focus.AddString("text", edit->text().toUtf8().constData());
+				focus.AddString("text",
+					entry_text_from_display(edit->text()).c_str());
 			Send(focus);
 			break;
 		}

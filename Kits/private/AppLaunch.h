@@ -49,8 +49,8 @@ status_t send_to_running_instance(const char* signature,
 
 // The B_ARGV_RECEIVED message of a launch ("argc", "argv", "cwd"). For a
 // later launch (`makeAbsolute`) argv[0] stays, and every other argument that
-// is neither absolute nor an option (a leading '-') is taken as a file name
-// and made absolute against `cwd`.
+// is not absolute is taken as a file name (whatever its first character: the
+// instance opens every argument as a file) and made absolute against `cwd`.
 void make_argv_message(const std::vector<std::string>& arguments,
 	const char* cwd, BMessage* message, bool makeAbsolute = true);
 

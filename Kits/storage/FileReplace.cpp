@@ -41,6 +41,7 @@ public:
 
 	int Get() const { return fFd; }
 	void Reset(int fd) { Close(); fFd = fd; }
+	int Release() { int fd = fFd; fFd = -1; return fd; }
 	void Close()
 	{
 		if (fFd >= 0)
@@ -416,11 +417,108 @@ write_replacing(int directory, const std::string& leaf, int old,
 }
 
 
+std::string
+program_name()
+{
+	const char* name = program_invocation_short_name;
+	return name != NULL && name[0] != '\0' && name[0] != '.'
+		&& strchr(name, '/') == NULL ? name : "vorla";
+}
+
+
+// `path`, made when missing, if it is a directory of ours that no one else
+// may enter.
+bool
+private_folder(const std::string& path)
+{
+	if (mkdir(path.c_str(), 0700) != 0 && errno != EEXIST)
+		return false;
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)
+		&& st.st_uid == geteuid() && (st.st_mode & 077) == 0;
+}
+
+
+// Where a copy goes when the file's own directory takes none: a folder of
+// the program's own in the user's cache directory, else one under the
+// temporary directory (which outlives a killed save all the same).
+std::vector<std::string>
+copy_folders()
+{
+	std::vector<std::string> candidates;
+	const char* cache = getenv("XDG_CACHE_HOME");
+	const char* home = getenv("HOME");
+	std::string cacheHome = cache != NULL && cache[0] == '/' ? cache
+		: home != NULL && home[0] == '/' ? std::string(home) + "/.cache"
+		: std::string();
+	if (!cacheHome.empty()) {
+		mkdir(cacheHome.c_str(), 0700);
+		candidates.push_back(cacheHome + "/" + program_name());
+	}
+	const char* temp = getenv("TMPDIR");
+	candidates.push_back(std::string(temp != NULL && temp[0] == '/' ? temp
+		: "/tmp") + "/" + program_name() + "-" + std::to_string(geteuid()));
+
+	std::vector<std::string> folders;
+	for (const std::string& candidate : candidates) {
+		if (private_folder(candidate))
+			folders.push_back(candidate);
+	}
+	return folders;
+}
+
+
+// Copies of files from many directories share a folder: each is named after
+// the file's leaf and its device and inode, which writing in place keeps.
+std::string
+copy_leaf(const std::string& leaf, const struct stat& st)
+{
+	char identity[48];
+	snprintf(identity, sizeof(identity), ".%llx.%llx",
+		(unsigned long long)st.st_dev, (unsigned long long)st.st_ino);
+	return leaf.substr(0, 150) + identity;
+}
+
+
+// A fresh file for the copy of the old content, beside the file or else in
+// a copy folder; `copyDirectory` is the directory it is in, `copyLeaf` the
+// leaf its name is made from. Fails when it can be made nowhere.
+status_t
+create_copy(int directory, const std::string& leaf, const struct stat& st,
+	Descriptor* copyDirectory, std::string* copyLeaf, Descriptor* copy,
+	std::string* copyName)
+{
+	*copyLeaf = leaf;
+	copy->Reset(create_temporary(directory, leaf, 0600, copyName));
+	if (copy->Get() >= 0) {
+		copyDirectory->Reset(fcntl(directory, F_DUPFD_CLOEXEC, 0));
+		return copyDirectory->Get() >= 0 ? B_OK : errno_status(errno);
+	}
+	int besideError = errno;
+	if (!refuses_new_file(besideError))
+		return errno_status(besideError);
+	*copyLeaf = copy_leaf(leaf, st);
+	for (const std::string& folder : copy_folders()) {
+		Descriptor fd(open(folder.c_str(),
+			O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+		if (fd.Get() < 0)
+			continue;
+		copy->Reset(create_temporary(fd.Get(), *copyLeaf, 0600, copyName));
+		if (copy->Get() >= 0) {
+			copyDirectory->Reset(fd.Release());
+			return B_OK;
+		}
+	}
+	return errno_status(besideError);
+}
+
+
 // Writes the old file itself. The room for the new content is reserved
 // first, so that a full disk fails before a byte changes, and a synced copy
-// of the old content lies beside it until the new content is synced, so that
-// a kill never leaves only a torn file. Where the directory takes no new
-// file (or the old content cannot be read), no copy can be made.
+// of the old content lies beside it (or, where the directory takes no new
+// file, in a copy folder) until the new content is synced, so that a kill
+// never leaves only a torn file. A save whose copy can be made nowhere
+// fails untouched; only an old content we may not read has none.
 status_t
 write_in_place(int directory, const std::string& leaf, const char* data,
 	size_t size, const char* mimeType)
@@ -441,16 +539,17 @@ write_in_place(int directory, const std::string& leaf, const char* data,
 	if (!S_ISREG(st.st_mode))
 		return B_NOT_ALLOWED;
 
-	std::string copyName;
-	Descriptor copy;
+	std::string copyName, copyLeaf;
+	Descriptor copy, copyDirectory;
 	if (readable) {
-		copy.Reset(create_temporary(directory, leaf, 0600, &copyName));
-		if (copy.Get() < 0 && !refuses_new_file(errno))
-			return errno_status(errno);
+		status_t status = create_copy(directory, leaf, st, &copyDirectory,
+			&copyLeaf, &copy, &copyName);
+		if (status != B_OK)
+			return status;
 	}
 	auto drop_copy = [&]() {
 		if (copy.Get() >= 0) {
-			unlinkat(directory, copyName.c_str(), 0);
+			unlinkat(copyDirectory.Get(), copyName.c_str(), 0);
 			copy.Close();
 		}
 	};
@@ -460,7 +559,7 @@ write_in_place(int directory, const std::string& leaf, const char* data,
 		if (status == B_OK)
 			status = sync_descriptor(copy.Get());
 		if (status == B_OK)
-			status = sync_directory(directory);
+			status = sync_directory(copyDirectory.Get());
 		if (status != B_OK) {
 			drop_copy();
 			return status;
@@ -483,6 +582,8 @@ write_in_place(int directory, const std::string& leaf, const char* data,
 	}
 	if (status == B_OK) {
 		drop_copy();
+		if (copyLeaf != leaf)
+			remove_stale_temporaries(copyDirectory.Get(), copyLeaf);
 		return B_OK;
 	}
 

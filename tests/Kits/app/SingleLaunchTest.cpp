@@ -99,6 +99,50 @@ InodeOf(const std::string& path)
 }
 
 
+// Holds the channel at `path` and closes every connection unanswered, as an
+// instance that fails does, while it lives.
+class FailingInstance {
+public:
+	explicit FailingInstance(const std::string& path)
+		:
+		fListener(socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)),
+		fStop(false)
+	{
+		struct sockaddr_un address = {};
+		address.sun_family = AF_UNIX;
+		strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
+		fListening = bind(fListener, (struct sockaddr*)&address,
+			sizeof(address)) == 0 && listen(fListener, 16) == 0;
+		fThread = std::thread([this] { _CloseEach(); });
+	}
+	~FailingInstance()
+	{
+		fStop = true;
+		fThread.join();
+		close(fListener);
+	}
+	bool Listening() const { return fListening; }
+
+private:
+	void _CloseEach()
+	{
+		while (!fStop) {
+			struct pollfd fds = {fListener, POLLIN, 0};
+			if (poll(&fds, 1, 100) == 1) {
+				int fd = accept4(fListener, NULL, NULL, SOCK_CLOEXEC);
+				if (fd >= 0)
+					close(fd);
+			}
+		}
+	}
+
+	int fListener;
+	bool fListening;
+	std::atomic<bool> fStop;
+	std::thread fThread;
+};
+
+
 // Its own runtime directory and signature, so that tests run in parallel
 // never hand their launches to each other.
 class SingleLaunchTest : public ::testing::Test {
@@ -233,7 +277,8 @@ TEST_F(SingleLaunchTest, ALaterLaunchHandsItsFileArgumentsOverMadeAbsolute)
 	EXPECT_EQ(0, probeStatus.load());
 	ASSERT_EQ(1u, app.fReceived.size());
 	EXPECT_EQ((std::vector<std::string>{ProbePath(),
-		elsewhere + "/jobs/a.job", elsewhere + "/b.job", "-x", "/abs/c.job"}),
+		elsewhere + "/jobs/a.job", elsewhere + "/b.job", elsewhere + "/-x",
+		"/abs/c.job"}),
 		app.fReceived[0]);
 }
 
@@ -595,39 +640,20 @@ TEST_F(SingleLaunchTest, ASocketIsReplacedOnlyWhenConnectingIsRefused)
 {
 	std::string path;
 	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
-	int listener = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-	struct sockaddr_un address = {};
-	address.sun_family = AF_UNIX;
-	strncpy(address.sun_path, path.c_str(), sizeof(address.sun_path) - 1);
-	ASSERT_EQ(0, bind(listener, (struct sockaddr*)&address, sizeof(address)));
-	ASSERT_EQ(0, listen(listener, 16));
-	ino_t socketInode = InodeOf(path);
-
 	// Every connection is closed unanswered, as by an instance that fails.
-	std::atomic<bool> stop{false};
-	std::thread refuser([&] {
-		while (!stop) {
-			struct pollfd fds = {listener, POLLIN, 0};
-			if (poll(&fds, 1, 100) == 1) {
-				int fd = accept4(listener, NULL, NULL, SOCK_CLOEXEC);
-				if (fd >= 0)
-					close(fd);
-			}
-		}
-	});
+	FailingInstance instance(path);
+	ASSERT_TRUE(instance.Listening());
+	ino_t socketInode = InodeOf(path);
 
 	testing::internal::CaptureStderr();
 	BPrivate::LaunchServer server;
 	BPrivate::LaunchServer::result result = server.Claim(fSignature.c_str(),
 		{});
 	std::string said = testing::internal::GetCapturedStderr();
-	stop = true;
-	refuser.join();
 
 	EXPECT_EQ(BPrivate::LaunchServer::kUnavailable, result);
 	EXPECT_EQ(socketInode, InodeOf(path));
 	EXPECT_NE(std::string::npos, said.find("does not answer")) << said;
-	close(listener);
 }
 
 
@@ -707,4 +733,106 @@ TEST_F(SingleLaunchTest, ATakenTemporaryDirectoryGivesAFreshPrivateOne)
 	unsetenv("TMPDIR");
 	std::string command = "rm -rf '" + base + "'";
 	ASSERT_EQ(0, system(command.c_str()));
+}
+
+
+// Every argument the instance is handed is a file it opens: a relative one
+// is made absolute whatever it starts with, or the instance would open the
+// file of that name in its own directory.
+TEST(LaunchArguments, EveryRelativeNameIsMadeAbsolute)
+{
+	struct {
+		const char* argument;
+		const char* handedOver;
+	} cases[] = {
+		{"-dash", "/home/u/jobs/-dash"},
+		{"--", "/home/u/jobs/--"},
+		{"-", "/home/u/jobs/-"},
+		{"a.job", "/home/u/jobs/a.job"},
+		{"./b.job", "/home/u/jobs/./b.job"},
+		{"/abs/-c.job", "/abs/-c.job"},
+	};
+	for (const auto& item : cases) {
+		BMessage message;
+		BPrivate::make_argv_message({"vorla", item.argument}, "/home/u/jobs",
+			&message);
+		const char* argument = NULL;
+		ASSERT_EQ(B_OK, message.FindString("argv", 1, &argument));
+		EXPECT_STREQ(item.handedOver, argument) << item.argument;
+	}
+}
+
+
+// Clients of the same user that connect and never send a byte: as many as
+// there are slots ten times over do not keep an ordinary launch from
+// handing over, and it never starts a second instance.
+TEST_F(SingleLaunchTest, IdleClientsDoNotKeepALaunchFromHandingOver)
+{
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+	std::string marker = fRuntime + "/started";
+	const int kIdle = 10 * BPrivate::LaunchServer::kMaxConnections;
+
+	FirstInstance app(fSignature.c_str());
+	std::atomic<int> probeStatus{-1};
+	std::atomic<int> connected{0};
+	std::vector<int> idle;
+	std::thread probe;
+	app.fOnReady = [&] {
+		probe = std::thread([&] {
+			for (int i = 0; i < kIdle; i++) {
+				int fd = ConnectTo(path);
+				if (fd >= 0) {
+					idle.push_back(fd);
+					connected++;
+				}
+			}
+			probeStatus = RunProbe(fRuntime, {"after-idle.job"}, marker);
+		});
+	};
+	app.Run();
+	probe.join();
+	for (int fd : idle)
+		close(fd);
+
+	EXPECT_EQ(kIdle, connected.load());
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(0, probeStatus.load()) << "5: the later launch started its own";
+	EXPECT_NE(0, access(marker.c_str(), F_OK));
+	ASSERT_EQ(1u, app.fReceived.size());
+	EXPECT_EQ((std::vector<std::string>{ProbePath(),
+		fRuntime + "/after-idle.job"}), app.fReceived[0]);
+}
+
+
+// An instance holds the channel but closes every connection unanswered: a
+// later launch says so and ends with a failure, never as a second instance.
+TEST_F(SingleLaunchTest, ALaunchThatCannotHandOverFailsInsteadOfSplitting)
+{
+	std::string path;
+	ASSERT_TRUE(BPrivate::single_launch_socket_path(fSignature.c_str(), &path));
+	FailingInstance instance(path);
+	ASSERT_TRUE(instance.Listening());
+
+	std::string marker = fRuntime + "/started";
+	std::string errors = fRuntime + "/errors";
+	int saved = dup(STDERR_FILENO);
+	int errorFd = open(errors.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+	dup2(errorFd, STDERR_FILENO);
+	int status = RunProbe(fRuntime, {"late.job"}, marker);
+	dup2(saved, STDERR_FILENO);
+	close(saved);
+	close(errorFd);
+
+	EXPECT_NE(0, status);
+	EXPECT_NE(5, status) << "the later launch started its own";
+	EXPECT_NE(0, access(marker.c_str(), F_OK));
+	char said[512] = {};
+	int fd = open(errors.c_str(), O_RDONLY | O_CLOEXEC);
+	ssize_t got = read(fd, said, sizeof(said) - 1);
+	close(fd);
+	EXPECT_GT(got, 0);
+	EXPECT_NE(nullptr, strstr(said, "does not answer")) << said;
 }

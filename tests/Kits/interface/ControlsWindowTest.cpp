@@ -657,3 +657,25 @@ TEST_F(ControlsWindowTest, ByteOffsetsPastCharactersOutsideTheBasicPlaneSelectWh
 			<< c.start << ".." << c.finish;
 	}
 }
+
+
+// A file name that is no UTF-8, edited at its end: the bytes the user did
+// not touch are the bytes the control commits.
+TEST_F(ControlsWindowTest, AnEditKeepsTheBytesOfANameThatIsNoUtf8)
+{
+	const std::string name = "/jobs/caf\xe9-\xff\xfe.orc";
+	fWindow->Lock();
+	fWindow->fName->SetText(name.c_str());
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+
+	harness::TypeInto(View("name"), "x");
+	harness::PressEnter();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+
+	ASSERT_EQ(fWindow->fRecorder.Count(kMsgCommit), 1);
+	fWindow->Lock();
+	std::string text = fWindow->fName->Text();
+	fWindow->Unlock();
+	EXPECT_EQ(text, name + "x");
+}
