@@ -371,3 +371,86 @@ TEST_F(EngineRunTest, NoThreadToFollowTheEngineKillsAndReapsIt)
 	EXPECT_EQ(-1, run.Master());
 	EXPECT_TRUE(Children().empty()) << "the engine was left waiting";
 }
+
+
+namespace {
+
+// Stand-in engines that start a sleeper out of their own process group and
+// write every pid of theirs to the file "pids", then say "ready".
+const struct {
+	const char* name;
+	const char* body;
+} kEscapingEngines[] = {
+	{"setsid", "/usr/bin/setsid /bin/sleep 600 &\necho $! >> pids\n"},
+	{"setpgid", "/usr/bin/perl -e 'setpgrp; exec \"/bin/sleep\", \"600\"' &\n"
+		"echo $! >> pids\n"},
+	{"ignores every catchable signal",
+		"trap '' HUP INT TERM QUIT USR1 USR2\n"
+		"/usr/bin/setsid /bin/sh -c "
+		"'trap \"\" HUP INT TERM QUIT USR1 USR2; exec /bin/sleep 600' &\n"
+		"echo $! >> pids\n"},
+};
+
+std::string
+EscapingEngine(const char* body)
+{
+	return std::string(body) + "echo $$ >> pids\necho ready\n"
+		"while :; do /bin/sleep 1; done\n";
+}
+
+std::vector<pid_t>
+PidsIn(const std::string& path)
+{
+	std::vector<pid_t> pids;
+	std::ifstream file(path);
+	for (long pid; file >> pid;)
+		pids.push_back((pid_t)pid);
+	return pids;
+}
+
+// Gone from /proc: ended and reaped, by us or by whoever adopted it.
+bool
+Vanishes(pid_t pid)
+{
+	const std::string entry = "/proc/" + std::to_string(pid);
+	for (int i = 0; i < 1000; i++) {
+		if (access(entry.c_str(), F_OK) != 0)
+			return true;
+		usleep(10000);
+	}
+	return false;
+}
+
+}	// namespace
+
+
+TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup)
+{
+	for (const auto& engine : kEscapingEngines) {
+		for (bool destroy : {false, true}) {
+			SCOPED_TRACE(std::string(engine.name)
+				+ (destroy ? ", run destroyed" : ", run aborted"));
+			unlink((fDirectory.Path() + "/pids").c_str());
+			std::string program = Script("escaping", EscapingEngine(engine.body));
+			std::vector<pid_t> pids;
+			{
+				VorlaEngineRun run;
+				ASSERT_EQ(B_OK, run.Start(program.c_str(), Job(), fNoVariables));
+				std::string text;
+				for (std::string line; text.find("ready") == std::string::npos
+						&& !(line = ReadLine(run.Master())).empty();)
+					text += line;
+				ASSERT_NE(std::string::npos, text.find("ready")) << text;
+				pids = PidsIn((fDirectory.Path() + "/pids"));
+				ASSERT_EQ(2u, pids.size());
+				if (!destroy) {
+					run.Abort();
+					run.WaitForEnd();
+					EXPECT_EQ(128 + SIGKILL, run.ExitStatus());
+				}
+			}
+			for (pid_t pid : pids)
+				EXPECT_TRUE(Vanishes(pid)) << "process " << pid << " runs on";
+		}
+	}
+}
