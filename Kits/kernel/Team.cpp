@@ -565,9 +565,11 @@ team_signal(thread_id id, int signal, status_t* result)
 		return false;
 	// A session leader cannot leave its group, so the group's id is the
 	// child's pid for as long as the child is not reaped.
-	*result = kill(-team->pid, signal) == 0 ? B_OK : status_from_errno(errno);
-	if (*result == B_OK && signal == SIGKILL)
+	// The tree is sought before the child dies, while its children are
+	// still below it.
+	if (signal == SIGKILL)
 		end_tree(team->pid);
+	*result = kill(-team->pid, signal) == 0 ? B_OK : status_from_errno(errno);
 	if (*result == B_OK && signal == SIGCONT)
 		team->stopped = false;
 	return true;

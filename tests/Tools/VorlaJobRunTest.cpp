@@ -404,10 +404,14 @@ TEST_F(VorlaJobRunTest, FailuresToStartAreOneLineExitTwo)
 TEST_F(VorlaJobRunTest, ASignalEndsEveryProcessTheEngineStartedWhateverItsSession)
 {
 	const std::string program = fDirectory.Path("escaping");
+	// Each sleeper says "moved" once it is out of the engine's group; the
+	// engine, which ignores every catchable signal, says "ready" after both.
 	WriteFile(program, "#!/bin/sh\ntrap '' HUP INT TERM QUIT USR1 USR2\n"
-		"/usr/bin/setsid /bin/sleep 600 &\necho $! >> pids\n"
-		"/usr/bin/perl -e 'setpgrp; exec \"/bin/sleep\", \"600\"' &\n"
-		"echo $! >> pids\necho $$ >> pids\necho ready\n"
+		"/usr/bin/setsid /bin/sh -c 'echo $$ >> pids; echo moved;"
+		" exec /bin/sleep 600' &\n"
+		"/usr/bin/perl -e '$| = 1; setpgrp; open(F, \">>pids\"); print F \"$$\\n\";"
+		" close F; print \"moved\\n\"; exec \"/bin/sleep\", \"600\"' &\n"
+		"echo $$ >> pids\necho ready\n"
 		"while :; do /bin/sleep 1; done\n");
 	ASSERT_EQ(0, chmod(program.c_str(), 0755));
 	const std::string pidFile = fDirectory.Path("jobs/pids");
@@ -419,7 +423,10 @@ TEST_F(VorlaJobRunTest, ASignalEndsEveryProcessTheEngineStartedWhateverItsSessio
 			Environment());
 		bool signalled = false;
 		Result result = run.Finish([&](const std::string& out) {
-			if (signalled || out.find("ready\n") == std::string::npos)
+			size_t first = out.find("moved\n");
+			if (signalled || out.find("ready\n") == std::string::npos
+				|| first == std::string::npos
+				|| out.find("moved\n", first + 1) == std::string::npos)
 				return;
 			signalled = true;
 			kill(run.Pid(), sent);
