@@ -109,7 +109,9 @@ status_t get_sem_info(sem_id sem, sem_info* info);
 
 // Signals. To one of our threads: the signal is delivered to that thread and
 // interrupts its blocking call (see <KernelSignal.h> for handlers). To the
-// main thread of a team made by load_image: the team's whole process group.
+// main thread of a team made by load_image: the team's whole process group;
+// SIGKILL there also kills every process below the team's child and every
+// process of its session, whatever group or session it moved to.
 // SIGKILL to a thread of our own is kill_thread.
 status_t send_signal(thread_id thread, uint32 signal);
 
@@ -121,7 +123,8 @@ status_t send_signal(thread_id thread, uint32 signal);
 // terminal on its standard output as controlling terminal, and waits until
 // resume_thread or wait_for_thread releases it to exec argv[0]. Its owner
 // must wait_for_thread it, also after killing it, or it stays a zombie.
-// wait_for_thread gives its exit status, or 128 plus the signal that ended it.
+// wait_for_thread gives its exit status, or 128 plus the signal that ended it,
+// and kills what the child left behind in its session.
 thread_id load_image(int32 argc, const char** argv, const char** envp);
 // load_image with the child's standard input, output and error given in
 // `descriptors` (an entry of -1: that one as the caller has it) and, when

@@ -3,11 +3,14 @@
 #include <ErrnoStatus.h>
 #include <KernelPrivate.h>
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <pthread.h>
 #include <signal.h>
+#include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
@@ -21,6 +24,7 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 // A team is a child process forked by load_image. Until it is released it
@@ -252,6 +256,94 @@ exit_value_of(const siginfo_t& info)
 	return 128 + info.si_status;
 }
 
+
+struct ProcessEntry {
+	pid_t pid;
+	pid_t parent;
+	pid_t session;
+};
+
+// The processes /proc shows now. They come and go while it is read: one
+// that has gone is simply not listed.
+std::vector<ProcessEntry>
+processes()
+{
+	std::vector<ProcessEntry> entries;
+	DIR* proc = opendir("/proc");
+	if (proc == nullptr)
+		return entries;
+	while (struct dirent* entry = readdir(proc)) {
+		if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+			continue;
+		char path[sizeof(entry->d_name) + 16];
+		snprintf(path, sizeof(path), "/proc/%s/stat", entry->d_name);
+		int fd = open(path, O_RDONLY | O_CLOEXEC);
+		if (fd < 0)
+			continue;
+		char stat[512];
+		ssize_t length = read(fd, stat, sizeof(stat) - 1);
+		close(fd);
+		if (length <= 0)
+			continue;
+		stat[length] = '\0';
+		// The name in parentheses may itself hold parentheses and spaces.
+		const char* end = strrchr(stat, ')');
+		char state;
+		int parent, group, session;
+		if (end == nullptr || sscanf(end + 1, " %c %d %d %d", &state, &parent,
+				&group, &session) != 4)
+			continue;
+		entries.push_back({(pid_t)atoi(entry->d_name), (pid_t)parent,
+			(pid_t)session});
+	}
+	closedir(proc);
+	return entries;
+}
+
+// Adds to `tree`, stopping each, the processes of the team's session and
+// every process below the team's child or below one already in `tree`.
+// True when one was added.
+bool
+stop_more(pid_t root, std::unordered_set<pid_t>& tree, std::vector<pid_t>& order)
+{
+	std::vector<ProcessEntry> entries = processes();
+	bool grew = false;
+	for (bool found = true; found;) {
+		found = false;
+		for (const ProcessEntry& entry : entries) {
+			if (entry.pid == root || tree.count(entry.pid) != 0)
+				continue;
+			if (entry.session != root && entry.parent != root
+				&& tree.count(entry.parent) == 0)
+				continue;
+			kill(entry.pid, SIGSTOP);
+			tree.insert(entry.pid);
+			order.push_back(entry.pid);
+			grew = found = true;
+		}
+	}
+	return grew;
+}
+
+// Kills every process the team started, whatever session or group it
+// moved to: the team's session (which a process leaving behind keeps) and
+// every process below the team's child. Each is stopped as it is found, so
+// that none starts another unseen and none is orphaned, and so lost to the
+// search, before the whole tree is known; then all are killed. The session
+// id cannot go to a stranger while the child, even as a zombie, holds it.
+void
+end_tree(pid_t root)
+{
+	kill(-root, SIGSTOP);
+	std::unordered_set<pid_t> tree;
+	std::vector<pid_t> order;
+	while (stop_more(root, tree, order)) {
+	}
+	for (pid_t pid : order)
+		kill(pid, SIGKILL);
+	kill(-root, SIGKILL);
+}
+
 }	// namespace
 
 thread_id
@@ -448,6 +540,9 @@ team_wait(thread_id id, status_t* exitValue, status_t* result)
 	std::lock_guard<std::mutex> locker(all.lock);
 	if (!team->reaped) {
 		team->exitValue = exit_value_of(info);
+		// What the child left behind ends with it, as a hang-up of its
+		// terminal would end it.
+		end_tree(team->pid);
 		int ignored;
 		while (waitpid(team->pid, &ignored, 0) < 0 && errno == EINTR) {
 		}
@@ -470,6 +565,10 @@ team_signal(thread_id id, int signal, status_t* result)
 		return false;
 	// A session leader cannot leave its group, so the group's id is the
 	// child's pid for as long as the child is not reaped.
+	// The tree is sought before the child dies, while its children are
+	// still below it.
+	if (signal == SIGKILL)
+		end_tree(team->pid);
 	*result = kill(-team->pid, signal) == 0 ? B_OK : status_from_errno(errno);
 	if (*result == B_OK && signal == SIGCONT)
 		team->stopped = false;

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <fstream>
 #include <memory>
 
 #include "ToolProcess.h"
@@ -398,3 +399,53 @@ TEST_F(VorlaJobRunTest, FailuresToStartAreOneLineExitTwo)
 }
 
 }	// namespace
+
+
+TEST_F(VorlaJobRunTest, ASignalEndsEveryProcessTheEngineStartedWhateverItsSession)
+{
+	const std::string program = fDirectory.Path("escaping");
+	// Each sleeper says "moved" once it is out of the engine's group; the
+	// engine, which ignores every catchable signal, says "ready" after both.
+	WriteFile(program, "#!/bin/sh\ntrap '' HUP INT TERM QUIT USR1 USR2\n"
+		"/usr/bin/setsid /bin/sh -c 'echo $$ >> pids; echo moved;"
+		" exec /bin/sleep 600' &\n"
+		"/usr/bin/perl -e '$| = 1; setpgrp; open(F, \">>pids\"); print F \"$$\\n\";"
+		" close F; print \"moved\\n\"; exec \"/bin/sleep\", \"600\"' &\n"
+		"echo $$ >> pids\necho ready\n"
+		"while :; do /bin/sleep 1; done\n");
+	ASSERT_EQ(0, chmod(program.c_str(), 0755));
+	const std::string pidFile = fDirectory.Path("jobs/pids");
+	for (int sent : { SIGINT, SIGTERM, SIGHUP }) {
+		SCOPED_TRACE(strsignal(sent));
+		unlink(pidFile.c_str());
+		std::string job = SaveSynthesis("");
+		Process run(Tool(), { "run", "--program=" + program, job },
+			Environment());
+		bool signalled = false;
+		Result result = run.Finish([&](const std::string& out) {
+			size_t first = out.find("moved\n");
+			if (signalled || out.find("ready\n") == std::string::npos
+				|| first == std::string::npos
+				|| out.find("moved\n", first + 1) == std::string::npos)
+				return;
+			signalled = true;
+			kill(run.Pid(), sent);
+		});
+		EXPECT_EQ(result.signal, sent) << result.out << result.err;
+		std::vector<pid_t> pids;
+		std::ifstream file(pidFile);
+		for (long pid; file >> pid;)
+			pids.push_back((pid_t)pid);
+		ASSERT_EQ(3u, pids.size()) << result.out;
+		for (pid_t pid : pids) {
+			const std::string entry = "/proc/" + std::to_string(pid);
+			bool gone = false;
+			for (int i = 0; i < 1000 && !gone; i++) {
+				gone = access(entry.c_str(), F_OK) != 0;
+				if (!gone)
+					usleep(10000);
+			}
+			EXPECT_TRUE(gone) << "process " << pid << " runs on";
+		}
+	}
+}

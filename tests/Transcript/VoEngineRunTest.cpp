@@ -371,3 +371,126 @@ TEST_F(EngineRunTest, NoThreadToFollowTheEngineKillsAndReapsIt)
 	EXPECT_EQ(-1, run.Master());
 	EXPECT_TRUE(Children().empty()) << "the engine was left waiting";
 }
+
+
+namespace {
+
+// Stand-in engines that start sleepers out of their own process group or
+// behind their back. Each sleeper writes its pid to the file "pids" once it
+// has moved; the engine waits for them, adds its own and says "ready".
+const struct {
+	const char* name;
+	const char* body;
+	int sleepers;
+	// Whether its sleepers stay in the engine's session, where its own end
+	// can still find them once they lost their parent.
+	bool inSession;
+} kEscapingEngines[] = {
+	{"setsid",
+		"/usr/bin/setsid /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600' &\n",
+		1, false},
+	{"setpgid",
+		"/usr/bin/perl -e 'setpgrp; open(F, \">>pids\"); print F \"$$\\n\";"
+		" close F; exec \"/bin/sleep\", \"600\"' &\n", 1, true},
+	{"double fork and nohup",
+		"( /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600' & ) &\n"
+		"/usr/bin/nohup /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600'"
+		" > /dev/null 2>&1 &\n", 2, true},
+	{"ignores every catchable signal",
+		"trap '' HUP INT TERM QUIT USR1 USR2\n"
+		"/usr/bin/setsid /bin/sh -c "
+		"'trap \"\" HUP INT TERM QUIT USR1 USR2; echo $$ >> pids;"
+		" exec /bin/sleep 600' &\n"
+		"/usr/bin/perl -e '$SIG{$_} = \"IGNORE\" for keys %SIG; setpgrp;"
+		" open(F, \">>pids\"); print F \"$$\\n\"; close F;"
+		" exec \"/bin/sleep\", \"600\"' &\n", 2, false},
+};
+
+enum RunEnd { kAborted, kDestroyed, kEngineExits };
+
+std::string
+EscapingEngine(const char* body, int sleepers, bool exits)
+{
+	return std::string(body)
+		+ "n=0\nwhile [ $n -lt " + std::to_string(sleepers) + " ]; do\n"
+		"\t/bin/sleep 0.05\n\tn=0\n"
+		"\twhile read pid; do n=$((n + 1)); done < pids\ndone\n"
+		"echo $$ >> pids\necho ready\n"
+		+ (exits ? "exit 3\n" : "while :; do /bin/sleep 1; done\n");
+}
+
+std::vector<pid_t>
+PidsIn(const std::string& path)
+{
+	std::vector<pid_t> pids;
+	std::ifstream file(path);
+	for (long pid; file >> pid;)
+		pids.push_back((pid_t)pid);
+	return pids;
+}
+
+// Gone from /proc: ended and reaped, by us or by whoever adopted it.
+bool
+Vanishes(pid_t pid)
+{
+	const std::string entry = "/proc/" + std::to_string(pid);
+	for (int i = 0; i < 1000; i++) {
+		if (access(entry.c_str(), F_OK) != 0)
+			return true;
+		usleep(10000);
+	}
+	return false;
+}
+
+const char*
+NameOf(RunEnd end)
+{
+	switch (end) {
+		case kAborted:
+			return "aborted";
+		case kDestroyed:
+			return "destroyed";
+		default:
+			return "ended by itself";
+	}
+}
+
+}	// namespace
+
+
+TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup)
+{
+	const std::string pidFile = fDirectory.Path() + "/pids";
+	for (const auto& engine : kEscapingEngines) {
+		for (RunEnd end : {kAborted, kDestroyed, kEngineExits}) {
+			if (end == kEngineExits && !engine.inSession)
+				continue;
+			SCOPED_TRACE(std::string(engine.name) + ", run " + NameOf(end));
+			unlink(pidFile.c_str());
+			std::string program = Script("escaping", EscapingEngine(engine.body,
+				engine.sleepers, end == kEngineExits));
+			std::vector<pid_t> pids;
+			{
+				VorlaEngineRun run;
+				ASSERT_EQ(B_OK, run.Start(program.c_str(), Job(), fNoVariables));
+				std::string text;
+				for (std::string line; text.find("ready") == std::string::npos
+						&& !(line = ReadLine(run.Master())).empty();)
+					text += line;
+				ASSERT_NE(std::string::npos, text.find("ready")) << text;
+				pids = PidsIn(pidFile);
+				ASSERT_EQ((size_t)engine.sleepers + 1, pids.size());
+				if (end == kAborted)
+					run.Abort();
+				if (end != kDestroyed) {
+					run.WaitForEnd();
+					EXPECT_EQ(end == kAborted ? 128 + SIGKILL : 3,
+						run.ExitStatus());
+				}
+			}
+			for (pid_t pid : pids)
+				EXPECT_TRUE(Vanishes(pid)) << "process " << pid << " runs on";
+		}
+	}
+	unlink(pidFile.c_str());
+}
