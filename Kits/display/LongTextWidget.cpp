@@ -146,6 +146,8 @@ LongTextWidget::Append(const char* text, size_t length)
 void
 LongTextWidget::Truncate(size_t keep)
 {
+	while (!fRuns.empty() && fRuns.back().offset >= (int64)keep)
+		fRuns.pop_back();
 	size_t length = fText.Length();
 	if (keep >= length)
 		return;
@@ -159,8 +161,6 @@ LongTextWidget::Truncate(size_t keep)
 		else
 			++wrap;
 	}
-	while (!fRuns.empty() && fRuns.back().offset >= (int64)keep)
-		fRuns.pop_back();
 	fAnchor = std::min(fAnchor, keep);
 	fCaret = std::min(fCaret, keep);
 	if (lastLine < fTop.line)
