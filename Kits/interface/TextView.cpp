@@ -72,24 +72,20 @@ merge_font(BFont& font, const BFont& with, uint32 mode)
 // Text in the view's own style is drawn in the display's text colour, as
 // text that was never styled is.
 BPrivate::DisplayTextRuns
-display_runs_of(std::vector<BPrivate::TextStyleRun>::const_iterator first,
-	std::vector<BPrivate::TextStyleRun>::const_iterator last, int64 start,
+display_runs_of(const std::vector<BPrivate::TextStyleRun>& runs,
 	const BPrivate::TextStyle& plain)
 {
 	BPrivate::DisplayTextRuns display;
-	for (auto run = first; run != last; run++) {
+	for (const BPrivate::TextStyleRun& run : runs) {
 		BPrivate::DisplayTextRun shown;
-		shown.offset = std::max(run->offset, start);
-		shown.color = run->style.color;
-		shown.defaultColor = run->style == plain;
-		shown.face = run->style.font._SetFace();
-		if (run->style.font._SystemFont() == BFont::_kBoldFont)
+		shown.offset = run.offset;
+		shown.color = run.style.color;
+		shown.defaultColor = run.style == plain;
+		shown.face = run.style.font._SetFace();
+		if (run.style.font._SystemFont() == BFont::_kBoldFont)
 			shown.face |= BPrivate::kDisplayBoldFace;
 		shown.face &= ~BPrivate::kDisplayRegularFace;
-		if (!display.empty() && display.back().offset == shown.offset)
-			display.back() = shown;
-		else
-			display.push_back(shown);
+		display.push_back(shown);
 	}
 	return display;
 }
@@ -424,18 +420,8 @@ BTextView::_DisplayRuns(int64 start, int64 end) const
 {
 	if (fEntry || fRuns->IsEmpty() || start >= end)
 		return {};
-	const std::vector<BPrivate::TextStyleRun>& runs = fRuns->Runs();
-	auto first = std::upper_bound(runs.begin(), runs.end(), start,
-		[](int64 value, const BPrivate::TextStyleRun& run) {
-			return value < run.offset;
-		});
-	if (first != runs.begin())
-		first--;
-	auto last = std::upper_bound(first, runs.end(), end - 1,
-		[](int64 value, const BPrivate::TextStyleRun& run) {
-			return value < run.offset;
-		});
-	return display_runs_of(first, last, start, _DefaultStyle());
+	BPrivate::TextStyle plain = _DefaultStyle();
+	return display_runs_of(fRuns->Between(start, end, plain), plain);
 }
 
 
