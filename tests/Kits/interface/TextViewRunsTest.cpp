@@ -10,6 +10,8 @@
 #include <Font.h>
 #include <TextView.h>
 
+#include "ColourRuns.h"
+
 namespace {
 
 const rgb_color kRed = {200, 0, 0, 255};
@@ -22,26 +24,6 @@ same(rgb_color a, rgb_color b)
 {
 	return a.red == b.red && a.green == b.green && a.blue == b.blue
 		&& a.alpha == b.alpha;
-}
-
-
-struct StyledRun {
-	int32		offset;
-	rgb_color	color;
-};
-
-
-// A run array of the given colours in the view's font.
-text_run_array*
-runs_of(const std::vector<StyledRun>& runs)
-{
-	text_run_array* array = BTextView::AllocRunArray((int32)runs.size());
-	for (size_t i = 0; i < runs.size(); i++) {
-		array->runs[i].offset = runs[i].offset;
-		array->runs[i].font = *be_fixed_font;
-		array->runs[i].color = runs[i].color;
-	}
-	return array;
 }
 
 
@@ -58,9 +40,9 @@ protected:
 	void TearDown() override { delete fView; }
 
 	void Insert(int32 offset, const std::string& text,
-		const std::vector<StyledRun>& runs)
+		const std::vector<ColourRun>& runs)
 	{
-		text_run_array* array = runs.empty() ? NULL : runs_of(runs);
+		text_run_array* array = runs.empty() ? NULL : colour_runs(runs);
 		fView->Insert(offset, text.data(), (int32)text.size(), array);
 		BTextView::FreeRunArray(array);
 	}
@@ -177,7 +159,7 @@ TEST_F(TextViewRunsTest, ReplacingTheLastLineLeavesTheLinesBefore)
 		fView->SetText("");
 		Insert(0, c.before, {{0, kRed}});
 		std::string line = "progress 50%";
-		text_run_array* runs = runs_of({{0, kGreen}, {9, kBlue}});
+		text_run_array* runs = colour_runs({{0, kGreen}, {9, kBlue}});
 		fView->ReplaceLastLine(line.data(), (int32)line.size(), runs);
 		BTextView::FreeRunArray(runs);
 		std::string after = c.after;

@@ -17,6 +17,8 @@
 
 #include <harness/Harness.h>
 
+#include "ColourRuns.h"
+
 namespace {
 
 const char* kNote = "\xf0\x9f\x8e\xb5";		// four bytes, two UTF-16 units
@@ -370,20 +372,6 @@ TEST_F(TextViewTest, AViewMadeEditableInItsWindowTakesTypingAndBackAgain)
 
 
 namespace {
-
-// A run array of one font and the given (offset, colour) pairs.
-text_run_array*
-colour_runs(const std::vector<std::pair<int32, rgb_color>>& runs)
-{
-	text_run_array* array = BTextView::AllocRunArray((int32)runs.size());
-	for (size_t i = 0; i < runs.size(); i++) {
-		array->runs[i].offset = runs[i].first;
-		array->runs[i].font = *be_fixed_font;
-		array->runs[i].color = runs[i].second;
-	}
-	return array;
-}
-
 
 bool
 near_colour(rgb_color a, rgb_color b)
