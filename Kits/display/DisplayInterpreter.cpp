@@ -232,6 +232,11 @@ public:
 		if (QWidget* widget = _TextView())
 			text_view_append(widget, append);
 	}
+	void operator()(DisplayTextReplaceTail& replace)
+	{
+		if (QWidget* widget = _TextView())
+			text_view_replace_tail(widget, replace);
+	}
 	void operator()(DisplayTextRect& rect)
 	{
 		if (QWidget* widget = _TextView())
@@ -261,7 +266,9 @@ public:
 		if (widget != NULL && is_text_view(widget))
 			text_view_select(widget, select);
 		else if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
-			edit->setSelection(select.start, select.end - select.start);
+			edit->setSelection((int)std::min(select.start, (int64)INT32_MAX),
+				(int)std::clamp(select.end - select.start, (int64)0,
+					(int64)INT32_MAX));
 	}
 
 	void operator()(DisplayMenuBarItems& items);

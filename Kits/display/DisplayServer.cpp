@@ -123,12 +123,51 @@ display_send(const BMessenger& target, const BMessage& message)
 // The appends are kept as they came, so that joining one costs no copy of
 // what waits already, and taking a piece no move of what stays.
 void
-DisplayServer::PendingText::Add(std::string&& text)
+DisplayServer::PendingText::Add(std::string&& text, DisplayTextRuns&& more)
 {
+	if (runs.empty())
+		runs = std::move(more);
+	else
+		runs.insert(runs.end(), more.begin(), more.end());
 	if (text.empty())
 		return;
 	bytes += text.size();
 	chunks.push_back(std::move(text));
+}
+
+
+// A cut inside what waits shortens it; one before it drops it all and cuts
+// the view's text when the rest is applied.
+void
+DisplayServer::PendingText::ReplaceTail(int64 keep, int64 shown)
+{
+	int64 waitsFrom = shown - (int64)bytes;
+	if (keep < waitsFrom) {
+		chunks.clear();
+		offset = 0;
+		bytes = 0;
+		cut = std::min(cut.value_or(keep), keep);
+	} else {
+		size_t keepBytes = (size_t)(keep - waitsFrom);
+		size_t seen = 0;
+		for (auto chunk = chunks.begin(); chunk != chunks.end(); chunk++) {
+			size_t first = chunk == chunks.begin() ? offset : 0;
+			size_t size = chunk->size() - first;
+			if (seen + size > keepBytes) {
+				chunk->resize(first + keepBytes - seen);
+				bool empty = chunk->size() == first;
+				chunks.erase(empty ? chunk : chunk + 1, chunks.end());
+				if (chunks.empty())
+					offset = 0;
+				break;
+			}
+			seen += size;
+		}
+		bytes = std::min(bytes, keepBytes);
+	}
+	std::erase_if(runs, [keep](const DisplayTextRun& run) {
+		return run.offset >= keep;
+	});
 }
 
 
@@ -229,7 +268,17 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 			return;
 		PendingText& text = fPendingText[command.view];
 		text.window = command.window;
-		text.Add(std::move(append->text));
+		text.Add(std::move(append->text), std::move(append->runs));
+		return;
+	}
+	if (DisplayTextReplaceTail* replace
+			= std::get_if<DisplayTextReplaceTail>(&command.payload)) {
+		if (command.view == 0)
+			return;
+		PendingText& text = fPendingText[command.view];
+		text.window = command.window;
+		text.ReplaceTail(replace->keep, replace->shown);
+		text.Add(std::move(replace->text), std::move(replace->runs));
 		return;
 	}
 	if (hasPending) {
@@ -586,6 +635,8 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		first = false;
 		int32 view = 0;
 		std::vector<std::string> pieces;
+		std::optional<int64> cut;
+		DisplayTextRuns runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
 		std::vector<std::shared_ptr<DisplayReply>> waiters;
@@ -622,6 +673,9 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 				continue;
 			}
 			pieces = pending.Take(fTextPiece);
+			cut = pending.cut;
+			pending.cut.reset();
+			runs.swap(pending.runs);
 			// Keep the newest text in sight while the rest arrives.
 			scroll = pending.scroll;
 			if (pending.bytes == 0) {
@@ -634,9 +688,14 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		if (widget != NULL && is_text_view(widget)) {
 			size_t size = 0;
 			auto start = std::chrono::steady_clock::now();
+			if (cut)
+				text_view_cut(widget, *cut);
+			if (!runs.empty())
+				text_view_add_runs(widget, runs);
 			for (std::string& piece : pieces) {
 				size += piece.size();
-				text_view_append(widget, DisplayTextAppend{std::move(piece)});
+				text_view_append(widget,
+					DisplayTextAppend{std::move(piece), {}});
 			}
 			_AdaptTextPiece(size, std::chrono::steady_clock::now() - start);
 			if (scroll)

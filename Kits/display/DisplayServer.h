@@ -89,7 +89,11 @@ private:
 
 								DisplayServer();
 	struct PendingText {
-			void				Add(std::string&& text);
+			void				Add(std::string&& text,
+									DisplayTextRuns&& runs = {});
+		// The view's text is cut at `keep` bytes before what waits is
+		// appended; `shown` is its length with what waits.
+			void				ReplaceTail(int64 keep, int64 shown);
 		// At most `limit` bytes, unless one character is longer, in the
 		// appends as they came: taking moves them, it does not join them.
 			std::vector<std::string> Take(size_t limit);
@@ -98,6 +102,10 @@ private:
 		std::deque<std::string> chunks;
 		size_t				offset = 0;		// into chunks.front()
 		size_t				bytes = 0;
+		// Byte offsets of the view's text: where to cut it before the
+		// chunks are appended, and the styles of what they bring.
+		std::optional<int64> cut;
+		DisplayTextRuns		runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
 		// Sync() calls waiting for this text.

@@ -104,6 +104,7 @@ text_view_set_text(QWidget* widget, const DisplayViewText& command)
 {
 	if (LongTextWidget* text = long_text_of(widget)) {
 		text->SetText(command.text.data(), command.text.size());
+		text->AddRuns(command.runs);
 		return;
 	}
 	QTextEdit* edit = edit_of(widget);
@@ -116,6 +117,7 @@ void
 text_view_append(QWidget* widget, const DisplayTextAppend& command)
 {
 	if (LongTextWidget* text = long_text_of(widget)) {
+		text->AddRuns(command.runs);
 		text->Append(command.text.data(), command.text.size());
 		return;
 	}
@@ -124,6 +126,30 @@ text_view_append(QWidget* widget, const DisplayTextAppend& command)
 	QTextCursor cursor(edit->document());
 	cursor.movePosition(QTextCursor::End);
 	cursor.insertText(QString::fromUtf8(command.text.c_str()));
+}
+
+
+void
+text_view_cut(QWidget* widget, int64 keep)
+{
+	if (LongTextWidget* text = long_text_of(widget))
+		text->Truncate((size_t)std::max(keep, (int64)0));
+}
+
+
+void
+text_view_add_runs(QWidget* widget, const DisplayTextRuns& runs)
+{
+	if (LongTextWidget* text = long_text_of(widget))
+		text->AddRuns(runs);
+}
+
+
+void
+text_view_replace_tail(QWidget* widget, const DisplayTextReplaceTail& command)
+{
+	text_view_cut(widget, command.keep);
+	text_view_append(widget, DisplayTextAppend{command.text, command.runs});
 }
 
 
@@ -151,8 +177,8 @@ text_view_scroll(QWidget* widget, const DisplayTextScroll& command)
 	// Scrolling leaves the selection and the caret where they are.
 	QTextEdit* edit = edit_of(widget);
 	QTextCursor cursor(edit->document());
-	cursor.setPosition(std::min(command.offset,
-		edit->document()->characterCount() - 1));
+	cursor.setPosition((int)std::min(command.offset,
+		(int64)edit->document()->characterCount() - 1));
 	QRect place = edit->cursorRect(cursor);
 	QScrollBar* bar = edit->verticalScrollBar();
 	int height = edit->viewport()->height();
@@ -197,9 +223,10 @@ text_view_select(QWidget* widget, const DisplayTextSelect& command)
 	}
 	QTextEdit* edit = edit_of(widget);
 	QTextCursor cursor(edit->document());
-	int last = edit->document()->characterCount() - 1;
-	cursor.setPosition(std::min(command.start, last));
-	cursor.setPosition(std::min(command.end, last), QTextCursor::KeepAnchor);
+	int64 last = edit->document()->characterCount() - 1;
+	cursor.setPosition((int)std::min(command.start, last));
+	cursor.setPosition((int)std::min(command.end, last),
+		QTextCursor::KeepAnchor);
 	edit->setTextCursor(cursor);
 }
 

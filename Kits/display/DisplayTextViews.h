@@ -27,6 +27,12 @@ bool is_text_view(const QWidget* widget);
 // The commands; `widget` is a text view.
 void text_view_set_text(QWidget* widget, const DisplayViewText& command);
 void text_view_append(QWidget* widget, const DisplayTextAppend& command);
+// A read-only view's text is cut at byte `keep`; runs style its bytes from
+// their offsets on. An editable view keeps its text plain.
+void text_view_cut(QWidget* widget, int64 keep);
+void text_view_add_runs(QWidget* widget, const DisplayTextRuns& runs);
+void text_view_replace_tail(QWidget* widget,
+	const DisplayTextReplaceTail& command);
 void text_view_set_rect(QWidget* widget, const DisplayTextRect& command);
 void text_view_scroll(QWidget* widget, const DisplayTextScroll& command);
 void text_view_set_editable(QWidget* widget,

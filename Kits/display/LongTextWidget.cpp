@@ -118,6 +118,7 @@ void
 LongTextWidget::SetText(const char* text, size_t length)
 {
 	fText.Assign(text != NULL ? text : "", text != NULL ? length : 0);
+	fRuns.clear();
 	fLineStarts.Reset();
 	fUnits = Utf16Index();
 	fWraps.clear();
@@ -139,6 +140,56 @@ LongTextWidget::Append(const char* text, size_t length)
 	_IndexLines(start);
 	_UpdateScrollBar();
 	viewport()->update();
+}
+
+
+void
+LongTextWidget::Truncate(size_t keep)
+{
+	while (!fRuns.empty() && fRuns.back().offset >= (int64)keep)
+		fRuns.pop_back();
+	size_t length = fText.Length();
+	if (keep >= length)
+		return;
+	uint32_t lastLine = _LineOf(keep);
+	fText.Erase(keep, length - keep);
+	fLineStarts.Truncate((size_t)lastLine + 1);
+	fUnits.Invalidate((int64)keep);
+	for (auto wrap = fWraps.begin(); wrap != fWraps.end();) {
+		if (wrap->first >= lastLine)
+			wrap = fWraps.erase(wrap);
+		else
+			++wrap;
+	}
+	fAnchor = std::min(fAnchor, keep);
+	fCaret = std::min(fCaret, keep);
+	if (lastLine < fTop.line)
+		fTop = RowPosition{lastLine, 0};
+	else if (fTop.line == lastLine)
+		fTop.row = 0;
+	_UpdateScrollBar();
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::AddRuns(const DisplayTextRuns& runs)
+{
+	for (const DisplayTextRun& run : runs) {
+		while (!fRuns.empty() && fRuns.back().offset >= run.offset)
+			fRuns.pop_back();
+		const DisplayTextRun* last = fRuns.empty() ? NULL : &fRuns.back();
+		if (last != NULL && last->face == run.face
+				&& last->defaultColor == run.defaultColor
+				&& (run.defaultColor || (last->color.red == run.color.red
+					&& last->color.green == run.color.green
+					&& last->color.blue == run.color.blue
+					&& last->color.alpha == run.color.alpha)))
+			continue;
+		fRuns.push_back(run);
+	}
+	if (!runs.empty())
+		viewport()->update();
 }
 
 
@@ -233,10 +284,10 @@ LongTextWidget::ScrollToOffset(size_t offset)
 
 
 size_t
-LongTextWidget::OffsetOfUnits(int32 units)
+LongTextWidget::OffsetOfUnits(int64 units)
 {
-	int32 length = (int32)std::min(fText.Length(), (size_t)INT32_MAX);
-	return (size_t)fUnits.OffsetAt(fText.Data(), length, units);
+	return (size_t)fUnits.OffsetAt(fText.Data(), (int64)fText.Length(),
+		units);
 }
 
 
@@ -590,6 +641,27 @@ LongTextWidget::LineIndex::Add(size_t start)
 }
 
 
+// Far blocks take their places in fFar in the order of the blocks, so the
+// first far one dropped frees fFar from its place on.
+void
+LongTextWidget::LineIndex::Truncate(size_t count)
+{
+	count = std::max(count, (size_t)1);
+	if (count >= Count())
+		return;
+	size_t blocks = (count + kBlockLines - 1) / kBlockLines;
+	for (size_t block = blocks; block < fFarBlock.size(); block++) {
+		if (fFarBlock[block] != kNear) {
+			fFar.resize((size_t)fFarBlock[block] * kBlockLines);
+			break;
+		}
+	}
+	fNear.resize(count);
+	fBlockStarts.resize(blocks);
+	fFarBlock.resize(blocks);
+}
+
+
 size_t
 LongTextWidget::LineIndex::Start(uint32_t line) const
 {
@@ -936,23 +1008,39 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 
 	// The text, in pieces between tabs and control characters, each at the
 	// place the wrapping measured for it.
+	// A styled text's pieces end at its runs' starts too.
 	struct Piece {
-		qreal	x;
-		QString	text;
+		qreal		x;
+		QString		text;
+		ptrdiff_t	run;
 	};
 	const char* text = fText.Data();
 	std::vector<Piece> pieces;
 	qreal x = 0;
 	size_t pieceStart = begin;
 	qreal pieceX = 0;
+	ptrdiff_t run = _RunAt(begin);
+	size_t nextRun = run + 1 < (ptrdiff_t)fRuns.size()
+		? (size_t)fRuns[(size_t)(run + 1)].offset : SIZE_MAX;
 	for (size_t at = begin; at < end;) {
+		if (at >= nextRun) {
+			if (at > pieceStart) {
+				pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
+					(qsizetype)(at - pieceStart)), run});
+			}
+			pieceStart = at;
+			pieceX = x;
+			run = _RunAt(at);
+			nextRun = run + 1 < (ptrdiff_t)fRuns.size()
+				? (size_t)fRuns[(size_t)(run + 1)].offset : SIZE_MAX;
+		}
 		char32_t c;
 		int bytes = decode_utf8(text + at, end - at, &c);
 		qreal width = _CharWidth(c, x);
 		if (is_control(c)) {
 			if (at > pieceStart) {
 				pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
-					(qsizetype)(at - pieceStart))});
+					(qsizetype)(at - pieceStart)), run});
 			}
 			pieceStart = at + bytes;
 			pieceX = x + width;
@@ -962,12 +1050,16 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 	}
 	if (end > pieceStart) {
 		pieces.push_back({pieceX, QString::fromUtf8(text + pieceStart,
-			(qsizetype)(end - pieceStart))});
+			(qsizetype)(end - pieceStart)), run});
 	}
 
-	painter.setPen(palette().color(group, QPalette::Text));
-	for (const Piece& piece : pieces)
+	QColor plain = palette().color(group, QPalette::Text);
+	painter.setPen(plain);
+	for (const Piece& piece : pieces) {
+		if (!fRuns.empty())
+			_SetPieceStyle(painter, piece.run, plain);
 		painter.drawText(QPointF(piece.x, baseline), piece.text);
+	}
 
 	size_t start;
 	size_t finish;
@@ -982,10 +1074,50 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 	painter.save();
 	painter.setClipRect(selected);
 	painter.fillRect(selected, palette().color(group, QPalette::Highlight));
-	painter.setPen(palette().color(group, QPalette::HighlightedText));
-	for (const Piece& piece : pieces)
+	QColor highlighted = palette().color(group, QPalette::HighlightedText);
+	painter.setPen(highlighted);
+	for (const Piece& piece : pieces) {
+		if (!fRuns.empty()) {
+			_SetPieceStyle(painter, piece.run, highlighted);
+			painter.setPen(highlighted);
+		}
 		painter.drawText(QPointF(piece.x, baseline), piece.text);
+	}
 	painter.restore();
+}
+
+
+ptrdiff_t
+LongTextWidget::_RunAt(size_t offset) const
+{
+	auto after = std::upper_bound(fRuns.begin(), fRuns.end(), (int64)offset,
+		[](int64 value, const DisplayTextRun& run) {
+			return value < run.offset;
+		});
+	return (after - fRuns.begin()) - 1;
+}
+
+
+// Bold, italic and underlined pieces keep the places the plain font's
+// widths gave them, so that styles never change the wrapping.
+void
+LongTextWidget::_SetPieceStyle(QPainter& painter, ptrdiff_t index,
+	const QColor& plain)
+{
+	QFont styled = font();
+	styled.setKerning(false);
+	if (index < 0) {
+		painter.setPen(plain);
+		painter.setFont(styled);
+		return;
+	}
+	const DisplayTextRun& run = fRuns[(size_t)index];
+	painter.setPen(run.defaultColor ? plain : QColor(run.color.red,
+		run.color.green, run.color.blue, run.color.alpha));
+	styled.setBold((run.face & kDisplayBoldFace) != 0);
+	styled.setItalic((run.face & kDisplayItalicFace) != 0);
+	styled.setUnderline((run.face & kDisplayUnderscoreFace) != 0);
+	painter.setFont(styled);
 }
 
 }	// namespace BPrivate

@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QTimer>
 
+#include <DisplayProtocol.h>
 #include <TextStorage.h>
 #include <Utf16Index.h>
 
@@ -34,6 +35,14 @@ public:
 
 			void				SetText(const char* text, size_t length);
 			void				Append(const char* text, size_t length);
+	// Drops the text from byte `keep` on, with its lines and styles: the
+	// cost is that of what goes.
+			void				Truncate(size_t keep);
+	// Styles the text from each run's offset (bytes) on; a run at or before
+	// the last one's offset replaces the runs from there. Runs may come
+	// before their text.
+			void				AddRuns(const DisplayTextRuns& runs);
+			const DisplayTextRuns& Runs() const { return fRuns; }
 			const char*			Data() const { return fText.Data(); }
 			size_t				Length() const { return fText.Length(); }
 			size_t				CountLines() const
@@ -55,7 +64,7 @@ public:
 			void				ScrollToOffset(size_t offset);
 	// The byte offset `units` UTF-16 units into the text (the display's
 	// offsets), rounded up to a character boundary.
-			size_t				OffsetOfUnits(int32 units);
+			size_t				OffsetOfUnits(int64 units);
 
 			int					RowHeight() const { return fLineHeight; }
 	// The byte offset of the first row shown, and of the last one whole.
@@ -103,6 +112,8 @@ private:
 
 			void				Reset();
 			void				Add(size_t start);
+	// Keeps the first `count` lines (at least one).
+			void				Truncate(size_t count);
 			size_t				Count() const { return fNear.size(); }
 			size_t				Start(uint32_t line) const;
 	// The last line starting at or before `offset`.
@@ -161,8 +172,13 @@ private:
 			void				_AutoScroll();
 			void				_PaintRow(QPainter& painter, size_t begin,
 									size_t end, bool lineEnds, int y);
+	// The index in fRuns of the run styling `offset`, or -1 for none.
+			ptrdiff_t			_RunAt(size_t offset) const;
+			void				_SetPieceStyle(QPainter& painter,
+									ptrdiff_t run, const QColor& plain);
 
 			TextStorage			fText;
+			DisplayTextRuns		fRuns;
 			LineIndex			fLineStarts;
 			Utf16Index			fUnits;
 

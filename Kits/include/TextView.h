@@ -2,12 +2,17 @@
 #define _TEXT_VIEW_H
 
 #include <string>
+#include <vector>
 
 #include <View.h>
 
 namespace BPrivate {
+struct DisplayTextRun;
+typedef std::vector<DisplayTextRun> DisplayTextRuns;
+class TextRuns;
 class TextStorage;
 class Utf16Index;
+struct TextStyle;
 }
 
 struct text_run {
@@ -23,6 +28,16 @@ struct text_run_array {
 
 // Multi-line text. Offsets count bytes of UTF-8; a character whose bytes
 // arrive in several inserts is shown once it is complete.
+//
+// The text may outgrow int32: it is kept with 64-bit offsets, and the int32
+// calls saturate. TextLength() answers at most INT32_MAX; an offset given
+// past the end is taken as the end; bytes beyond INT32_MAX are reached only
+// through the calls that work at the end (Insert at TextLength() of a text
+// that long appends, ReplaceLastLine).
+//
+// Styles: the runs given to Insert and SetText style the text they bring
+// (their offsets count from its start); text inserted without runs takes
+// the style of the byte before it. Text() is the plain text.
 class BTextView : public BView {
 public:
 								BTextView(BRect frame, const char* name,
@@ -49,6 +64,24 @@ public:
 			const char*			Text() const;
 			int32				TextLength() const;
 
+	// Replaces the text after the last newline (all of it if there is
+	// none) with `text`, styled by `runs`, as a terminal's carriage return
+	// rewrites a progress line. What comes before stays untouched, on the
+	// display too, so the cost is that of the line.
+			void				ReplaceLastLine(const char* text, int32 length,
+									const text_run_array* runs = NULL);
+
+	// The runs of [start, end), offsets from `start`, allocated with
+	// AllocRunArray; the caller frees them with FreeRunArray. `length`, if
+	// given, receives the array's size in bytes.
+			text_run_array*		RunArray(int32 start, int32 end,
+									int32* length = NULL) const;
+			void				GetFontAndColor(int32 offset, BFont* font,
+									rgb_color* color = NULL) const;
+	static	text_run_array*		AllocRunArray(int32 count,
+									int32* length = NULL);
+	static	void				FreeRunArray(text_run_array* array);
+
 			void				ScrollToOffset(int32 offset);
 			void				SetTextRect(BRect rect);
 			BRect				TextRect() const;
@@ -57,6 +90,12 @@ public:
 			void				MakeSelectable(bool selectable = true);
 			bool				IsSelectable() const;
 			void				SetFontAndColor(const BFont* font,
+									uint32 mode = B_FONT_ALL,
+									const rgb_color* color = NULL);
+	// Styles [start, end) of the text: `mode` says which parts of `font`
+	// apply; a NULL color keeps the colours.
+			void				SetFontAndColor(int32 start, int32 end,
+									const BFont* font,
 									uint32 mode = B_FONT_ALL,
 									const rgb_color* color = NULL);
 			void				SetTabWidth(float width);
@@ -74,22 +113,34 @@ protected:
 private:
 	friend class BTextControl;
 	friend class BWindow;
-			void				_TextChanged(int32 offset, bool appended);
-			int32				_CompleteLength() const;
+			void				_TextChanged(int64 offset, bool appended);
+			int64				_Length() const;
+			int64				_Clamped(int32 offset) const;
+			int64				_CompleteLength() const;
 			std::string			_Shown() const;
-			int32				_DisplayOffset(int32 byteOffset) const;
+			int64				_DisplayOffset(int64 byteOffset) const;
+			BPrivate::TextStyle	_DefaultStyle() const;
+			void				_ApplyRuns(int64 offset, int64 length,
+									const text_run_array* runs);
+			BPrivate::DisplayTextRuns _DisplayRuns(int64 start,
+									int64 end) const;
+			void				_ReplaceShownTail(int64 start);
+			void				_SelectBytes(int64 start, int64 finish);
+			void				_InsertAt(int64 offset, const char* text,
+									int64 length, const text_run_array* runs);
 			void				_SetFromDisplay(const char* text);
 			void				_CreateAnewOnDisplay();
 
 			BPrivate::TextStorage* fText;
-	mutable	int32				fShownLength;	// bytes the display shows
+			BPrivate::TextRuns*	fRuns;
+	mutable	int64				fShownLength;	// bytes the display shows
 			BPrivate::Utf16Index* fUnits;		// of the display's offsets
 			BRect				fTextRect;
 			bool				fEditable;
 			bool				fSelectable;
 			float				fTabWidth;
-			int32				fSelectionStart;
-			int32				fSelectionEnd;
+			int64				fSelectionStart;
+			int64				fSelectionEnd;
 			bool				fEntry;			// the entry of a text control
 };
 

@@ -1,12 +1,16 @@
 #include <TextView.h>
 
+#include <stdint.h>
 #include <string.h>
+
+#include <new>
 
 #include <Message.h>
 #include <TextControl.h>
 #include <Window.h>
 
 #include <InterfacePrivate.h>
+#include <TextRuns.h>
 #include <TextStorage.h>
 #include <Utf16Index.h>
 
@@ -36,6 +40,56 @@ sequence_length(char lead)
 	return 1;
 }
 
+
+int32
+saturated(int64 value)
+{
+	return (int32)std::clamp(value, (int64)INT32_MIN, (int64)INT32_MAX);
+}
+
+
+// What BView::SetFont does with `mode`, for a run's font.
+void
+merge_font(BFont& font, const BFont& with, uint32 mode)
+{
+	if ((mode & B_FONT_ALL) == B_FONT_ALL) {
+		font = with;
+		return;
+	}
+	if ((mode & B_FONT_SIZE) != 0)
+		font.SetSize(with.Size());
+	if ((mode & B_FONT_FACE) != 0)
+		font.SetFace(with.Face());
+	if ((mode & B_FONT_FAMILY_AND_STYLE) != 0) {
+		font_family family;
+		font_style style;
+		with.GetFamilyAndStyle(&family, &style);
+		font.SetFamilyAndStyle(family, style);
+	}
+}
+
+
+// Text in the view's own style is drawn in the display's text colour, as
+// text that was never styled is.
+BPrivate::DisplayTextRuns
+display_runs_of(const std::vector<BPrivate::TextStyleRun>& runs,
+	const BPrivate::TextStyle& plain)
+{
+	BPrivate::DisplayTextRuns display;
+	for (const BPrivate::TextStyleRun& run : runs) {
+		BPrivate::DisplayTextRun shown;
+		shown.offset = run.offset;
+		shown.color = run.style.color;
+		shown.defaultColor = run.style == plain;
+		shown.face = run.style.font._SetFace();
+		if (run.style.font._SystemFont() == BFont::_kBoldFont)
+			shown.face |= BPrivate::kDisplayBoldFace;
+		shown.face &= ~BPrivate::kDisplayRegularFace;
+		display.push_back(shown);
+	}
+	return display;
+}
+
 }	// namespace
 
 
@@ -44,6 +98,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 	:
 	BView(frame, name, resizingMode, flags),
 	fText(new BPrivate::TextStorage),
+	fRuns(new BPrivate::TextRuns),
 	fShownLength(0),
 	fUnits(new BPrivate::Utf16Index),
 	fTextRect(textRect),
@@ -62,6 +117,7 @@ BTextView::BTextView(BRect frame, const char* name, BRect textRect,
 BTextView::~BTextView()
 {
 	delete fUnits;
+	delete fRuns;
 	delete fText;
 }
 
@@ -100,9 +156,12 @@ BTextView::MakeFocus(bool focus)
 
 
 void
-BTextView::SetText(const char* text, const text_run_array*)
+BTextView::SetText(const char* text, const text_run_array* runs)
 {
-	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
+	size_t length = text != NULL ? strlen(text) : 0;
+	fText->Assign(text != NULL ? text : "", length);
+	fRuns->Clear();
+	_ApplyRuns(0, (int64)length, runs);
 	fSelectionStart = fSelectionEnd = 0;
 	fUnits->Invalidate(0);
 	_TextChanged(0, false);
@@ -126,16 +185,22 @@ BTextView::Insert(const char* text, int32 length, const text_run_array* runs)
 
 void
 BTextView::Insert(int32 offset, const char* text, int32 length,
-	const text_run_array*)
+	const text_run_array* runs)
 {
 	if (text == NULL || length <= 0)
 		return;
-	if (offset < 0)
-		offset = 0;
-	if (offset > TextLength())
-		offset = TextLength();
-	bool atEnd = offset == TextLength();
+	_InsertAt(_Clamped(offset), text, length, runs);
+}
+
+
+void
+BTextView::_InsertAt(int64 offset, const char* text, int64 length,
+	const text_run_array* runs)
+{
+	bool atEnd = offset == _Length();
 	fText->Insert((size_t)offset, text, (size_t)length);
+	fRuns->Insert(offset, length);
+	_ApplyRuns(offset, length, runs);
 	fUnits->Invalidate(offset);
 	_TextChanged(offset, atEnd);
 }
@@ -144,15 +209,122 @@ BTextView::Insert(int32 offset, const char* text, int32 length,
 void
 BTextView::Delete(int32 start, int32 finish)
 {
-	if (start < 0)
-		start = 0;
-	if (finish > TextLength())
-		finish = TextLength();
-	if (start >= finish)
+	int64 from = std::max((int64)start, (int64)0);
+	int64 to = _Clamped(finish);
+	if (from >= to)
 		return;
-	fText->Erase((size_t)start, (size_t)(finish - start));
+	fText->Erase((size_t)from, (size_t)(to - from));
+	fRuns->Erase(from, to - from);
+	fUnits->Invalidate(from);
+	_TextChanged(from, false);
+}
+
+
+void
+BTextView::ReplaceLastLine(const char* text, int32 length,
+	const text_run_array* runs)
+{
+	int64 total = _Length();
+	const char* data = fText->Data();
+	const void* newline = memrchr(data, '\n', (size_t)total);
+	int64 start = newline != NULL
+		? (const char*)newline - data + 1 : 0;
+	fText->Erase((size_t)start, (size_t)(total - start));
+	fRuns->Erase(start, total - start);
 	fUnits->Invalidate(start);
-	_TextChanged(start, false);
+	if (text != NULL && length > 0) {
+		fText->Insert((size_t)start, text, (size_t)length);
+		fRuns->Insert(start, length);
+		_ApplyRuns(start, length, runs);
+	}
+	_ReplaceShownTail(start);
+}
+
+
+// Runs given with text style it from their offsets on, relative to it.
+void
+BTextView::_ApplyRuns(int64 offset, int64 length, const text_run_array* runs)
+{
+	if (runs == NULL || runs->count <= 0)
+		return;
+	BPrivate::TextStyle fallback = _DefaultStyle();
+	for (int32 i = 0; i < runs->count; i++) {
+		const text_run& run = runs->runs[i];
+		int64 start = offset + std::clamp((int64)run.offset, (int64)0, length);
+		int64 end = i + 1 < runs->count
+			? offset + std::clamp((int64)runs->runs[i + 1].offset,
+				(int64)0, length)
+			: offset + length;
+		if (i == 0)
+			start = offset;
+		fRuns->Set(start, end, {run.font, run.color}, _Length(), fallback);
+	}
+}
+
+
+BPrivate::TextStyle
+BTextView::_DefaultStyle() const
+{
+	BPrivate::TextStyle style{BFont(), HighColor()};
+	GetFont(&style.font);
+	return style;
+}
+
+
+text_run_array*
+BTextView::AllocRunArray(int32 count, int32* length)
+{
+	count = std::max(count, (int32)1);
+	size_t size = sizeof(text_run_array) + (size_t)(count - 1) * sizeof(text_run);
+	void* memory = ::operator new(size);
+	text_run_array* array = (text_run_array*)memory;
+	array->count = count;
+	for (int32 i = 0; i < count; i++)
+		new (&array->runs[i]) text_run{0, BFont(), {0, 0, 0, 255}};
+	if (length != NULL)
+		*length = saturated((int64)size);
+	return array;
+}
+
+
+void
+BTextView::FreeRunArray(text_run_array* array)
+{
+	if (array == NULL)
+		return;
+	for (int32 i = 0; i < array->count; i++)
+		array->runs[i].~text_run();
+	::operator delete(array);
+}
+
+
+text_run_array*
+BTextView::RunArray(int32 start, int32 end, int32* length) const
+{
+	int64 from = std::max((int64)start, (int64)0);
+	int64 to = std::max(_Clamped(end), from);
+	from = std::min(from, _Length());
+	std::vector<BPrivate::TextStyleRun> runs
+		= fRuns->Between(from, to, _DefaultStyle());
+	text_run_array* array = AllocRunArray((int32)runs.size(), length);
+	for (size_t i = 0; i < runs.size(); i++) {
+		array->runs[i].offset = saturated(runs[i].offset - from);
+		array->runs[i].font = runs[i].style.font;
+		array->runs[i].color = runs[i].style.color;
+	}
+	return array;
+}
+
+
+void
+BTextView::GetFontAndColor(int32 offset, BFont* font, rgb_color* color) const
+{
+	BPrivate::TextStyle style = fRuns->StyleAt(
+		std::clamp((int64)offset, (int64)0, _Length()), _DefaultStyle());
+	if (font != NULL)
+		*font = style.font;
+	if (color != NULL)
+		*color = style.color;
 }
 
 
@@ -166,16 +338,36 @@ BTextView::Text() const
 int32
 BTextView::TextLength() const
 {
-	return (int32)fText->Length();
+	return saturated(_Length());
 }
 
 
-int32
+int64
+BTextView::_Length() const
+{
+	return (int64)fText->Length();
+}
+
+
+// An int32 offset of the public calls as an offset into the text; the end
+// of an int32 text is the end of any longer one too.
+int64
+BTextView::_Clamped(int32 offset) const
+{
+	if (offset < 0)
+		return 0;
+	if (offset >= TextLength())
+		return _Length();
+	return offset;
+}
+
+
+int64
 BTextView::_CompleteLength() const
 {
-	int32 length = TextLength();
+	int64 length = _Length();
 	// Look back at most three bytes for the start of the last character.
-	for (int32 back = 1; back <= 4 && back <= length; back++) {
+	for (int64 back = 1; back <= 4 && back <= length; back++) {
 		char byte = fText->Data()[length - back];
 		if (is_continuation(byte))
 			continue;
@@ -194,27 +386,62 @@ BTextView::_Shown() const
 }
 
 
-int32
-BTextView::_DisplayOffset(int32 byteOffset) const
+int64
+BTextView::_DisplayOffset(int64 byteOffset) const
 {
-	return fUnits->UnitsAt(fText->Data(), TextLength(), byteOffset);
+	return fUnits->UnitsAt(fText->Data(), _Length(), byteOffset);
 }
 
 
 void
-BTextView::_TextChanged(int32 offset, bool appended)
+BTextView::_TextChanged(int64 offset, bool appended)
 {
-	int32 complete = _CompleteLength();
+	int64 complete = _CompleteLength();
 	if (!fEntry && appended && offset >= fShownLength) {
 		if (complete > fShownLength) {
-			_QueueCommand(BPrivate::DisplayTextAppend{fText->Substring(
-				(size_t)fShownLength, (size_t)(complete - fShownLength))});
+			_QueueCommand(BPrivate::DisplayTextAppend{
+				fText->Substring((size_t)fShownLength,
+					(size_t)(complete - fShownLength)),
+				_DisplayRuns(fShownLength, complete)});
 			fShownLength = complete;
 		}
 		return;
 	}
 	_QueueCommand(BPrivate::DisplayViewText{
-		fText->Substring(0, (size_t)complete)});
+		fText->Substring(0, (size_t)complete), _DisplayRuns(0, complete)});
+	fShownLength = complete;
+}
+
+
+// The runs of the bytes [start, end) for the display; none for text that
+// was never styled, which the display draws in its own colours.
+BPrivate::DisplayTextRuns
+BTextView::_DisplayRuns(int64 start, int64 end) const
+{
+	if (fEntry || fRuns->IsEmpty() || start >= end)
+		return {};
+	BPrivate::TextStyle plain = _DefaultStyle();
+	return display_runs_of(fRuns->Between(start, end, plain), plain);
+}
+
+
+// The text from `start` on changed and nothing before it: the display
+// keeps what it shows before `start` and gets the rest anew.
+void
+BTextView::_ReplaceShownTail(int64 start)
+{
+	fSelectionStart = std::min(fSelectionStart, _Length());
+	fSelectionEnd = std::min(fSelectionEnd, _Length());
+	// An editable view's widget counts UTF-16 units, not bytes: it gets
+	// the whole text.
+	if (fEntry || fEditable || start >= fShownLength) {
+		_TextChanged(start, !fEntry && !fEditable);
+		return;
+	}
+	int64 complete = _CompleteLength();
+	_QueueCommand(BPrivate::DisplayTextReplaceTail{start, fShownLength,
+		fText->Substring((size_t)start, (size_t)(complete - start)),
+		_DisplayRuns(start, complete)});
 	fShownLength = complete;
 }
 
@@ -223,18 +450,17 @@ void
 BTextView::_SetFromDisplay(const char* text)
 {
 	fText->Assign(text != NULL ? text : "", text != NULL ? strlen(text) : 0);
+	fRuns->Clear();
 	fUnits->Invalidate(0);
-	fShownLength = TextLength();
+	fShownLength = _Length();
 }
 
 
 void
 BTextView::ScrollToOffset(int32 offset)
 {
-	if (offset < 0)
-		offset = 0;
 	_QueueCommand(BPrivate::DisplayTextScroll{
-		_DisplayOffset(std::min(offset, fShownLength))});
+		_DisplayOffset(std::min(_Clamped(offset), fShownLength))});
 }
 
 
@@ -300,6 +526,31 @@ BTextView::SetFontAndColor(const BFont* font, uint32 mode, const rgb_color*)
 
 
 void
+BTextView::SetFontAndColor(int32 start, int32 end, const BFont* font,
+	uint32 mode, const rgb_color* color)
+{
+	int64 from = std::max((int64)start, (int64)0);
+	int64 to = _Clamped(end);
+	if (from >= to)
+		return;
+	BPrivate::TextStyle fallback = _DefaultStyle();
+	std::vector<BPrivate::TextStyleRun> runs
+		= fRuns->Between(from, to, fallback);
+	// Each run in the range keeps what `mode` and `color` leave alone.
+	for (size_t i = 0; i < runs.size(); i++) {
+		BPrivate::TextStyle style = runs[i].style;
+		if (font != NULL)
+			merge_font(style.font, *font, mode);
+		if (color != NULL)
+			style.color = *color;
+		int64 runEnd = i + 1 < runs.size() ? runs[i + 1].offset : to;
+		fRuns->Set(runs[i].offset, runEnd, style, _Length(), fallback);
+	}
+	_TextChanged(from, false);
+}
+
+
+void
 BTextView::SetTabWidth(float width)
 {
 	fTabWidth = width;
@@ -313,19 +564,21 @@ float BTextView::TabWidth() const { return fTabWidth; }
 void
 BTextView::SelectAll()
 {
-	Select(0, TextLength());
+	_SelectBytes(0, _Length());
 }
 
 
 void
 BTextView::Select(int32 start, int32 finish)
 {
-	if (start < 0)
-		start = 0;
-	if (finish > TextLength())
-		finish = TextLength();
-	if (finish < start)
-		finish = start;
+	int64 from = _Clamped(start);
+	_SelectBytes(from, std::max(_Clamped(finish), from));
+}
+
+
+void
+BTextView::_SelectBytes(int64 start, int64 finish)
+{
 	fSelectionStart = start;
 	fSelectionEnd = finish;
 	_QueueCommand(BPrivate::DisplayTextSelect{_DisplayOffset(start),
@@ -337,9 +590,9 @@ void
 BTextView::GetSelection(int32* start, int32* finish) const
 {
 	if (start != NULL)
-		*start = fSelectionStart;
+		*start = saturated(fSelectionStart);
 	if (finish != NULL)
-		*finish = fSelectionEnd;
+		*finish = saturated(fSelectionEnd);
 }
 
 
@@ -363,6 +616,11 @@ BTextView::_DisplayCreated()
 	// What was set before the view had a window follows its creation.
 	_QueueCommand(BPrivate::DisplayTextRect{fTextRect});
 	_QueueCommand(BPrivate::DisplayTextTabWidth{fTabWidth});
+	// The creation brings plain text; its styles follow, cutting nothing.
+	if (!fEditable && !fRuns->IsEmpty()) {
+		_QueueCommand(BPrivate::DisplayTextReplaceTail{fShownLength,
+			fShownLength, std::string(), _DisplayRuns(0, fShownLength)});
+	}
 }
 
 

@@ -242,7 +242,18 @@ struct DisplayDestroyView { std::vector<int32> subtree; };
 struct DisplayViewFrame { BRect frame; };
 struct DisplayViewHidden { bool hidden = true; };
 struct DisplayViewLabel { std::string label; };
-struct DisplayViewText { std::string text; };
+// The style of a read-only text view's bytes from `offset` (bytes of the
+// view's whole text, not of the command that brings it, so that appends
+// joined while they wait need no shifting) up to the next run's.
+struct DisplayTextRun {
+	int64		offset = 0;
+	rgb_color	color = {0, 0, 0, 255};
+	bool		defaultColor = true;	// the palette's text colour
+	uint16		face = 0;				// kDisplayBoldFace ...
+};
+typedef std::vector<DisplayTextRun> DisplayTextRuns;
+
+struct DisplayViewText { std::string text; DisplayTextRuns runs; };
 struct DisplayViewValue { int32 value = 0; };
 struct DisplayViewEnabled { bool enabled = true; };
 struct DisplayViewColor { rgb_color color; bool transparent = false; };
@@ -252,12 +263,21 @@ struct DisplayViewFont { DisplayFont font; };
 struct DisplayViewFocus { bool focused = true; };
 
 // Offsets in text commands count UTF-16 units, as the widget does.
-struct DisplayTextAppend { std::string text; };
+struct DisplayTextAppend { std::string text; DisplayTextRuns runs; };
+// The view's text from byte `keep` on is replaced with `text`; `shown` is
+// how many bytes the view had sent before.
+struct DisplayTextReplaceTail {
+	int64		keep = 0;
+	int64		shown = 0;
+	std::string	text;
+	DisplayTextRuns runs;
+};
 struct DisplayTextRect { BRect rect; };
-struct DisplayTextScroll { int32 offset = 0; };
+// Offsets in UTF-16 units of the text shown, 64-bit as texts may be.
+struct DisplayTextScroll { int64 offset = 0; };
 struct DisplayTextEditable { bool editable = true; };
 struct DisplayTextTabWidth { float width = 0; };
-struct DisplayTextSelect { int32 start = 0; int32 end = 0; };
+struct DisplayTextSelect { int64 start = 0; int64 end = 0; };
 
 struct DisplayMenuBarItems { std::shared_ptr<const DisplayMenu> menu; };
 // Answered through `reply` when set, else by kMsgDisplayPopUpChosen to
@@ -294,7 +314,7 @@ typedef std::variant<DisplayCall,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
 	DisplayViewFocus,
-	DisplayTextAppend, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
+	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
 	DisplayTextTabWidth, DisplayTextSelect,
 	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
 	DisplayPanelCreate, DisplayPanelUpdate, DisplayPanelShow, DisplayPanelHide,

@@ -6,6 +6,8 @@
 // indexed. Every byte counts alone: a continuation byte nothing, the lead of
 // a four-byte sequence two units, any other byte one, so that both sides of
 // the display link convert the same bytes the same way, valid or not.
+// Offsets and units are 64-bit: a transcript may pass 2 GB, and an offset
+// or a count that wrapped negative would make every bound wrong.
 
 #include <algorithm>
 #include <vector>
@@ -24,11 +26,11 @@ utf16_units_of(char byte)
 }
 
 
-inline int32
-utf16_units_in(const char* text, int32 length)
+inline int64
+utf16_units_in(const char* text, int64 length)
 {
-	int32 units = 0;
-	for (int32 i = 0; i < length; i++)
+	int64 units = 0;
+	for (int64 i = 0; i < length; i++)
 		units += utf16_units_of(text[i]);
 	return units;
 }
@@ -42,21 +44,22 @@ public:
 								Utf16Index();
 
 	// The text changed at `offset` and after.
-			void				Invalidate(int32 offset);
-	// Units in text[0, offset).
-			int32				UnitsAt(const char* text, int32 length,
-									int32 offset);
+			void				Invalidate(int64 offset);
+	// Units in text[0, offset); an offset outside [0, length] is taken as
+	// the nearest end.
+			int64				UnitsAt(const char* text, int64 length,
+									int64 offset);
 	// The first character boundary at least `units` units into the text,
 	// or the length.
-			int32				OffsetAt(const char* text, int32 length,
-									int32 units);
+			int64				OffsetAt(const char* text, int64 length,
+									int64 units);
 
 private:
-	static const int32			kBlockSize = 4096;
+	static const int64			kBlockSize = 4096;
 
-			void				_Extend(const char* text, int32 block);
+			void				_Extend(const char* text, int64 block);
 
-			std::vector<int32>	fUnits;		// [k]: units before byte k * kBlockSize
+			std::vector<int64>	fUnits;		// [k]: units before byte k * kBlockSize
 };
 
 
@@ -69,27 +72,28 @@ Utf16Index::Utf16Index()
 
 
 inline void
-Utf16Index::Invalidate(int32 offset)
+Utf16Index::Invalidate(int64 offset)
 {
-	size_t keep = (size_t)std::max(offset, 0) / kBlockSize + 1;
+	size_t keep = (size_t)(std::max(offset, (int64)0) / kBlockSize) + 1;
 	if (fUnits.size() > keep)
 		fUnits.resize(keep);
 }
 
 
-inline int32
-Utf16Index::UnitsAt(const char* text, int32 length, int32 offset)
+inline int64
+Utf16Index::UnitsAt(const char* text, int64 length, int64 offset)
 {
-	offset = std::clamp(offset, 0, length);
-	int32 block = offset / kBlockSize;
+	length = std::max(length, (int64)0);
+	offset = std::clamp(offset, (int64)0, length);
+	int64 block = offset / kBlockSize;
 	_Extend(text, block);
-	int32 start = block * kBlockSize;
+	int64 start = block * kBlockSize;
 	return fUnits[block] + utf16_units_in(text + start, offset - start);
 }
 
 
-inline int32
-Utf16Index::OffsetAt(const char* text, int32 length, int32 units)
+inline int64
+Utf16Index::OffsetAt(const char* text, int64 length, int64 units)
 {
 	if (units <= 0 || length <= 0)
 		return 0;
@@ -98,9 +102,9 @@ Utf16Index::OffsetAt(const char* text, int32 length, int32 units)
 	// first boundary reaching them is found even after bytes that count
 	// nothing.
 	auto reached = std::lower_bound(fUnits.begin(), fUnits.end(), units);
-	int32 block = std::max((int32)(reached - fUnits.begin()) - 1, 0);
-	int32 offset = block * kBlockSize;
-	int32 counted = fUnits[block];
+	int64 block = std::max((int64)(reached - fUnits.begin()) - 1, (int64)0);
+	int64 offset = block * kBlockSize;
+	int64 counted = fUnits[block];
 	while (offset < length && counted < units)
 		counted += utf16_units_of(text[offset++]);
 	while (offset < length && utf16_units_of(text[offset]) == 0)
@@ -110,10 +114,10 @@ Utf16Index::OffsetAt(const char* text, int32 length, int32 units)
 
 
 inline void
-Utf16Index::_Extend(const char* text, int32 block)
+Utf16Index::_Extend(const char* text, int64 block)
 {
-	while ((int32)fUnits.size() <= block) {
-		int32 last = (int32)fUnits.size() - 1;
+	while ((int64)fUnits.size() <= block) {
+		int64 last = (int64)fUnits.size() - 1;
 		fUnits.push_back(fUnits[last]
 			+ utf16_units_in(text + last * kBlockSize, kBlockSize));
 	}

@@ -533,3 +533,117 @@ TEST_F(LongTextWidgetTest, TheSelectionIsPaintedAcrossItsRows)
 }
 
 }	// namespace
+
+
+namespace {
+
+BPrivate::DisplayTextRun
+colour_run(int64 offset, uint8 red, uint8 green, uint8 blue)
+{
+	BPrivate::DisplayTextRun run;
+	run.offset = offset;
+	run.color = {red, green, blue, 255};
+	run.defaultColor = false;
+	return run;
+}
+
+
+BPrivate::DisplayTextRun
+plain_run(int64 offset)
+{
+	BPrivate::DisplayTextRun run;
+	run.offset = offset;
+	return run;
+}
+
+
+// Whether a pixel of the columns [first, last) of a row is near `colour`.
+bool
+shows_colour(const QImage& image, qreal charWidth, int rowHeight, int row,
+	int first, int last, QColor colour)
+{
+	for (int y = row * rowHeight; y < (row + 1) * rowHeight; y++) {
+		for (int x = (int)(first * charWidth);
+				x < (int)(last * charWidth) && x < image.width(); x++) {
+			QColor pixel = image.pixelColor(x, y);
+			if (std::abs(pixel.red() - colour.red()) < 40
+					&& std::abs(pixel.green() - colour.green()) < 40
+					&& std::abs(pixel.blue() - colour.blue()) < 40)
+				return true;
+		}
+	}
+	return false;
+}
+
+}	// namespace
+
+
+TEST_F(LongTextWidgetTest, RunsPaintTheirColoursAndOnlyOverTheirBytes)
+{
+	// Runs that come before their text, in one set and in appends.
+	std::string text = "plain red words plain\nsecond line\n";
+	for (bool appended : {false, true}) {
+		SCOPED_TRACE(appended ? "appended" : "set at once");
+		if (appended) {
+			fWidget->SetText("", 0);
+			fWidget->AddRuns({colour_run(6, 255, 0, 0), plain_run(15)});
+			Append(fWidget, text, 5);
+			fWidget->AddRuns({colour_run(22, 0, 0, 255), plain_run(28)});
+		} else {
+			fWidget->SetText(text.data(), text.size());
+			fWidget->AddRuns({colour_run(6, 255, 0, 0), plain_run(15),
+				colour_run(22, 0, 0, 255), plain_run(28)});
+		}
+		QImage image = fWidget->viewport()->grab().toImage();
+		qreal width = CharWidth();
+		int height = fWidget->RowHeight();
+		QColor red(255, 0, 0);
+		QColor blue(0, 0, 255);
+		EXPECT_TRUE(shows_colour(image, width, height, 0, 6, 15, red));
+		EXPECT_FALSE(shows_colour(image, width, height, 0, 0, 6, red));
+		EXPECT_FALSE(shows_colour(image, width, height, 0, 15, 22, red));
+		EXPECT_TRUE(shows_colour(image, width, height, 1, 0, 6, blue));
+		EXPECT_FALSE(shows_colour(image, width, height, 1, 6, 12, blue));
+		EXPECT_FALSE(shows_colour(image, width, height, 1, 0, 12, red));
+	}
+}
+
+
+TEST_F(LongTextWidgetTest, ATruncatedTextWrapsAndIsFoundAsTheSameTextSetAtOnce)
+{
+	// Lines of 64 KiB and more make far blocks of the line index; cuts at
+	// a line's start, inside a line, in an earlier block and at the end.
+	std::string text;
+	for (int i = 0; i < 200; i++) {
+		size_t length = i % 67 == 3 ? 70000 : (size_t)(i % 9) * 7;
+		text += std::string(length, 'a' + i % 26) + "\n";
+	}
+	std::string tail = "tail one\ntail two";
+	for (size_t keep : {(size_t)0, (size_t)5, LineStart(text, 70),
+			LineStart(text, 70) + 3, LineStart(text, 130) - 1,
+			LineStart(text, 199), text.size()}) {
+		SCOPED_TRACE("cut at " + std::to_string(keep));
+		LongTextWidget* cut = Make();
+		cut->SetText(text.data(), text.size());
+		cut->AddRuns({colour_run(0, 1, 2, 3), colour_run((int64)keep, 4, 5, 6)});
+		cut->ScrollToOffset(cut->Length());
+		cut->Truncate(keep);
+		Append(cut, tail, 3);
+		std::string expected = text.substr(0, keep) + tail;
+		ASSERT_EQ(std::string(cut->Data(), cut->Length()), expected);
+		ASSERT_EQ(cut->Runs().size(), keep == 0 ? 0u : 1u);
+
+		LongTextWidget* whole = Make();
+		whole->SetText(expected.data(), expected.size());
+		EXPECT_EQ(cut->CountLines(), whole->CountLines());
+		cut->SetWrapWidth(Columns(300000));
+		whole->SetWrapWidth(Columns(300000));
+		EXPECT_EQ(Rows(cut), Rows(whole));
+		cut->ScrollToOffset(0);
+		cut->ScrollToOffset(cut->Length());
+		EXPECT_EQ(cut->LastVisibleOffset(), whole->Length()
+			- (whole->Length() - expected.rfind('\n') - 1));
+		delete whole;
+		delete cut;
+	}
+}

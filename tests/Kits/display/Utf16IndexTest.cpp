@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+#include <sys/mman.h>
+
 #include <random>
 #include <string>
 #include <vector>
@@ -158,3 +161,46 @@ TEST(Utf16IndexTest, BytesThatAreNoCharacterStillConvertBothWays)
 }
 
 }	// namespace
+
+
+// Offsets past 4 GiB, in a text of zero pages that is never resident:
+// nothing wraps or turns negative, and an offset past the end is the end.
+TEST(Utf16IndexTest, OffsetsBeyondInt32AreCountedAndClamped)
+{
+	const int64 length = ((int64)1 << 32) + 65536;
+	void* pages = mmap(NULL, (size_t)length, PROT_READ | PROT_WRITE,
+		MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+	ASSERT_NE(pages, MAP_FAILED);
+	char* text = (char*)pages;
+	// A character of two units past 2 GiB and one of three bytes past
+	// 4 GiB: each NUL counts a unit of its own.
+	const int64 note = ((int64)1 << 31) + 10;
+	memcpy(text + note, "\xf0\x9f\x8e\xb5", 4);
+	const int64 euro = ((int64)1 << 32) + 20;
+	memcpy(text + euro, "\xe2\x82\xac", 3);
+
+	BPrivate::Utf16Index index;
+	struct {
+		int64	offset;
+		int64	units;
+	} cases[] = {
+		{note, note},
+		{note + 4, note + 2},
+		{euro, euro - 2},
+		{euro + 3, euro - 2 + 1},
+		{length, length - 2 - 2},
+	};
+	for (const auto& c : cases) {
+		EXPECT_EQ(index.UnitsAt(text, length, c.offset), c.units)
+			<< "at " << c.offset;
+		EXPECT_EQ(index.OffsetAt(text, length, c.units), c.offset)
+			<< "units " << c.units;
+	}
+	EXPECT_EQ(index.UnitsAt(text, length, length + 100), length - 4);
+	EXPECT_EQ(index.UnitsAt(text, length, -1), 0);
+	EXPECT_EQ(index.OffsetAt(text, length, length), length);
+	// A length that does not fit int32 still leaves the upper bound above
+	// the lower one.
+	EXPECT_EQ(index.UnitsAt(text, ((int64)1 << 31) + 1, 1 << 20), 1 << 20);
+	munmap(pages, (size_t)length);
+}

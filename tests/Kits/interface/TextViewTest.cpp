@@ -17,6 +17,8 @@
 
 #include <harness/Harness.h>
 
+#include "ColourRuns.h"
+
 namespace {
 
 const char* kNote = "\xf0\x9f\x8e\xb5";		// four bytes, two UTF-16 units
@@ -366,4 +368,91 @@ TEST_F(TextViewTest, AViewMadeEditableInItsWindowTakesTypingAndBackAgain)
 	fWindow->Lock();
 	EXPECT_EQ(std::string(fWindow->fLog->Text()), typed);
 	fWindow->Unlock();
+}
+
+
+namespace {
+
+bool
+near_colour(rgb_color a, rgb_color b)
+{
+	return abs(a.red - b.red) < 50 && abs(a.green - b.green) < 50
+		&& abs(a.blue - b.blue) < 50;
+}
+
+}	// namespace
+
+
+// Styled lines that join while the display is busy, a last line rewritten
+// both while it still waits and after it was shown: the text is the plain
+// text, each word shows in its colour, the plain words in none.
+TEST_F(TextViewTest, StyledAppendsAndARewrittenLastLineShowTheirColours)
+{
+	const rgb_color red = {230, 0, 0, 255};
+	const rgb_color blue = {0, 0, 230, 255};
+	harness::ViewRef log = View("log");
+	BTextView* view = fWindow->fLog;
+	float charWidth = be_fixed_font->StringWidth("x");
+	font_height height;
+	be_fixed_font->GetHeight(&height);
+	float rowHeight = ceilf(height.ascent + height.descent + height.leading);
+
+	// Whether a pixel near `colour` shows in columns [first, last) of a row.
+	auto shows = [&](int row, int first, int last, rgb_color colour) {
+		for (float y = row * rowHeight; y < (row + 1) * rowHeight; y++) {
+			for (float x = first * charWidth; x < last * charWidth; x++) {
+				rgb_color pixel;
+				if (harness::PixelAt(log, BPoint(x, y), &pixel)
+						&& near_colour(pixel, colour))
+					return true;
+			}
+		}
+		return false;
+	};
+
+	std::string expected;
+	harness::HoldDisplay();
+	fWindow->Lock();
+	for (int i = 0; i < 4; i++) {
+		std::string line = "plain RED plain\n";
+		text_run_array* runs = colour_runs({{0, view->HighColor()},
+			{6, red}, {9, view->HighColor()}});
+		view->Insert(view->TextLength(), line.data(), (int32)line.size(),
+			runs);
+		BTextView::FreeRunArray(runs);
+		expected += line;
+	}
+	std::string progress = "10% BLUE";
+	text_run_array* runs = colour_runs({{0, view->HighColor()}, {4, blue}});
+	view->Insert(view->TextLength(), progress.data(), (int32)progress.size(),
+		runs);
+	progress = "50% BLUE";
+	view->ReplaceLastLine(progress.data(), (int32)progress.size(), runs);
+	fWindow->Unlock();
+	harness::ReleaseDisplay();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::Text(log), expected + progress);
+	for (int row = 0; row < 4; row++) {
+		SCOPED_TRACE("row " + std::to_string(row));
+		EXPECT_TRUE(shows(row, 6, 9, red));
+		EXPECT_FALSE(shows(row, 0, 5, red));
+		EXPECT_FALSE(shows(row, 10, 15, red));
+	}
+	EXPECT_TRUE(shows(4, 4, 8, blue));
+	EXPECT_FALSE(shows(4, 0, 3, blue));
+
+	// Shown already: the rewrite cuts what the display holds.
+	fWindow->Lock();
+	progress = "100% RED";
+	BTextView::FreeRunArray(runs);
+	runs = colour_runs({{0, view->HighColor()}, {5, red}});
+	view->ReplaceLastLine(progress.data(), (int32)progress.size(), runs);
+	BTextView::FreeRunArray(runs);
+	EXPECT_EQ(std::string(view->Text()), expected + progress);
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::Text(log), expected + progress);
+	EXPECT_TRUE(shows(4, 5, 8, red));
+	EXPECT_FALSE(shows(4, 0, 8, blue));
+	EXPECT_TRUE(shows(3, 6, 9, red));
 }
