@@ -10,8 +10,10 @@ namespace {
 // runaway program cannot make one line of unbounded size.
 const size_t kMaxLineCells = 1 << 16;
 const size_t kTabWidth = 8;
+const int kMaxSeparators = 15;
 const char32_t kReplacement = 0xfffd;
 
+const char kEscape = 0x1b;
 const unsigned char kBackspace = 0x08;
 const unsigned char kTab = 0x09;
 const unsigned char kLineFeed = 0x0a;
@@ -139,6 +141,8 @@ VorlaTerminalStream::VorlaTerminalStream()
 	fColumn(0),
 	fLineChanged(false),
 	fInIgnoredString(false),
+	fGuard(kGuardGround),
+	fSeparators(0),
 	fPartialCode(0),
 	fPartialNeeded(0),
 	fPartialLow(0x80),
@@ -164,6 +168,82 @@ VorlaTerminalStream::~VorlaTerminalStream()
 void
 VorlaTerminalStream::Write(const char* bytes, size_t length)
 {
+	size_t start = 0;
+	for (size_t i = 0; i < length; i++) {
+		if (ReachesParser((unsigned char)bytes[i]))
+			continue;
+		Parse(bytes + start, i - start);
+		start = i + 1;
+	}
+	Parse(bytes + start, length - start);
+}
+
+
+// NUL and DEL never reach the parser, which ignores them anyway. Nor do the
+// parameters of a control sequence past its 16th: libvterm 0.1.4 writes the
+// 17th past the end of its array of them. The sequences are followed here
+// only as far as that needs.
+bool
+VorlaTerminalStream::ReachesParser(unsigned char byte)
+{
+	if (byte == '\0' || byte == 0x7f)
+		return false;
+	switch (fGuard) {
+		case kGuardGround:
+			break;
+		case kGuardEscape:
+			// Nor does a control between an ESC and what follows it: in a
+			// string, one before the backslash of ESC \ makes the parser
+			// read past the bytes written. Only a final byte ends the
+			// escape: the parser keeps it open across text.
+			if (byte < 0x20 && byte != (unsigned char)kEscape)
+				return false;
+			if (byte == '[') {
+				fGuard = kGuardSequence;
+				fSeparators = 0;
+			} else if (byte >= 0x30 && byte <= 0x7e)
+				fGuard = kGuardGround;
+			break;
+		case kGuardSequence:
+			if (byte >= 0x30 && byte <= 0x3f) {
+				if (byte == ';' || byte == ':')
+					fSeparators++;
+				if (fSeparators > kMaxSeparators)
+					return false;
+			} else if (byte >= 0x40 && byte <= 0x7e)
+				fGuard = kGuardGround;
+			break;
+	}
+	if (byte == (unsigned char)kEscape)
+		fGuard = kGuardEscape;
+	return true;
+}
+
+
+// An ESC and the controls after it are never the last bytes the parser is
+// given: libvterm 0.1.4, given the ESC of an ESC \ that ends an OSC or DCS
+// string in one write and its backslash in the next, reads far past the
+// bytes written. They wait for the byte after them.
+void
+VorlaTerminalStream::Parse(const char* bytes, size_t length)
+{
+	if (length == 0)
+		return;
+	std::string joined;
+	if (!fHeld.empty()) {
+		joined.swap(fHeld);
+		joined.append(bytes, length);
+		bytes = joined.data();
+		length = joined.size();
+	}
+	size_t end = length;
+	while (end > 0 && (unsigned char)bytes[end - 1] < 0x20
+			&& bytes[end - 1] != kEscape)
+		end--;
+	if (end > 0 && bytes[end - 1] == kEscape) {
+		fHeld.assign(bytes + end - 1, length - end + 1);
+		length = end - 1;
+	}
 	if (length > 0)
 		vterm_input_write(fTerminal, bytes, length);
 }

@@ -87,6 +87,11 @@ private:
 	VorlaTerminalStream(const VorlaTerminalStream&) = delete;
 	VorlaTerminalStream& operator=(const VorlaTerminalStream&) = delete;
 
+	enum Guard { kGuardGround, kGuardEscape, kGuardSequence };
+
+	bool ReachesParser(unsigned char byte);
+	void Parse(const char* bytes, size_t length);
+
 	static int TextStub(const char* bytes, size_t length, void* user);
 	static int ControlStub(unsigned char control, void* user);
 	static int EscapeStub(const char* bytes, size_t length, void* user);
@@ -120,6 +125,9 @@ private:
 	bool fLineChanged;
 	Style fStyle;
 	bool fInIgnoredString;
+	std::string fHeld;
+	Guard fGuard;
+	int fSeparators;
 
 	// A UTF-8 character begun and not yet complete.
 	char32_t fPartialCode;

@@ -180,6 +180,11 @@ const struct {
 		"\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd\xef\xbf\xbd|\xef\xbf\xbd\n"},
 	{"a character across a NUL, and one cut by a sequence",
 		B("\xe2\0\x82\xac|\xe2\x82\x1b[31mx"), "\xe2\x82\xac|\xef\xbf\xbd{fg=1}x"},
+	{"a long sequence keeps its first sixteen parameters",
+		B("\x1b[0;0;0;0;0;0;0;0;0;0;0;0;0;0;0;31;32;1mx\x1b[m\x1b[;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;;my"),
+		"{fg=1}x{}y"},
+	{"a control inside the ESC \\ that ends a string",
+		B("\x1b]0;t\x1b\x05\\after\x1bP1$q\x1b\n\\z"), "afterz"},
 	{"overwriting a wide character by a narrow one",
 		B("\xe2\x82\xac\xe2\x82\xac\r\x1b[32mx\n"), "{fg=2}x{}\xe2\x82\xac\n"},
 };
