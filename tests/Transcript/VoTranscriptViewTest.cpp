@@ -248,29 +248,29 @@ TEST(TranscriptViewTest, ShowsTheTerminalsTextAndRewritesOnlyTheLastLine)
 {
 	Feed feed;
 	feed.View().AttachedToWindow();
+	auto expectShown = [&feed](const std::string& expected) {
+		EXPECT_EQ(expected, feed.PulseUntilLength(expected.size()));
+	};
 	feed.Write("\x1b[31mred\x1b[0m plain\nab\bc\x1b]0;title\x07\n"
 		"progress 10%\rprogress 100%\n");
-	EXPECT_EQ("red plain\nac\nprogress 100%\n", feed.PulseUntilLength(28));
-
+	expectShown("red plain\nac\nprogress 100%\n");
 	feed.Write("par");
-	EXPECT_EQ("red plain\nac\nprogress 100%\npar", feed.PulseUntilLength(31));
+	expectShown("red plain\nac\nprogress 100%\npar");
 	feed.Write("tial\r\nnext 1/3");
-	EXPECT_EQ("red plain\nac\nprogress 100%\npartial\nnext 1/3",
-		feed.PulseUntilLength(44));
+	expectShown("red plain\nac\nprogress 100%\npartial\nnext 1/3");
 	// A shorter state of the last line, after a pulse showed the longer one.
+	const std::string shorter = "red plain\nac\nprogress 100%\npartial\nok";
 	feed.Write("\r\x1b[Kok");
 	std::string shown;
-	for (int i = 0; i < 5000; i++) {
+	for (int i = 0; i < 5000 && shown != shorter; i++) {
 		feed.View().Pulse();
 		shown = feed.View().Text();
-		if (shown.size() == 38)
-			break;
-		usleep(2000);
+		if (shown != shorter)
+			usleep(2000);
 	}
-	EXPECT_EQ("red plain\nac\nprogress 100%\npartial\nok", shown);
+	EXPECT_EQ(shorter, shown);
 	feed.Write("\n\x1b[1mdone\x1b[m\n");
-	EXPECT_EQ("red plain\nac\nprogress 100%\npartial\nok\ndone\n",
-		feed.PulseUntilLength(44));
+	expectShown(shorter + "\ndone\n");
 }
 
 
