@@ -12,9 +12,6 @@ namespace {
 
 const int32 kInitialCapacity = 1024;
 const int32 kSpareAfterGrowing = 1024;
-// The longest piece one read of a line takes: the text shown after a NUL is
-// cut off up to the end of its piece.
-const int32 kPieceSize = 1023;
 const size_t kChunkSize = 16384;
 const int32 kKeptCapacity = 1024 * 1024;
 // A signal that lands just before the reader blocks in its read is lost;
@@ -116,8 +113,8 @@ VorlaTranscriptView::VorlaTranscriptView(BRect frame, const char* name,
 	fReaderStarted(false),
 	fSignalled(false),
 	fLockSem(B_BAD_SEM_ID),
-	fPieceLength(0),
-	fPieceCut(false)
+	fLineChanged(false),
+	fLineStart(0)
 {
 	fPendingTextRect = TextRect();
 	if (fStream == NULL)
@@ -172,11 +169,21 @@ VorlaTranscriptView::Pulse()
 	if (fLockSem < 0 || acquire_sem(fLockSem) != B_OK)
 		return;
 	fBuffer.Swap(fShowing);
+	fBufferRuns.swap(fShowingRuns);
+	bool lineChanged = fLineChanged;
+	if (lineChanged) {
+		fPendingLine.swap(fShowingLine);
+		fPendingLineRuns.swap(fShowingLineRuns);
+		fLineChanged = false;
+	}
 	release_sem(fLockSem);
-	if (fShowing.Length() == 0)
+	if (fShowing.Length() == 0 && !lineChanged)
 		return;
-	Insert(TextLength(), fShowing.Data(), fShowing.Length(), NULL);
+	ShowText(fShowing, fShowingRuns,
+		lineChanged ? &fShowingLine : NULL,
+		lineChanged ? &fShowingLineRuns : NULL);
 	fShowing.Clear();
+	fShowingRuns.clear();
 	// After a flood the storage that carried it goes: the text is in the
 	// view now, and keeping two buffers of a flood's size doubles the
 	// memory the transcript needs at its peak.
@@ -334,43 +341,107 @@ VorlaTranscriptView::MonitorFile()
 }
 
 
-// Adds what was read to the buffer as reading it a line at a time into 1024
-// characters would have: a NUL ends the text of the piece it is in, and the
-// rest of that piece (up to its newline, or to its 1023rd character) is not
-// shown.
+// Interprets what was read, then hands the lines it finished and the last
+// line as it stands to the pulse.
 void
 VorlaTranscriptView::Keep(const char* text, int32 length)
 {
-	char kept[kChunkSize];
-	const char* shown = text;
-	int32 shownLength = length;
-	if (!fPieceCut && memchr(text, '\0', (size_t)length) == NULL) {
-		int32 afterNewline = length;
-		while (afterNewline > 0 && text[afterNewline - 1] != '\n')
-			afterNewline--;
-		if (afterNewline > 0)
-			fPieceLength = (length - afterNewline) % kPieceSize;
-		else
-			fPieceLength = (fPieceLength + length) % kPieceSize;
-	} else {
-		shown = kept;
-		shownLength = 0;
-		for (int32 i = 0; i < length; i++) {
-			char c = text[i];
-			if (!fPieceCut) {
-				if (c == '\0')
-					fPieceCut = true;
-				else
-					kept[shownLength++] = c;
-			}
-			if (c == '\n' || ++fPieceLength == kPieceSize) {
-				fPieceLength = 0;
-				fPieceCut = false;
-			}
-		}
-	}
-	if (shownLength == 0 || acquire_sem(fLockSem) != B_OK)
+	fTerminal.Write(text, (size_t)length);
+	fTaken.clear();
+	fTakenRuns.clear();
+	fTerminal.TakeFinished(fTaken, fTakenRuns);
+	bool lineChanged = fTerminal.LineChanged();
+	if (lineChanged)
+		fTerminal.GetLine(fReaderLine, fReaderLineRuns);
+	if ((fTaken.empty() && !lineChanged) || acquire_sem(fLockSem) != B_OK)
 		return;
-	fBuffer.Append(shown, shownLength);
+	int32 base = fBuffer.Length();
+	fBuffer.Append(fTaken.data(), (int32)fTaken.size());
+	for (const TextRun& run : fTakenRuns)
+		fBufferRuns.push_back(TextRun{base + run.offset, run.style});
+	if (lineChanged) {
+		fPendingLine.swap(fReaderLine);
+		fPendingLineRuns.swap(fReaderLineRuns);
+		fLineChanged = true;
+	}
 	release_sem(fLockSem);
+}
+
+
+// #pragma mark - the text
+
+
+// Appends the finished lines in place of the last line shown, then the last
+// line as it now stands (`line`, or the one shown when it has not changed).
+// When the new text only extends what the last line showed, it is appended;
+// otherwise the last line, and only it, is replaced.
+void
+VorlaTranscriptView::ShowText(const Buffer& finished,
+	const std::vector<TextRun>& runs, const std::string* line,
+	const std::vector<TextRun>* lineRuns)
+{
+	std::string kept;
+	if (line == NULL) {
+		kept = fShownLine;
+		line = &kept;
+	}
+	static const std::vector<TextRun> kNoRuns;
+	if (lineRuns == NULL)
+		lineRuns = &kNoRuns;
+	int32 shown = (int32)fShownLine.size();
+	int32 finishedLength = finished.Length();
+	if (ExtendsShownLine(finished, *line)) {
+		// Runs of the part already shown are those it has.
+		int32 skip = shown;
+		if (skip < finishedLength) {
+			InsertStyled(TextLength(), finished.Data() + skip,
+				finishedLength - skip, runs, skip);
+			skip = 0;
+		} else
+			skip -= finishedLength;
+		InsertStyled(TextLength(), line->data() + skip,
+			(int32)line->size() - skip, *lineRuns, skip);
+	} else {
+		Delete(fLineStart, TextLength());
+		InsertStyled(fLineStart, finished.Data(), finishedLength, runs, 0);
+		InsertStyled(fLineStart + finishedLength, line->data(),
+			(int32)line->size(), *lineRuns, 0);
+	}
+	fLineStart += finishedLength;
+	fShownLine.assign(*line);
+}
+
+
+// Whether the finished lines followed by `line` begin with the last line
+// shown. Its text only: a line whose runs alone changed needs replacing
+// once the view shows runs.
+bool
+VorlaTranscriptView::ExtendsShownLine(const Buffer& finished,
+	const std::string& line) const
+{
+	size_t shown = fShownLine.size();
+	size_t inFinished = shown < (size_t)finished.Length() ? shown
+		: (size_t)finished.Length();
+	if (memcmp(fShownLine.data(), finished.Data(), inFinished) != 0)
+		return false;
+	size_t rest = shown - inFinished;
+	return rest <= line.size()
+		&& memcmp(fShownLine.data() + inFinished, line.data(), rest) == 0;
+}
+
+
+// Inserts `length` bytes whose runs are `runs`, counted from `runsBase`
+// bytes before `text`.
+void
+VorlaTranscriptView::InsertStyled(int32 offset, const char* text,
+	int32 length, const std::vector<TextRun>& runs, int32 runsBase)
+{
+	if (length <= 0)
+		return;
+	// The colours and attributes of `runs` (default colours following the
+	// desktop's palette) are to be handed to Insert as a text_run_array once
+	// the text view keeps its runs; until then the text goes in plain.
+	(void)runs;
+	(void)runsBase;
+	Insert(offset, text, length, NULL);
 }

@@ -4,15 +4,21 @@
 #include <stdio.h>
 
 #include <atomic>
+#include <string>
+#include <vector>
 
 #include <OS.h>
 #include <TextView.h>
 
+#include "VoTerminalStream.h"
+
 struct vregs;
 
-// A read-only text view that shows everything arriving on a stream. A reader
-// thread of its own reads the stream into a buffer; the window's pulse moves
-// the buffered text into the view. The stream is not owned.
+// A read-only text view that shows everything arriving on a stream as a
+// terminal's log would. A reader thread of its own reads the stream through a
+// terminal stream into a buffer of finished lines and the line still being
+// written; the window's pulse appends the finished lines to the view and
+// replaces only its last line. The stream is not owned.
 class VorlaTranscriptView : public BTextView {
 public:
 	// Text read but not yet shown. Not NUL-terminated; the storage only
@@ -39,6 +45,8 @@ public:
 		int32 fLength;
 		int32 fFree;
 	};
+
+	typedef VorlaTerminalStream::Run TextRun;
 
 	enum ReaderState {
 		kReaderRunning = 0,
@@ -72,6 +80,12 @@ private:
 	void WaitForReader(bool interrupt);
 	bool ParkIfAsked();
 	void Keep(const char* text, int32 length);
+	void ShowText(const Buffer& finished, const std::vector<TextRun>& runs,
+		const std::string* line, const std::vector<TextRun>* lineRuns);
+	bool ExtendsShownLine(const Buffer& finished,
+		const std::string& line) const;
+	void InsertStyled(int32 offset, const char* text, int32 length,
+		const std::vector<TextRun>& runs, int32 runsBase);
 
 	BRect fPendingTextRect;
 	FILE* fStream;
@@ -83,13 +97,32 @@ private:
 	Buffer fBuffer;
 	sem_id fLockSem;
 
+	// The reader's own: what it interprets and takes from it outside the
+	// lock.
+	VorlaTerminalStream fTerminal;
+	std::string fTaken;
+	std::vector<TextRun> fTakenRuns;
+	std::string fReaderLine;
+	std::vector<TextRun> fReaderLineRuns;
+
+	// Under the lock: the runs of the buffer's finished lines and the last
+	// line as it now stands.
+	std::vector<TextRun> fBufferRuns;
+	std::string fPendingLine;
+	std::vector<TextRun> fPendingLineRuns;
+	bool fLineChanged;
+
 	// The text being moved into the view, swapped with the buffer under the
 	// lock so that the reader never waits while the view takes it.
 	Buffer fShowing;
-	// Where the reader is in the current piece of at most 1023 characters
-	// (a line, or a part of a longer one), and whether a NUL has cut it.
-	int32 fPieceLength;
-	bool fPieceCut;
+	std::vector<TextRun> fShowingRuns;
+	std::string fShowingLine;
+	std::vector<TextRun> fShowingLineRuns;
+
+	// Where the last, unfinished line starts in the view's text, and what
+	// it shows there.
+	int32 fLineStart;
+	std::string fShownLine;
 };
 
 #endif	// VO_TRANSCRIPT_VIEW_H

@@ -197,7 +197,7 @@ TEST(TranscriptViewTest, ReaderWaitsForTheAttachAndTextWaitsForThePulse)
 }
 
 
-TEST(TranscriptViewTest, PiecesAreShownAsLineReadsOf1023CharactersGiveThem)
+TEST(TranscriptViewTest, NulIsNotShownAndCutsNothingAroundIt)
 {
 	std::string digits;
 	for (int i = 0; i < 3000; i++)
@@ -212,13 +212,14 @@ TEST(TranscriptViewTest, PiecesAreShownAsLineReadsOf1023CharactersGiveThem)
 		std::string shown;
 	} cases[] = {
 		{"long line whole", digits + "\n", digits + "\n"},
-		{"NUL ends its piece and takes the newline",
-			std::string("before NUL\0after NUL\nnext\n", 26), "before NULnext\n"},
-		{"NUL in the first piece of a long line", nulAt10 + "\n",
-			digits.substr(0, 10) + digits.substr(1023, 1500 - 1023) + "\n"},
-		{"NUL in the second piece", nulAt1030 + "\n" + "next\n",
-			digits.substr(0, 1030) + "next\n"},
-		{"NUL at the end of a piece", std::string(1022, 'a') + std::string(1, '\0')
+		{"NUL in a line keeps the rest and the newline",
+			std::string("before NUL\0after NUL\nnext\n", 26),
+			"before NULafter NUL\nnext\n"},
+		{"NUL early in a long line", nulAt10 + "\n",
+			digits.substr(0, 10) + digits.substr(11, 1489) + "\n"},
+		{"NUL past the first 1023 characters", nulAt1030 + "\n" + "next\n",
+			digits.substr(0, 1030) + digits.substr(1031, 469) + "\nnext\n"},
+		{"NUL at the 1023rd character", std::string(1022, 'a') + std::string(1, '\0')
 			+ "bc\n", std::string(1022, 'a') + "bc\n"},
 	};
 	for (const auto& entry : cases) {
@@ -236,9 +237,40 @@ TEST(TranscriptViewTest, PiecesAreShownAsLineReadsOf1023CharactersGiveThem)
 			feed.CloseWriteEnd();
 			ASSERT_TRUE(feed.PulseUntilStopped());
 			feed.View().Pulse();
-			EXPECT_EQ(entry.shown, std::string(feed.View().Text()));
+			EXPECT_TRUE(entry.shown == std::string(feed.View().Text()));
+			EXPECT_EQ(entry.shown.size(), (size_t)feed.View().TextLength());
 		}
 	}
+}
+
+
+TEST(TranscriptViewTest, ShowsTheTerminalsTextAndRewritesOnlyTheLastLine)
+{
+	Feed feed;
+	feed.View().AttachedToWindow();
+	auto expectShown = [&feed](const std::string& expected) {
+		EXPECT_EQ(expected, feed.PulseUntilLength(expected.size()));
+	};
+	feed.Write("\x1b[31mred\x1b[0m plain\nab\bc\x1b]0;title\x07\n"
+		"progress 10%\rprogress 100%\n");
+	expectShown("red plain\nac\nprogress 100%\n");
+	feed.Write("par");
+	expectShown("red plain\nac\nprogress 100%\npar");
+	feed.Write("tial\r\nnext 1/3");
+	expectShown("red plain\nac\nprogress 100%\npartial\nnext 1/3");
+	// A shorter state of the last line, after a pulse showed the longer one.
+	const std::string shorter = "red plain\nac\nprogress 100%\npartial\nok";
+	feed.Write("\r\x1b[Kok");
+	std::string shown;
+	for (int i = 0; i < 5000 && shown != shorter; i++) {
+		feed.View().Pulse();
+		shown = feed.View().Text();
+		if (shown != shorter)
+			usleep(2000);
+	}
+	EXPECT_EQ(shorter, shown);
+	feed.Write("\n\x1b[1mdone\x1b[m\n");
+	expectShown(shorter + "\ndone\n");
 }
 
 

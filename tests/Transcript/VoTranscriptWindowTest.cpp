@@ -266,7 +266,7 @@ TEST_F(TranscriptWindowTest, OutputIsShownWhileTheEngineStillRuns)
 }
 
 
-TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsItsPiece)
+TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsNothing)
 {
 	VorlaSynthesisJob job = SynthesisJob(fDirectory,
 		";dry-run long 5000\n;dry-run nul\n;dry-run print END\n");
@@ -275,8 +275,8 @@ TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsItsPiece)
 	for (int i = 0; i < 5000; i++)
 		digits += (char)('0' + i % 10);
 	EXPECT_NE(std::string::npos, text.find("\n" + digits + "\n"));
-	EXPECT_NE(std::string::npos, text.find("\nbefore NULEND\n"));
-	EXPECT_EQ(std::string::npos, text.find("after NUL"));
+	EXPECT_NE(std::string::npos, text.find("\nbefore NULafter NUL\nEND\n"));
+	EXPECT_EQ(std::string::npos, text.find('\0'));
 }
 
 
