@@ -19,7 +19,9 @@
 #include <vector>
 
 #include <Application.h>
+#include <LinkPolicy.h>
 #include <Message.h>
+#include <Path.h>
 
 #include "RosterPrivate.h"
 
@@ -27,10 +29,17 @@ using namespace BPrivate;
 
 namespace {
 
-// Larger lists are left alone rather than rewritten from a partial read.
+// Larger lists are left alone rather than rewritten from a partial read,
+// and the list is never written larger than this. A list that would grow
+// past it is cut to a quarter below, so that it is not cut at every open.
 const size_t kMaxListSize = 16 * 1024 * 1024;
+const size_t kTrimmedListSize = kMaxListSize / 4 * 3;
 
 std::mutex sListMutex;
+
+std::vector<std::string> applications_of(GBookmarkFile* list,
+	const char* uri);
+gint64 last_used(GBookmarkFile* list, const char* uri);
 
 
 struct bookmark_file_deleter {
@@ -61,52 +70,102 @@ load_list(const std::string& path)
 }
 
 
-// The file that holds the list: the target of a symbolic link in its place
-// (which need not exist yet), followed link by link.
+// The file that holds the list: the list's own path, or the file a link of
+// the user's in its place leads to (which need not exist yet). A link of
+// someone else's is neither read nor written, and said so once.
 bool
-list_target(const std::string& path, std::string* target)
+list_file(const std::string& path, std::string* file)
 {
-	std::string current = path;
-	for (int depth = 0; depth < 40; depth++) {
-		struct stat st;
-		if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-			*target = current;
-			return true;
-		}
-		char link[PATH_MAX];
-		ssize_t length = readlink(current.c_str(), link, sizeof(link) - 1);
-		if (length <= 0)
-			return false;
-		std::string next(link, length);
-		if (next[0] != '/')
-			next = current.substr(0, current.rfind('/') + 1) + next;
-		current = next;
+	BPath target;
+	if (follow_own_link(path.c_str(), &target) != B_LINK_REFUSED) {
+		*file = target.Path();
+		return true;
 	}
+	static std::once_flag sReported;
+	std::call_once(sReported, [&path] {
+		fprintf(stderr, "The recent documents list %s is a link of another "
+			"user's, or leads to another user's file: it is neither read "
+			"nor written\n", path.c_str());
+	});
 	return false;
+}
+
+
+std::string
+list_data(GBookmarkFile* list)
+{
+	gsize length = 0;
+	gchar* data = g_bookmark_file_to_data(list, &length, NULL);
+	std::string text;
+	if (data != NULL)
+		text.assign(data, length);
+	g_free(data);
+	return text;
+}
+
+
+// The documents only `appSig` has opened, the least recently used first.
+std::vector<std::string>
+own_documents(GBookmarkFile* list, const char* appSig)
+{
+	std::vector<std::pair<gint64, std::string>> own;
+	gsize count = 0;
+	gchar** uris = g_bookmark_file_get_uris(list, &count);
+	for (gsize i = 0; i < count; i++) {
+		std::vector<std::string> names = applications_of(list, uris[i]);
+		if (names.size() == 1 && strcasecmp(names[0].c_str(), appSig) == 0)
+			own.push_back({last_used(list, uris[i]), uris[i]});
+	}
+	g_strfreev(uris);
+	std::stable_sort(own.begin(), own.end(),
+		[](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<std::string> oldestFirst;
+	for (const auto& entry : own)
+		oldestFirst.push_back(entry.second);
+	return oldestFirst;
+}
+
+
+// The list as it will be written: when it would be too large to be read
+// back, the oldest of our own documents go (others' are kept) until it is
+// well under the limit; empty when even that is not enough.
+std::string
+fitted_list_data(GBookmarkFile* list, const char* appSig)
+{
+	std::string text = list_data(list);
+	if (text.empty() || text.size() <= kMaxListSize)
+		return text;
+	std::vector<std::string> own = own_documents(list, appSig);
+	size_t removed = 0;
+	while (text.size() > kTrimmedListSize && removed < own.size()) {
+		gsize count = (gsize)g_bookmark_file_get_size(list);
+		size_t perEntry = std::max<size_t>(1, text.size() / std::max<gsize>(
+			count, 1));
+		size_t batch = (text.size() - kTrimmedListSize) / perEntry + 1;
+		for (size_t end = std::min(own.size(), removed + batch);
+				removed < end; removed++)
+			g_bookmark_file_remove_item(list, own[removed].c_str(), NULL);
+		text = list_data(list);
+	}
+	return text.size() <= kMaxListSize ? text : std::string();
 }
 
 
 // Replaces the list's file whole (a synced temporary file renamed over it),
 // readable by the user only like the desktop's own.
 bool
-save_list(const std::string& path, GBookmarkFile* list)
+save_list(const std::string& file, GBookmarkFile* list, const char* appSig)
 {
-	std::string target;
-	if (!list_target(path, &target))
-		return false;
-	std::string directory = target.substr(0, target.rfind('/'));
+	std::string directory = file.substr(0, file.rfind('/'));
 	if (!directory.empty() && g_mkdir_with_parents(directory.c_str(), 0700)
 			!= 0)
 		return false;
-	gsize length = 0;
-	gchar* data = g_bookmark_file_to_data(list, &length, NULL);
-	if (data == NULL)
+	std::string data = fitted_list_data(list, appSig);
+	if (data.empty())
 		return false;
-	bool saved = g_file_set_contents_full(target.c_str(), data, length,
+	return g_file_set_contents_full(file.c_str(), data.data(), data.size(),
 		(GFileSetContentsFlags)(G_FILE_SET_CONTENTS_CONSISTENT
 			| G_FILE_SET_CONTENTS_DURABLE), 0600, NULL);
-	g_free(data);
-	return saved;
 }
 
 
@@ -312,8 +371,11 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	if (realpath(path.c_str(), resolved) != NULL)
 		path = resolved;
 
+	std::string listFile;
+	if (!list_file(listPath, &listFile))
+		return;
 	std::lock_guard<std::mutex> lock(sListMutex);
-	bookmark_file list = load_list(listPath);
+	bookmark_file list = load_list(listFile);
 	if (!list)
 		return;
 	std::string uri = listed_uri(list.get(), path);
@@ -335,7 +397,7 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	GDateTime* now = g_date_time_new_now_utc();
 	g_bookmark_file_set_visited_date_time(list.get(), uri.c_str(), now);
 	g_date_time_unref(now);
-	save_list(listPath, list.get());
+	save_list(listFile, list.get(), appSig);
 }
 
 
@@ -365,9 +427,12 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 		gint64			stamp;
 	};
 	std::vector<recent> documents;
+	std::string listFile;
+	if (!list_file(listPath, &listFile))
+		return;
 	{
 		std::lock_guard<std::mutex> lock(sListMutex);
-		bookmark_file list = load_list(listPath);
+		bookmark_file list = load_list(listFile);
 		if (!list)
 			return;
 		gsize count = 0;

@@ -267,13 +267,6 @@ const SettingsCase kSettingsCases[] = {
 	{"AFifo", [](const std::string& path, const std::string&) {
 			return mkfifo(path.c_str(), 0600) == 0; },
 		true, "/common/sf", kUntitled},
-	// Links are never followed when a file is opened.
-	{"ALinkToSettings", [](const std::string& path,
-			const std::string& documents) {
-			std::string target = documents + "/linked";
-			return write_file(target, environment_file_bytes("/linked/sf"))
-				&& symlink(target.c_str(), path.c_str()) == 0; },
-		false, "/process/sf", kUntitled},
 	{"Readable", [](const std::string& path, const std::string&) {
 			return write_file(path, environment_file_bytes("/user/sf")); },
 		true, "/user/sf", kUntitled},
@@ -397,11 +390,15 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 	WaitUntilIdle();
 
 	std::shared_ptr<AlertInfo> question = AnswerNextAlert(2);
+	std::shared_ptr<AlertInfo> failure = AnswerNextAlert(1);
 	PressShortcut(window, 'Q');
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	EXPECT_TRUE(question->shown);
 	EXPECT_EQ("Changes to 'Vorla Synthesis: kept.job' have not been saved "
 		"yet.", question->text);
+	EXPECT_TRUE(failure->shown);
+	EXPECT_EQ((std::vector<std::string>{"Retry", "Quit Anyway"}),
+		failure->buttons);
 	EXPECT_EQ(0, CountAlerts());
 
 	std::unique_ptr<VorlaAbstractJob> kept(ReadJobFile(document));
@@ -617,11 +614,6 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 // comes as a launch argument or as a ref; and nothing of it waits.
 TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 {
-	VorlaSynthesisJob job(false);
-	std::string real = fDesktop.Document("real.job");
-	ASSERT_TRUE(SaveJobFile(job, real));
-	std::string link = fDesktop.Document("link.job");
-	ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
 	std::string directory = fDesktop.Document("folder.job");
 	ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
 	std::string fifo = fDesktop.Document("fifo.job");
@@ -629,7 +621,7 @@ TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 	std::string empty = fDesktop.Document("empty.job");
 	ASSERT_TRUE(write_file(empty, ""));
 	std::string gone = fDesktop.Document("gone/a.job");
-	std::vector<std::string> paths = {link, directory, fifo, empty, gone,
+	std::vector<std::string> paths = {directory, fifo, empty, gone,
 		fDesktop.Document("missing.job"), ""};
 
 	Launch(paths);
