@@ -74,7 +74,7 @@ VorlaApplication::VorlaApplication()
 	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL),
 	fEnvironmentCopy(NULL),
-	fSettingsKept(false)
+	fUserSettings(kSettingsUsable)
 {
 	for (BWindow*& shortcut : fShortcuts)
 		shortcut = NULL;
@@ -266,9 +266,12 @@ VorlaApplication::OpenFile(const BEntry& given)
 bool
 VorlaApplication::FollowOwnLink(const BEntry& given, BEntry& entry)
 {
+	// What cannot be named is no link: opening it fails on its own.
 	BPath path;
-	if (given.GetPath(&path) != B_OK)
-		return false;
+	if (given.GetPath(&path) != B_OK) {
+		entry = given;
+		return true;
+	}
 	BPath target;
 	switch (follow_own_link(path.Path(), &target)) {
 		case B_LINK_NONE:
@@ -296,12 +299,15 @@ VorlaApplication::ReadSettings()
 		BPath path;
 		if (VorlaEnvironmentSettings::FindFile(place, path) != B_OK)
 			continue;
-		BEntry entry(path.Path(), false);
-		bool opened = OpenFile(entry);
-		if (place == VorlaEnvironmentSettings::kUserPlace && !opened
-			&& entry.Exists()) {
-			fSettingsKept = true;
+		bool user = place == VorlaEnvironmentSettings::kUserPlace;
+		BEntry entry;
+		if (!FollowOwnLink(BEntry(path.Path(), false), entry)) {
+			if (user)
+				fUserSettings = kSettingsRefused;
+			continue;
 		}
+		if (!OpenFile(entry) && user && entry.Exists())
+			fUserSettings = kSettingsUnread;
 	}
 }
 
@@ -614,12 +620,14 @@ VorlaApplication::save_result
 VorlaApplication::SaveEnvironment()
 {
 	BPath path;
-	if (VorlaEnvironmentSettings::FindSaveFile(path) != B_OK) {
-		fUnsavedSettings = path.Path() != NULL ? path.Path() : "";
+	VorlaEnvironmentSettings::FindFile(VorlaEnvironmentSettings::kUserPlace,
+		path);
+	fUnsavedSettings = path.Path() != NULL ? path.Path() : "";
+	if (VorlaEnvironmentSettings::FindSaveFile(path) != B_OK)
 		return kSaveFailed;
-	}
-	fUnsavedSettings = path.Path();
-	if (fSettingsKept) {
+	if (fUserSettings == kSettingsRefused)
+		return kSaveSkipped;
+	if (fUserSettings == kSettingsUnread) {
 		fprintf(stderr, "%s could not be read, so it is kept as it is "
 			"and the environment is not saved\n", path.Path());
 		return kSaveSkipped;

@@ -103,8 +103,13 @@ private:
 	mutable BWindow* fPublishedEnvironment;
 	mutable VorlaEnvironmentJob* fEnvironmentCopy;
 
-	// The user's settings file could not be read, and is not replaced.
-	bool fSettingsKept;
+	// A user's settings file that could not be read, or a link that may
+	// not be followed, is not replaced.
+	enum {
+		kSettingsUsable,
+		kSettingsUnread,
+		kSettingsRefused
+	} fUserSettings;
 	std::string fUnsavedSettings;
 };
 
