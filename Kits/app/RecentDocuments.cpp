@@ -13,6 +13,7 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -32,7 +33,7 @@ namespace {
 // Larger lists are left alone rather than rewritten from a partial read,
 // and the list is never written larger than this. A list that would grow
 // past it is cut to a quarter below, so that it is not cut at every open.
-const size_t kMaxListSize = 16 * 1024 * 1024;
+const size_t kMaxListSize = kMaxRecentListSize;
 const size_t kTrimmedListSize = kMaxListSize / 4 * 3;
 
 std::mutex sListMutex;
@@ -126,28 +127,87 @@ own_documents(GBookmarkFile* list, const char* appSig)
 }
 
 
+// Where each bookmark of a list as GLib writes it stands in the text, its
+// whole lines, by the href it carries (escaped as in the text).
+std::map<std::string, std::pair<size_t, size_t>>
+bookmark_spans(const std::string& text)
+{
+	std::map<std::string, std::pair<size_t, size_t>> spans;
+	static const std::string kStart = "<bookmark href=\"";
+	static const std::string kEnd = "</bookmark>";
+	for (size_t at = text.find(kStart); at != std::string::npos;
+			at = text.find(kStart, at + 1)) {
+		size_t quote = text.find('"', at + kStart.size());
+		size_t end = text.find(kEnd, at);
+		if (quote == std::string::npos || end == std::string::npos)
+			break;
+		size_t lineStart = text.rfind('\n', at);
+		lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+		size_t lineEnd = text.find('\n', end);
+		lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+		spans[text.substr(at + kStart.size(), quote - at - kStart.size())]
+			= {lineStart, lineEnd};
+	}
+	return spans;
+}
+
+
+std::string
+escaped(const std::string& text)
+{
+	gchar* markup = g_markup_escape_text(text.c_str(), -1);
+	std::string result = markup;
+	g_free(markup);
+	return result;
+}
+
+
+// The text without the oldest of `own` that must go for it to be well
+// under the limit. Cut as text: GLib takes one item out of a list of many
+// in time that grows with the list.
+std::string
+trimmed_text(const std::string& text, const std::vector<std::string>& own)
+{
+	std::map<std::string, std::pair<size_t, size_t>> spans
+		= bookmark_spans(text);
+	std::vector<std::pair<size_t, size_t>> cut;
+	size_t size = text.size();
+	for (size_t i = 0; i < own.size() && size > kTrimmedListSize; i++) {
+		auto found = spans.find(escaped(own[i]));
+		if (found == spans.end())
+			continue;
+		cut.push_back(found->second);
+		size -= found->second.second - found->second.first;
+	}
+	std::sort(cut.begin(), cut.end());
+	std::string result;
+	result.reserve(size);
+	size_t from = 0;
+	for (const auto& span : cut) {
+		result.append(text, from, span.first - from);
+		from = span.second;
+	}
+	result.append(text, from, std::string::npos);
+	return result;
+}
+
+
 // The list as it will be written: when it would be too large to be read
 // back, the oldest of our own documents go (others' are kept) until it is
-// well under the limit; empty when even that is not enough.
+// well under the limit; empty when even that is not enough, or when what
+// would be written could not be read again.
 std::string
 fitted_list_data(GBookmarkFile* list, const char* appSig)
 {
 	std::string text = list_data(list);
 	if (text.empty() || text.size() <= kMaxListSize)
 		return text;
-	std::vector<std::string> own = own_documents(list, appSig);
-	size_t removed = 0;
-	while (text.size() > kTrimmedListSize && removed < own.size()) {
-		gsize count = (gsize)g_bookmark_file_get_size(list);
-		size_t perEntry = std::max<size_t>(1, text.size() / std::max<gsize>(
-			count, 1));
-		size_t batch = (text.size() - kTrimmedListSize) / perEntry + 1;
-		for (size_t end = std::min(own.size(), removed + batch);
-				removed < end; removed++)
-			g_bookmark_file_remove_item(list, own[removed].c_str(), NULL);
-		text = list_data(list);
-	}
-	return text.size() <= kMaxListSize ? text : std::string();
+	text = trimmed_text(text, own_documents(list, appSig));
+	bookmark_file check(g_bookmark_file_new());
+	if (text.size() > kMaxListSize || !g_bookmark_file_load_from_data(
+			check.get(), text.data(), text.size(), NULL))
+		return std::string();
+	return text;
 }
 
 
