@@ -646,6 +646,24 @@ TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 // #pragma mark - Links
 
 
+// What a test and its parameters print as: the case's name.
+template<typename Case>
+	requires requires(const Case& c) { c.name; }
+void
+PrintTo(const Case& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+template<typename Case>
+std::string
+case_name(const testing::TestParamInfo<Case>& info)
+{
+	return info.param.name;
+}
+
+
 // A user id none of the test's files belongs to.
 const uid_t kOtherUser = 4242;
 
@@ -682,17 +700,10 @@ struct SettingsLinkCase {
 };
 
 
-void
-PrintTo(const SettingsLinkCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
-
-
 class QuitTest : public FaultTest {
 protected:
-	// Types `sfdir` into the environment and quits from the untitled window.
-	void ChangeEnvironmentAndQuit(const char* sfdir)
+	// Types `sfdir` into the environment from the untitled window.
+	void ChangeEnvironment(const char* sfdir)
 	{
 		WindowRef window = FindWindow(kUntitled);
 		ASSERT_TRUE(window);
@@ -703,7 +714,12 @@ protected:
 		SelectAllAndType(FindView(environment, "sfdir"), sfdir);
 		MoveFocusAway();
 		WaitUntilIdle();
-		PressShortcut(window, 'Q');
+	}
+
+	void ChangeEnvironmentAndQuit(const char* sfdir)
+	{
+		ChangeEnvironment(sfdir);
+		PressShortcut(FindWindow(kUntitled), 'Q');
 		ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	}
 };
@@ -755,10 +771,7 @@ const SettingsLinkCase kSettingsLinkCases[] = {
 
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsLinkTest,
-	testing::ValuesIn(kSettingsLinkCases),
-	[](const testing::TestParamInfo<SettingsLinkCase>& info) {
-		return std::string(info.param.name);
-	});
+	testing::ValuesIn(kSettingsLinkCases), case_name<SettingsLinkCase>);
 
 
 // #pragma mark - Settings that could not be read
@@ -768,13 +781,6 @@ struct UnreadableSettingsCase {
 	const char* name;
 	bool (*make)(const std::string& path);
 };
-
-
-void
-PrintTo(const UnreadableSettingsCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
 
 
 const UnreadableSettingsCase kUnreadableSettingsCases[] = {
@@ -827,9 +833,7 @@ TEST_P(UnreadableSettingsTest, TheQuitKeepsItAsItIsAndSaysSoOnce)
 
 INSTANTIATE_TEST_SUITE_P(Settings, UnreadableSettingsTest,
 	testing::ValuesIn(kUnreadableSettingsCases),
-	[](const testing::TestParamInfo<UnreadableSettingsCase>& info) {
-		return std::string(info.param.name);
-	});
+	case_name<UnreadableSettingsCase>);
 
 
 // Retry tries again: once the cause is gone, the environment is saved.
@@ -839,17 +843,9 @@ TEST_F(QuitTest, RetryAfterTheCauseIsMendedSavesTheEnvironment)
 	ASSERT_TRUE(write_file(settings, "not a directory"));
 	setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
 	Launch();
-	WindowRef window = FindWindow(kUntitled);
-	ASSERT_TRUE(window);
-	PressShortcut(window, 'E');
-	WaitUntilIdle();
-	WindowRef environment = FindWindow("Environment Variables");
-	ASSERT_TRUE(environment);
-	SelectAllAndType(FindView(environment, "sfdir"), "/new/sf");
-	MoveFocusAway();
-	WaitUntilIdle();
+	ChangeEnvironment("/new/sf");
 
-	PressShortcut(window, 'Q');
+	PressShortcut(FindWindow(kUntitled), 'Q');
 	AlertInfo failure = WaitForAlert();
 	ASSERT_TRUE(failure.shown);
 	EXPECT_EQ((std::vector<std::string>{"Retry", "Quit Anyway"}),
@@ -876,13 +872,6 @@ struct JobLinkCase {
 	enum { kArgument, kRefs, kPanel } how;
 	bool others;
 };
-
-
-void
-PrintTo(const JobLinkCase& c, std::ostream* out)
-{
-	*out << c.name;
-}
 
 
 class JobLinkTest : public FaultTest,
@@ -942,9 +931,7 @@ const JobLinkCase kJobLinkCases[] = {
 
 
 INSTANTIATE_TEST_SUITE_P(Links, JobLinkTest, testing::ValuesIn(kJobLinkCases),
-	[](const testing::TestParamInfo<JobLinkCase>& info) {
-		return std::string(info.param.name);
-	});
+	case_name<JobLinkCase>);
 
 }	// namespace
 

@@ -988,6 +988,13 @@ struct RecentLinkCase {
 };
 
 
+void
+PrintTo(const RecentLinkCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
 class RecentLinkTest : public RosterTest,
 	public testing::WithParamInterface<RecentLinkCase> {
 };
