@@ -75,8 +75,11 @@ load_list(const std::string& path)
 // the user's in its place leads to (which need not exist yet). A link of
 // someone else's is neither read nor written, and said so once.
 bool
-list_file(const std::string& path, std::string* file)
+list_file(std::string* file)
 {
+	std::string path = BPrivate::recent_documents_path();
+	if (path.empty())
+		return false;
 	BPath target;
 	if (follow_own_link(path.c_str(), &target) != B_LINK_REFUSED) {
 		*file = target.Path();
@@ -421,8 +424,8 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 			return;
 		appSig = info.signature;
 	}
-	std::string listPath = recent_documents_path();
-	if (listPath.empty())
+	std::string listFile;
+	if (!list_file(&listFile))
 		return;
 
 	std::string path = std::string(document->directory_path()) + "/"
@@ -431,9 +434,6 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	if (realpath(path.c_str(), resolved) != NULL)
 		path = resolved;
 
-	std::string listFile;
-	if (!list_file(listPath, &listFile))
-		return;
 	std::lock_guard<std::mutex> lock(sListMutex);
 	bookmark_file list = load_list(listFile);
 	if (!list)
@@ -478,8 +478,8 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 {
 	if (refList == NULL || maxCount <= 0)
 		return;
-	std::string listPath = recent_documents_path();
-	if (listPath.empty())
+	std::string listFile;
+	if (!list_file(&listFile))
 		return;
 
 	struct recent {
@@ -487,9 +487,6 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 		gint64			stamp;
 	};
 	std::vector<recent> documents;
-	std::string listFile;
-	if (!list_file(listPath, &listFile))
-		return;
 	{
 		std::lock_guard<std::mutex> lock(sListMutex);
 		bookmark_file list = load_list(listFile);
