@@ -1,9 +1,12 @@
 #include "VoApplication.h"
 
+#include <stdio.h>
+
 #include <Alert.h>
 #include <Entry.h>
 #include <File.h>
 #include <FilePanel.h>
+#include <LinkPolicy.h>
 #include <Menu.h>
 #include <MenuItem.h>
 #include <Message.h>
@@ -70,7 +73,8 @@ VorlaApplication::VorlaApplication()
 	fHoldEnvironment(false),
 	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL),
-	fEnvironmentCopy(NULL)
+	fEnvironmentCopy(NULL),
+	fUserSettings(kSettingsUsable)
 {
 	for (BWindow*& shortcut : fShortcuts)
 		shortcut = NULL;
@@ -164,12 +168,7 @@ void
 VorlaApplication::ReadyToRun()
 {
 	fHoldEnvironment = true;
-	for (int32 place = 0; place < VorlaEnvironmentSettings::kPlaceCount
-			&& !HasEnvironment(); place++) {
-		BPath path;
-		if (VorlaEnvironmentSettings::FindFile(place, path) == B_OK)
-			OpenFile(BEntry(path.Path(), false));
-	}
+	ReadSettings();
 	if (!HasEnvironment()) {
 		VorlaEnvironmentJob defaults(false,
 			VorlaEnvironmentJob::kVariableCount);
@@ -228,18 +227,19 @@ VorlaApplication::RefsReceived(BMessage* message)
 }
 
 
-void
-VorlaApplication::OpenFile(const BEntry& entry)
+bool
+VorlaApplication::OpenFile(const BEntry& given)
 {
-	if (!entry.IsFile())
-		return;
+	BEntry entry;
+	if (!FollowOwnLink(given, entry) || !entry.IsFile())
+		return false;
 	BFile file(&entry, B_READ_ONLY);
 	BMessage archive;
 	if (file.InitCheck() != B_OK || archive.Unflatten(&file) != B_OK)
-		return;
+		return false;
 	VorlaAbstractJob* job = instantiate_job(&archive);
 	if (job == NULL)
-		return;
+		return false;
 
 	if (VorlaEnvironmentJob* environment
 			= dynamic_cast<VorlaEnvironmentJob*>(job)) {
@@ -257,6 +257,58 @@ VorlaApplication::OpenFile(const BEntry& entry)
 		}
 	}
 	delete job;
+	return true;
+}
+
+
+// A link of the user's to a file of the user's is opened as that file; any
+// other link is not opened at all.
+bool
+VorlaApplication::FollowOwnLink(const BEntry& given, BEntry& entry)
+{
+	// What cannot be named is no link: opening it fails on its own.
+	BPath path;
+	if (given.GetPath(&path) != B_OK) {
+		entry = given;
+		return true;
+	}
+	BPath target;
+	switch (follow_own_link(path.Path(), &target)) {
+		case B_LINK_NONE:
+			entry = given;
+			return true;
+		case B_LINK_FOLLOWED:
+			return entry.SetTo(target.Path(), false) == B_OK;
+		case B_LINK_REFUSED:
+			break;
+	}
+	fprintf(stderr, "Not following %s: the link, or the file it leads "
+		"to, belongs to another user\n", path.Path());
+	return false;
+}
+
+
+// The user's settings file first, then the common one. A user's file that
+// is there but cannot be read, or is a link that may not be followed, is
+// kept as it is: the quit will not replace it.
+void
+VorlaApplication::ReadSettings()
+{
+	for (int32 place = 0; place < VorlaEnvironmentSettings::kPlaceCount
+			&& !HasEnvironment(); place++) {
+		BPath path;
+		if (VorlaEnvironmentSettings::FindFile(place, path) != B_OK)
+			continue;
+		bool user = place == VorlaEnvironmentSettings::kUserPlace;
+		BEntry entry;
+		if (!FollowOwnLink(BEntry(path.Path(), false), entry)) {
+			if (user)
+				fUserSettings = kSettingsRefused;
+			continue;
+		}
+		if (!OpenFile(entry) && user && entry.Exists())
+			fUserSettings = kSettingsUnread;
+	}
 }
 
 
@@ -554,7 +606,8 @@ VorlaApplication::QuitRequested()
 
 	if (allClosed && smpEnvironmentWindow != NULL
 		&& smpEnvironmentWindow->Lock()) {
-		SaveEnvironment();
+		while (SaveEnvironment() == kSaveFailed && AskRetrySaving()) {
+		}
 		smpEnvironmentWindow->Quit();
 		smpEnvironmentWindow = NULL;
 		PublishRegistry();
@@ -563,18 +616,44 @@ VorlaApplication::QuitRequested()
 }
 
 
-bool
+VorlaApplication::save_result
 VorlaApplication::SaveEnvironment()
 {
 	BPath path;
-	entry_ref ref;
-	if (VorlaEnvironmentSettings::FindSaveFile(path) != B_OK
-		|| BEntry(path.Path(), false).GetRef(&ref) != B_OK) {
-		return false;
+	VorlaEnvironmentSettings::FindFile(VorlaEnvironmentSettings::kUserPlace,
+		path);
+	fUnsavedSettings = path.Path() != NULL ? path.Path() : "";
+	if (VorlaEnvironmentSettings::FindSaveFile(path) != B_OK)
+		return kSaveFailed;
+	if (fUserSettings == kSettingsRefused)
+		return kSaveSkipped;
+	if (fUserSettings == kSettingsUnread) {
+		fprintf(stderr, "%s could not be read, so it is kept as it is "
+			"and the environment is not saved\n", path.Path());
+		return kSaveSkipped;
 	}
+	BEntry entry;
+	entry_ref ref;
+	if (!FollowOwnLink(BEntry(path.Path(), false), entry))
+		return kSaveSkipped;
+	if (entry.GetRef(&ref) != B_OK)
+		return kSaveFailed;
 	// The user's document, saved perhaps on the way out, is not replaced by
 	// the settings.
 	if (holds_document(ref))
-		return false;
-	return EnvironmentJob().Save(&ref) == B_OK;
+		return kSaveSkipped;
+	return EnvironmentJob().Save(&ref) == B_OK ? kSaved : kSaveFailed;
+}
+
+
+bool
+VorlaApplication::AskRetrySaving() const
+{
+	std::string file = fUnsavedSettings.empty()
+		? std::string(VorlaEnvironmentSettings::kFileName) : fUnsavedSettings;
+	std::string text = "The environment could not be saved to '" + file
+		+ "'.";
+	BAlert* alert = new BAlert("Settings Failure", text.c_str(), "Retry",
+		"Quit Anyway", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	return alert->Go() == 0;
 }

@@ -43,7 +43,8 @@ public:
 	virtual void PublishEnvironment(const VorlaEnvironmentJob& job);
 
 	void SetEnvironment(const VorlaEnvironmentJob& job);
-	void OpenFile(const BEntry& entry);
+	// False when the entry is no job file that could be read.
+	bool OpenFile(const BEntry& entry);
 	void ShowFilePanel();
 	void SetShortcut(BWindow* from, BWindow* to);
 
@@ -68,7 +69,16 @@ private:
 	BWindow* RegisteredWindow(BMessage* message) const;
 	int32 DigitOf(BWindow* window) const;
 	void PublishRegistry();
-	bool SaveEnvironment();
+	enum save_result {
+		kSaved,
+		kSaveSkipped,	// left as it is on purpose
+		kSaveFailed
+	};
+
+	bool FollowOwnLink(const BEntry& given, BEntry& entry);
+	void ReadSettings();
+	save_result SaveEnvironment();
+	bool AskRetrySaving() const;
 	bool HasEnvironment() const;
 	void ReleaseEnvironment() const;
 	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
@@ -92,6 +102,15 @@ private:
 	std::vector<WindowEntry> fPublished;
 	mutable BWindow* fPublishedEnvironment;
 	mutable VorlaEnvironmentJob* fEnvironmentCopy;
+
+	// A user's settings file that could not be read, or a link that may
+	// not be followed, is not replaced.
+	enum {
+		kSettingsUsable,
+		kSettingsUnread,
+		kSettingsRefused
+	} fUserSettings;
+	std::string fUnsavedSettings;
 };
 
 #endif	// VO_APPLICATION_H

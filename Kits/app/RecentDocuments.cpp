@@ -13,13 +13,16 @@
 #include <glib.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include <Application.h>
+#include <LinkPolicy.h>
 #include <Message.h>
+#include <Path.h>
 
 #include "RosterPrivate.h"
 
@@ -27,10 +30,17 @@ using namespace BPrivate;
 
 namespace {
 
-// Larger lists are left alone rather than rewritten from a partial read.
-const size_t kMaxListSize = 16 * 1024 * 1024;
+// Larger lists are left alone rather than rewritten from a partial read,
+// and the list is never written larger than this. A list that would grow
+// past it is cut to a quarter below, so that it is not cut at every open.
+const size_t kMaxListSize = kMaxRecentListSize;
+const size_t kTrimmedListSize = kMaxListSize / 4 * 3;
 
 std::mutex sListMutex;
+
+std::vector<std::string> applications_of(GBookmarkFile* list,
+	const char* uri);
+gint64 last_used(GBookmarkFile* list, const char* uri);
 
 
 struct bookmark_file_deleter {
@@ -61,52 +71,164 @@ load_list(const std::string& path)
 }
 
 
-// The file that holds the list: the target of a symbolic link in its place
-// (which need not exist yet), followed link by link.
+// The file that holds the list: the list's own path, or the file a link of
+// the user's in its place leads to (which need not exist yet). A link of
+// someone else's is neither read nor written, and said so once.
 bool
-list_target(const std::string& path, std::string* target)
+list_file(std::string* file)
 {
-	std::string current = path;
-	for (int depth = 0; depth < 40; depth++) {
-		struct stat st;
-		if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) {
-			*target = current;
-			return true;
-		}
-		char link[PATH_MAX];
-		ssize_t length = readlink(current.c_str(), link, sizeof(link) - 1);
-		if (length <= 0)
-			return false;
-		std::string next(link, length);
-		if (next[0] != '/')
-			next = current.substr(0, current.rfind('/') + 1) + next;
-		current = next;
+	std::string path = BPrivate::recent_documents_path();
+	if (path.empty())
+		return false;
+	BPath target;
+	if (follow_own_link(path.c_str(), &target) != B_LINK_REFUSED) {
+		*file = target.Path();
+		return true;
 	}
+	static std::once_flag sReported;
+	std::call_once(sReported, [&path] {
+		fprintf(stderr, "The recent documents list %s is a link of another "
+			"user's, or leads to another user's file: it is neither read "
+			"nor written\n", path.c_str());
+	});
 	return false;
+}
+
+
+std::string
+list_data(GBookmarkFile* list)
+{
+	gsize length = 0;
+	gchar* data = g_bookmark_file_to_data(list, &length, NULL);
+	std::string text;
+	if (data != NULL)
+		text.assign(data, length);
+	g_free(data);
+	return text;
+}
+
+
+// The documents only `appSig` has opened, the least recently used first.
+std::vector<std::string>
+own_documents(GBookmarkFile* list, const char* appSig)
+{
+	std::vector<std::pair<gint64, std::string>> own;
+	gsize count = 0;
+	gchar** uris = g_bookmark_file_get_uris(list, &count);
+	for (gsize i = 0; i < count; i++) {
+		std::vector<std::string> names = applications_of(list, uris[i]);
+		if (names.size() == 1 && strcasecmp(names[0].c_str(), appSig) == 0)
+			own.push_back({last_used(list, uris[i]), uris[i]});
+	}
+	g_strfreev(uris);
+	std::stable_sort(own.begin(), own.end(),
+		[](const auto& a, const auto& b) { return a.first < b.first; });
+	std::vector<std::string> oldestFirst;
+	for (const auto& entry : own)
+		oldestFirst.push_back(entry.second);
+	return oldestFirst;
+}
+
+
+// Where each bookmark of a list as GLib writes it stands in the text, its
+// whole lines, by the href it carries (escaped as in the text).
+std::map<std::string, std::pair<size_t, size_t>>
+bookmark_spans(const std::string& text)
+{
+	std::map<std::string, std::pair<size_t, size_t>> spans;
+	static const std::string kStart = "<bookmark href=\"";
+	static const std::string kEnd = "</bookmark>";
+	for (size_t at = text.find(kStart); at != std::string::npos;
+			at = text.find(kStart, at + 1)) {
+		size_t quote = text.find('"', at + kStart.size());
+		size_t end = text.find(kEnd, at);
+		if (quote == std::string::npos || end == std::string::npos)
+			break;
+		size_t lineStart = text.rfind('\n', at);
+		lineStart = lineStart == std::string::npos ? 0 : lineStart + 1;
+		size_t lineEnd = text.find('\n', end);
+		lineEnd = lineEnd == std::string::npos ? text.size() : lineEnd + 1;
+		spans[text.substr(at + kStart.size(), quote - at - kStart.size())]
+			= {lineStart, lineEnd};
+	}
+	return spans;
+}
+
+
+std::string
+escaped(const std::string& text)
+{
+	gchar* markup = g_markup_escape_text(text.c_str(), -1);
+	std::string result = markup;
+	g_free(markup);
+	return result;
+}
+
+
+// The text without the oldest of `own` that must go for it to be well
+// under the limit. Cut as text: GLib takes one item out of a list of many
+// in time that grows with the list.
+std::string
+trimmed_text(const std::string& text, const std::vector<std::string>& own)
+{
+	std::map<std::string, std::pair<size_t, size_t>> spans
+		= bookmark_spans(text);
+	std::vector<std::pair<size_t, size_t>> cut;
+	size_t size = text.size();
+	for (size_t i = 0; i < own.size() && size > kTrimmedListSize; i++) {
+		auto found = spans.find(escaped(own[i]));
+		if (found == spans.end())
+			continue;
+		cut.push_back(found->second);
+		size -= found->second.second - found->second.first;
+	}
+	std::sort(cut.begin(), cut.end());
+	std::string result;
+	result.reserve(size);
+	size_t from = 0;
+	for (const auto& span : cut) {
+		result.append(text, from, span.first - from);
+		from = span.second;
+	}
+	result.append(text, from, std::string::npos);
+	return result;
+}
+
+
+// The list as it will be written: when it would be too large to be read
+// back, the oldest of our own documents go (others' are kept) until it is
+// well under the limit; empty when even that is not enough, or when what
+// would be written could not be read again.
+std::string
+fitted_list_data(GBookmarkFile* list, const char* appSig)
+{
+	std::string text = list_data(list);
+	if (text.empty() || text.size() <= kMaxListSize)
+		return text;
+	text = trimmed_text(text, own_documents(list, appSig));
+	bookmark_file check(g_bookmark_file_new());
+	if (text.size() > kMaxListSize || !g_bookmark_file_load_from_data(
+			check.get(), text.data(), text.size(), NULL))
+		return std::string();
+	return text;
 }
 
 
 // Replaces the list's file whole (a synced temporary file renamed over it),
 // readable by the user only like the desktop's own.
 bool
-save_list(const std::string& path, GBookmarkFile* list)
+save_list(const std::string& file, GBookmarkFile* list, const char* appSig)
 {
-	std::string target;
-	if (!list_target(path, &target))
-		return false;
-	std::string directory = target.substr(0, target.rfind('/'));
+	std::string directory = file.substr(0, file.rfind('/'));
 	if (!directory.empty() && g_mkdir_with_parents(directory.c_str(), 0700)
 			!= 0)
 		return false;
-	gsize length = 0;
-	gchar* data = g_bookmark_file_to_data(list, &length, NULL);
-	if (data == NULL)
+	std::string data = fitted_list_data(list, appSig);
+	if (data.empty())
 		return false;
-	bool saved = g_file_set_contents_full(target.c_str(), data, length,
+	return g_file_set_contents_full(file.c_str(), data.data(), data.size(),
 		(GFileSetContentsFlags)(G_FILE_SET_CONTENTS_CONSISTENT
 			| G_FILE_SET_CONTENTS_DURABLE), 0600, NULL);
-	g_free(data);
-	return saved;
 }
 
 
@@ -302,8 +424,8 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 			return;
 		appSig = info.signature;
 	}
-	std::string listPath = recent_documents_path();
-	if (listPath.empty())
+	std::string listFile;
+	if (!list_file(&listFile))
 		return;
 
 	std::string path = std::string(document->directory_path()) + "/"
@@ -313,7 +435,7 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 		path = resolved;
 
 	std::lock_guard<std::mutex> lock(sListMutex);
-	bookmark_file list = load_list(listPath);
+	bookmark_file list = load_list(listFile);
 	if (!list)
 		return;
 	std::string uri = listed_uri(list.get(), path);
@@ -335,7 +457,7 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	GDateTime* now = g_date_time_new_now_utc();
 	g_bookmark_file_set_visited_date_time(list.get(), uri.c_str(), now);
 	g_date_time_unref(now);
-	save_list(listPath, list.get());
+	save_list(listFile, list.get(), appSig);
 }
 
 
@@ -356,8 +478,8 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 {
 	if (refList == NULL || maxCount <= 0)
 		return;
-	std::string listPath = recent_documents_path();
-	if (listPath.empty())
+	std::string listFile;
+	if (!list_file(&listFile))
 		return;
 
 	struct recent {
@@ -367,7 +489,7 @@ BRoster::GetRecentDocuments(BMessage* refList, int32 maxCount,
 	std::vector<recent> documents;
 	{
 		std::lock_guard<std::mutex> lock(sListMutex);
-		bookmark_file list = load_list(listPath);
+		bookmark_file list = load_list(listFile);
 		if (!list)
 			return;
 		gsize count = 0;

@@ -45,7 +45,9 @@ bool find_desktop_entry(const char* signature, desktop_entry* entry);
 // directories only.
 bool resolve_program(const std::string& name, std::string* path);
 
-// The recently-used list.
+// The recently-used list. A larger one is neither read nor written: GLib
+// itself reads any size, but the list is read whole at each use.
+const size_t kMaxRecentListSize = 16 * 1024 * 1024;
 std::string recent_documents_path();
 std::string file_uri(const char* path);
 // The path of a file:// URI, or an empty string.

@@ -267,13 +267,6 @@ const SettingsCase kSettingsCases[] = {
 	{"AFifo", [](const std::string& path, const std::string&) {
 			return mkfifo(path.c_str(), 0600) == 0; },
 		true, "/common/sf", kUntitled},
-	// Links are never followed when a file is opened.
-	{"ALinkToSettings", [](const std::string& path,
-			const std::string& documents) {
-			std::string target = documents + "/linked";
-			return write_file(target, environment_file_bytes("/linked/sf"))
-				&& symlink(target.c_str(), path.c_str()) == 0; },
-		false, "/process/sf", kUntitled},
 	{"Readable", [](const std::string& path, const std::string&) {
 			return write_file(path, environment_file_bytes("/user/sf")); },
 		true, "/user/sf", kUntitled},
@@ -397,11 +390,17 @@ TEST_P(UnwritableSettingsTest, TheProgramStillQuitsAndNothingElseIsLost)
 	WaitUntilIdle();
 
 	std::shared_ptr<AlertInfo> question = AnswerNextAlert(2);
+	std::shared_ptr<AlertInfo> failure = AnswerNextAlert(1);
 	PressShortcut(window, 'Q');
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	EXPECT_TRUE(question->shown);
 	EXPECT_EQ("Changes to 'Vorla Synthesis: kept.job' have not been saved "
 		"yet.", question->text);
+	EXPECT_TRUE(failure->shown);
+	EXPECT_EQ((std::vector<std::string>{"Retry", "Quit Anyway"}),
+		failure->buttons);
+	EXPECT_NE(std::string::npos,
+		failure->text.find(settings + "/VorlaEnvironment")) << failure->text;
 	EXPECT_EQ(0, CountAlerts());
 
 	std::unique_ptr<VorlaAbstractJob> kept(ReadJobFile(document));
@@ -617,11 +616,6 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 // comes as a launch argument or as a ref; and nothing of it waits.
 TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 {
-	VorlaSynthesisJob job(false);
-	std::string real = fDesktop.Document("real.job");
-	ASSERT_TRUE(SaveJobFile(job, real));
-	std::string link = fDesktop.Document("link.job");
-	ASSERT_EQ(0, symlink(real.c_str(), link.c_str()));
 	std::string directory = fDesktop.Document("folder.job");
 	ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
 	std::string fifo = fDesktop.Document("fifo.job");
@@ -629,7 +623,7 @@ TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 	std::string empty = fDesktop.Document("empty.job");
 	ASSERT_TRUE(write_file(empty, ""));
 	std::string gone = fDesktop.Document("gone/a.job");
-	std::vector<std::string> paths = {link, directory, fifo, empty, gone,
+	std::vector<std::string> paths = {directory, fifo, empty, gone,
 		fDesktop.Document("missing.job"), ""};
 
 	Launch(paths);
@@ -649,4 +643,295 @@ TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
 	EXPECT_EQ(0, CountAlerts());
 }
 
+// #pragma mark - Links
+
+
+// What a test and its parameters print as: the case's name.
+template<typename Case>
+	requires requires(const Case& c) { c.name; }
+void
+PrintTo(const Case& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+template<typename Case>
+std::string
+case_name(const testing::TestParamInfo<Case>& info)
+{
+	return info.param.name;
+}
+
+
+// A user id none of the test's files belongs to.
+const uid_t kOtherUser = 4242;
+
+
+bool
+give_away(const std::string& path)
+{
+	return geteuid() == 0 && lchown(path.c_str(), kOtherUser, kOtherUser) == 0;
+}
+
+
+bool
+is_link(const std::string& path)
+{
+	struct stat st;
+	return lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
+}
+
+
+size_t
+occurrences(const std::string& text, const std::string& part)
+{
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos;
+			at = text.find(part, at + 1))
+		count++;
+	return count;
+}
+
+
+struct SettingsLinkCase {
+	const char* name;
+	enum { kOwn, kOthersLink, kOthersFile } owner;
+};
+
+
+class QuitTest : public FaultTest {
+protected:
+	// Types `sfdir` into the environment from the untitled window.
+	void ChangeEnvironment(const char* sfdir)
+	{
+		WindowRef window = FindWindow(kUntitled);
+		ASSERT_TRUE(window);
+		PressShortcut(window, 'E');
+		WaitUntilIdle();
+		WindowRef environment = FindWindow("Environment Variables");
+		ASSERT_TRUE(environment);
+		SelectAllAndType(FindView(environment, "sfdir"), sfdir);
+		MoveFocusAway();
+		WaitUntilIdle();
+	}
+
+	void ChangeEnvironmentAndQuit(const char* sfdir)
+	{
+		ChangeEnvironment(sfdir);
+		PressShortcut(FindWindow(kUntitled), 'Q');
+		ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	}
+};
+
+
+class SettingsLinkTest : public QuitTest,
+	public testing::WithParamInterface<SettingsLinkCase> {
+};
+
+
+// A link of the user's to the user's settings is read at start and written
+// through at quit; a link, or a file behind it, of someone else's is
+// neither, even by root, and the shell says so once.
+TEST_P(SettingsLinkTest, OnlyTheUsersOwnLinkIsReadAndWrittenThrough)
+{
+	const SettingsLinkCase& c = GetParam();
+	std::string target = fDesktop.Document("dotfiles-VorlaEnvironment");
+	ASSERT_TRUE(write_file(target, environment_file_bytes("/linked/sf")));
+	ASSERT_EQ(0, symlink(target.c_str(), Settings().c_str()));
+	if (c.owner == SettingsLinkCase::kOthersLink && !give_away(Settings()))
+		GTEST_SKIP() << "needs root to give the link to another user";
+	if (c.owner == SettingsLinkCase::kOthersFile && !give_away(target))
+		GTEST_SKIP() << "needs root to give the file to another user";
+	std::string oldBytes = ReadFile(target);
+	bool own = c.owner == SettingsLinkCase::kOwn;
+
+	testing::internal::CaptureStderr();
+	Launch();
+	EXPECT_EQ(own ? "/linked/sf" : "/process/sf", EnvironmentText("sfdir"));
+	ChangeEnvironmentAndQuit("/new/sf");
+	std::string said = testing::internal::GetCapturedStderr();
+
+	EXPECT_TRUE(is_link(Settings()));
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(target));
+	ASSERT_NE(nullptr, saved);
+	if (own)
+		EXPECT_STREQ("/new/sf", saved->Filename(0));
+	else
+		EXPECT_EQ(oldBytes, ReadFile(target));
+	EXPECT_EQ(own ? 0u : 1u, occurrences(said, Settings())) << said;
+}
+
+
+const SettingsLinkCase kSettingsLinkCases[] = {
+	{"TheUsersOwn", SettingsLinkCase::kOwn},
+	{"ALinkOfAnotherUser", SettingsLinkCase::kOthersLink},
+	{"AFileOfAnotherUser", SettingsLinkCase::kOthersFile},
+};
+
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingsLinkTest,
+	testing::ValuesIn(kSettingsLinkCases), case_name<SettingsLinkCase>);
+
+
+// #pragma mark - Settings that could not be read
+
+
+struct UnreadableSettingsCase {
+	const char* name;
+	bool (*make)(const std::string& path);
+};
+
+
+const UnreadableSettingsCase kUnreadableSettingsCases[] = {
+	{"WriteOnly", [](const std::string& path) {
+			if (!write_file(path, environment_file_bytes("/user/sf"))
+				|| chmod(path.c_str(), 0200) != 0)
+				return false;
+			// Root reads it all the same.
+			int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+			if (fd >= 0)
+				close(fd);
+			return fd < 0; }},
+	{"Garbage", [](const std::string& path) {
+			return write_file(path, std::string("\x01\x02garbage\xff", 11)); }},
+	{"Truncated", [](const std::string& path) {
+			std::string bytes = environment_file_bytes("/user/sf");
+			return write_file(path, bytes.substr(0, bytes.size() / 2)); }},
+};
+
+
+class UnreadableSettingsTest : public QuitTest,
+	public testing::WithParamInterface<UnreadableSettingsCase> {
+};
+
+
+TEST_P(UnreadableSettingsTest, TheQuitKeepsItAsItIsAndSaysSoOnce)
+{
+	const UnreadableSettingsCase& c = GetParam();
+	if (!c.make(Settings()))
+		GTEST_SKIP() << "cannot make the file unreadable (running as root)";
+	std::string oldBytes = ReadFile(Settings());
+	struct stat before;
+	ASSERT_EQ(0, stat(Settings().c_str(), &before));
+
+	testing::internal::CaptureStderr();
+	Launch();
+	ChangeEnvironmentAndQuit("/new/sf");
+	std::string said = testing::internal::GetCapturedStderr();
+
+	struct stat after;
+	ASSERT_EQ(0, stat(Settings().c_str(), &after));
+	EXPECT_EQ(before.st_ino, after.st_ino);
+	EXPECT_EQ(before.st_mode, after.st_mode);
+	chmod(Settings().c_str(), 0600);
+	EXPECT_EQ(oldBytes, ReadFile(Settings()));
+	EXPECT_EQ(1u, occurrences(said, Settings())) << said;
+	EXPECT_EQ(0, CountAlerts());
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Settings, UnreadableSettingsTest,
+	testing::ValuesIn(kUnreadableSettingsCases),
+	case_name<UnreadableSettingsCase>);
+
+
+// Retry tries again: once the cause is gone, the environment is saved.
+TEST_F(QuitTest, RetryAfterTheCauseIsMendedSavesTheEnvironment)
+{
+	std::string settings = fDesktop.Root() + "/config-file";
+	ASSERT_TRUE(write_file(settings, "not a directory"));
+	setenv("XDG_CONFIG_HOME", settings.c_str(), 1);
+	Launch();
+	ChangeEnvironment("/new/sf");
+
+	PressShortcut(FindWindow(kUntitled), 'Q');
+	AlertInfo failure = WaitForAlert();
+	ASSERT_TRUE(failure.shown);
+	EXPECT_EQ((std::vector<std::string>{"Retry", "Quit Anyway"}),
+		failure.buttons);
+	EXPECT_NE(std::string::npos,
+		failure.text.find(settings + "/VorlaEnvironment")) << failure.text;
+	ASSERT_EQ(0, unlink(settings.c_str()));
+	ASSERT_EQ(0, mkdir(settings.c_str(), 0700));
+	ASSERT_TRUE(PressAlertButton(0));
+	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+
+	std::unique_ptr<VorlaAbstractJob> saved(
+		ReadJobFile(settings + "/VorlaEnvironment"));
+	ASSERT_NE(nullptr, dynamic_cast<VorlaEnvironmentJob*>(saved.get()));
+	EXPECT_STREQ("/new/sf", saved->Filename(0));
+}
+
+
+// #pragma mark - Jobs behind links
+
+
+struct JobLinkCase {
+	const char* name;
+	enum { kArgument, kRefs, kPanel } how;
+	bool others;
+};
+
+
+class JobLinkTest : public FaultTest,
+	public testing::WithParamInterface<JobLinkCase> {
+};
+
+
+// However it comes, a link of the user's to a job opens the job it leads
+// to; a link of someone else's opens nothing and is reported once.
+TEST_P(JobLinkTest, AnOwnLinkOpensItsJob)
+{
+	const JobLinkCase& c = GetParam();
+	VorlaSynthesisJob job(false);
+	job.SetFilename(0, "linked.orc");
+	std::string real = fDesktop.Document("real.job");
+	ASSERT_TRUE(SaveJobFile(job, real));
+	std::string link = fDesktop.Document("link.job");
+	ASSERT_EQ(0, symlink("real.job", link.c_str()));
+	if (c.others && !give_away(link))
+		GTEST_SKIP() << "needs root to give the link to another user";
+
+	testing::internal::CaptureStderr();
+	Launch(c.how == JobLinkCase::kArgument
+		? std::vector<std::string>{link} : std::vector<std::string>{});
+	if (c.how == JobLinkCase::kRefs) {
+		BMessage refs(B_REFS_RECEIVED);
+		entry_ref ref;
+		ASSERT_EQ(B_OK, get_ref_for_path(link.c_str(), &ref));
+		refs.AddRef("refs", &ref);
+		be_app->PostMessage(&refs);
+	} else if (c.how == JobLinkCase::kPanel) {
+		std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(link);
+		PressShortcut(FindWindow(kUntitled), 'O');
+	}
+	ASSERT_TRUE(WaitUntilIdle());
+	std::string said = testing::internal::GetCapturedStderr();
+
+	WindowRef window = FindWindow("Vorla Synthesis: real.job");
+	EXPECT_EQ(!c.others, (bool)window);
+	if (window) {
+		EXPECT_EQ("linked.orc", Text(FindView(window, "orch")));
+	}
+	EXPECT_EQ(c.others ? 1u : 0u, occurrences(said, link)) << said;
+	EXPECT_TRUE(is_link(link));
+	EXPECT_EQ(0, CountAlerts());
+}
+
+
+const JobLinkCase kJobLinkCases[] = {
+	{"AsAnArgument", JobLinkCase::kArgument, false},
+	{"AsARef", JobLinkCase::kRefs, false},
+	{"FromTheOpenPanel", JobLinkCase::kPanel, false},
+	{"AsAnArgumentOfAnotherUser", JobLinkCase::kArgument, true},
+	{"AsARefOfAnotherUser", JobLinkCase::kRefs, true},
+	{"FromTheOpenPanelOfAnotherUser", JobLinkCase::kPanel, true},
+};
+
+
+INSTANTIATE_TEST_SUITE_P(Links, JobLinkTest, testing::ValuesIn(kJobLinkCases),
+	case_name<JobLinkCase>);
+
 }	// namespace
+

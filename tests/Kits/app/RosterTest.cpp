@@ -873,3 +873,165 @@ TEST_F(RosterTest, ABookmarkWithoutApplicationsKeepsWhatElseItHolds)
 			Recent(10, NULL, "application/x-kel-vorla")) << list;
 	}
 }
+
+
+namespace {
+
+const char kOwnSignature[] = "application/x-kel-vorla";
+const char kOtherApplication[] = "org.example.Other";
+
+
+// One bookmark of the desktop's list, used at `second` of 2001.
+std::string
+bookmark(const std::string& path, const char* application, int second)
+{
+	char stamp[32];
+	snprintf(stamp, sizeof(stamp), "2001-01-01T%02d:%02d:%02dZ",
+		second / 3600 % 24, second / 60 % 60, second % 60);
+	return "<bookmark href=\"" + BPrivate::file_uri(path.c_str())
+		+ "\" added=\"" + stamp + "\" modified=\"" + stamp + "\" visited=\""
+		+ stamp + "\"><info><metadata owner=\"http://freedesktop.org\">"
+		"<mime:mime-type type=\"application/x-kel-vorla\"/>"
+		"<bookmark:applications><bookmark:application name=\""
+		+ application + "\" exec=\"'prog' %u\" modified=\"" + stamp
+		+ "\" count=\"1\"/></bookmark:applications></metadata></info>"
+		"</bookmark>\n";
+}
+
+
+// A list of about `size` bytes: our own documents and others' in turn, each
+// used a second after the one before, the ours the oldest of each pair.
+std::string
+list_of_size(const std::string& directory, size_t size, int* ownCount,
+	int* otherCount)
+{
+	std::string list = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<xbel "
+		"version=\"1.0\" xmlns:bookmark=\"http://www.freedesktop.org/"
+		"standards/desktop-bookmarks\" xmlns:mime=\"http://www.freedesktop."
+		"org/standards/shared-mime-info\">\n";
+	const std::string end = "</xbel>\n";
+	*ownCount = *otherCount = 0;
+	for (int i = 0;; i++) {
+		bool own = i % 2 == 0;
+		std::string entry = bookmark(directory + (own ? "/own-" : "/other-")
+			+ std::to_string(i / 2) + ".job",
+			own ? kOwnSignature : kOtherApplication, i);
+		if (list.size() + entry.size() + end.size() > size)
+			break;
+		list += entry;
+		(own ? *ownCount : *otherCount) += 1;
+	}
+	list += end;
+	list.append(size - list.size(), '\n');
+	return list;
+}
+
+
+size_t
+occurrences(const std::string& text, const std::string& part)
+{
+	size_t count = 0;
+	for (size_t at = text.find(part); at != std::string::npos;
+			at = text.find(part, at + 1))
+		count++;
+	return count;
+}
+
+}	// namespace
+
+
+// Written again, a list just under the size the shell reads would grow past
+// it and never be read again: the oldest of our own documents go, no other
+// program's.
+TEST_F(RosterTest, AListNearTheLimitLosesOurOldestEntriesOnly)
+{
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	int own = 0;
+	int other = 0;
+	WriteFile(listPath, list_of_size(fDirectory,
+		BPrivate::kMaxRecentListSize - 1024, &own, &other));
+	std::string job = MakeFile("newest.job", kOwnSignature);
+	AddRecent(job, kOwnSignature);
+
+	std::string list = ReadFile(listPath);
+	EXPECT_LE(list.size(), BPrivate::kMaxRecentListSize);
+	EXPECT_EQ((size_t)other, occurrences(list,
+		std::string("name=\"") + kOtherApplication + "\""));
+	EXPECT_EQ(std::string::npos, list.find("/own-0.job\""));
+	EXPECT_NE(std::string::npos, list.find("/own-" + std::to_string(own - 1)
+		+ ".job\""));
+	EXPECT_LT(occurrences(list, std::string("name=\"") + kOwnSignature
+		+ "\""), (size_t)own);
+	// And it is read again.
+	EXPECT_EQ(std::vector<std::string>{"newest.job"}, Recent(1));
+}
+
+
+// A list over the size the shell reads is neither read nor written.
+TEST_F(RosterTest, AListOverTheLimitIsLeftAsItIs)
+{
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	int own = 0;
+	int other = 0;
+	std::string big = list_of_size(fDirectory,
+		BPrivate::kMaxRecentListSize + 1, &own, &other);
+	WriteFile(listPath, big);
+	AddRecent(MakeFile("newest.job", kOwnSignature), kOwnSignature);
+	EXPECT_TRUE(ReadFile(listPath) == big);
+	EXPECT_TRUE(Recent(10).empty());
+}
+
+
+struct RecentLinkCase {
+	const char* name;
+	bool linkOfAnother;			// else the list it leads to is another's
+};
+
+
+void
+PrintTo(const RecentLinkCase& c, std::ostream* out)
+{
+	*out << c.name;
+}
+
+
+class RecentLinkTest : public RosterTest,
+	public testing::WithParamInterface<RecentLinkCase> {
+};
+
+
+// A list behind a link of someone else's, or that is someone else's file,
+// is neither read nor written (even by root), and the shell says so once.
+TEST_P(RecentLinkTest, AListOfAnotherUserIsNeitherReadNorWritten)
+{
+	const RecentLinkCase& c = GetParam();
+	std::string listPath = fDirectory + "/data/recently-used.xbel";
+	std::string target = fDirectory + "/theirs.xbel";
+	int own = 0;
+	int other = 0;
+	std::string theirs = list_of_size(fDirectory, 4096, &own, &other);
+	WriteFile(target, theirs);
+	ASSERT_EQ(0, symlink(target.c_str(), listPath.c_str()));
+	const std::string& given = c.linkOfAnother ? listPath : target;
+	if (geteuid() != 0 || lchown(given.c_str(), 4242, 4242) != 0)
+		GTEST_SKIP() << "needs root to give a file to another user";
+
+	testing::internal::CaptureStderr();
+	AddRecent(MakeFile("mine.job", kOwnSignature), kOwnSignature);
+	std::vector<std::string> recent = Recent(10);
+	std::string said = testing::internal::GetCapturedStderr();
+	EXPECT_TRUE(ReadFile(target) == theirs);
+	EXPECT_TRUE(recent.empty());
+	struct stat st;
+	ASSERT_EQ(0, lstat(listPath.c_str(), &st));
+	EXPECT_TRUE(S_ISLNK(st.st_mode));
+	EXPECT_LE(occurrences(said, listPath), 1u) << said;
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Recent, RecentLinkTest, testing::Values(
+		RecentLinkCase{"ALinkOfAnotherUser", true},
+		RecentLinkCase{"AListOfAnotherUser", false}),
+	[](const testing::TestParamInfo<RecentLinkCase>& info) {
+		return std::string(info.param.name);
+	});
