@@ -3,12 +3,118 @@
 #include <errno.h>
 #include <signal.h>
 #include <stdint.h>
+#include <math.h>
 #include <string.h>
 #include <unistd.h>
 
+#include <algorithm>
+
+#include <InterfaceDefs.h>
 #include <KernelSignal.h>
 
 namespace {
+
+typedef VorlaTerminalStream::Run TextRun;
+typedef VorlaTerminalStream::Style TextStyle;
+typedef VorlaTerminalStream::Color TextColor;
+
+// Relative luminance, 0 to 1, as the contrast of two colours is judged.
+float
+luminance(rgb_color color)
+{
+	auto linear = [](uint8 channel) {
+		float value = channel / 255.0f;
+		return value <= 0.04045f ? value / 12.92f
+			: powf((value + 0.055f) / 1.055f, 2.4f);
+	};
+	return 0.2126f * linear(color.red) + 0.7152f * linear(color.green)
+		+ 0.0722f * linear(color.blue);
+}
+
+
+float
+contrast(rgb_color a, rgb_color b)
+{
+	float la = luminance(a);
+	float lb = luminance(b);
+	return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
+}
+
+
+rgb_color
+mixed(rgb_color from, rgb_color to, float amount)
+{
+	auto mix = [amount](uint8 a, uint8 b) {
+		return (uint8)(a + (b - a) * amount + 0.5f);
+	};
+	return { mix(from.red, to.red), mix(from.green, to.green),
+		mix(from.blue, to.blue), 255 };
+}
+
+
+// An engine's colour as it can be read on `background`: one too close to it
+// (dark blue on a dark palette, yellow on white) is moved towards black or
+// white, whichever lies farther from the background, until it reads.
+rgb_color
+readable(rgb_color color, rgb_color background)
+{
+	const float kLeast = 3.0f;
+	if (contrast(color, background) >= kLeast)
+		return color;
+	const rgb_color black = { 0, 0, 0, 255 };
+	const rgb_color white = { 255, 255, 255, 255 };
+	const rgb_color away = luminance(background) > 0.4f ? black : white;
+	for (int step = 1; step <= 10; step++) {
+		rgb_color moved = mixed(color, away, step / 10.0f);
+		if (contrast(moved, background) >= kLeast)
+			return moved;
+	}
+	return away;
+}
+
+
+rgb_color
+rgb_of(const TextColor& color)
+{
+	return { color.red, color.green, color.blue, 255 };
+}
+
+
+// What a run of the engine's style looks like in the view: the view's own
+// font and colour for the default, the engine's colour made readable on
+// the palette's background otherwise. The view draws no background of a
+// run, so inverse text takes the background colour as its colour.
+text_run
+text_run_of(const TextStyle& style, int32 offset, const BFont& font,
+	rgb_color text)
+{
+	text_run run = { offset, font, text };
+	uint16 face = 0;
+	if ((style.attributes & VorlaTerminalStream::kBold) != 0)
+		face |= B_BOLD_FACE;
+	if ((style.attributes & VorlaTerminalStream::kItalic) != 0)
+		face |= B_ITALIC_FACE;
+	if ((style.attributes & VorlaTerminalStream::kUnderline) != 0)
+		face |= B_UNDERSCORE_FACE;
+	if (face != 0)
+		run.font.SetFace(face);
+
+	const TextColor& chosen
+		= (style.attributes & VorlaTerminalStream::kInverse) != 0
+			&& !style.background.IsDefault()
+		? style.background : style.foreground;
+	const bool faint = (style.attributes & VorlaTerminalStream::kFaint) != 0;
+	if (chosen.IsDefault() && !faint)
+		return run;
+	const rgb_color background = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
+	rgb_color color = chosen.IsDefault() ? ui_color(B_DOCUMENT_TEXT_COLOR)
+		: rgb_of(chosen);
+	if (faint)
+		color = mixed(color, background, 0.45f);
+	run.color = readable(color, background);
+	return run;
+}
+
 
 const int32 kInitialCapacity = 1024;
 const int32 kSpareAfterGrowing = 1024;
@@ -401,14 +507,34 @@ VorlaTranscriptView::ShowText(const Buffer& finished,
 			skip -= finishedLength;
 		InsertStyled(TextLength(), line->data() + skip,
 			(int32)line->size() - skip, *lineRuns, skip);
-	} else {
-		Delete(fLineStart, TextLength());
-		InsertStyled(fLineStart, finished.Data(), finishedLength, runs, 0);
-		InsertStyled(fLineStart + finishedLength, line->data(),
-			(int32)line->size(), *lineRuns, 0);
-	}
+	} else
+		ReplaceShownLine(finished, runs, *line, *lineRuns);
 	fLineStart += finishedLength;
 	fShownLine.assign(*line);
+}
+
+
+// The last line shown gives way to the finished lines and the new last line:
+// what stands before it is not sent again.
+void
+VorlaTranscriptView::ReplaceShownLine(const Buffer& finished,
+	const std::vector<TextRun>& runs, const std::string& line,
+	const std::vector<TextRun>& lineRuns)
+{
+	const int32 finishedLength = finished.Length();
+	std::string text(finished.Data(), finishedLength);
+	text += line;
+	std::vector<TextRun> joined(runs);
+	if (finishedLength == 0 || lineRuns.empty()
+		|| lineRuns.front().offset > 0) {
+		// The line's own style from its start, not the finished lines' last.
+		joined.push_back(TextRun{ finishedLength, TextStyle() });
+	}
+	for (const TextRun& run : lineRuns)
+		joined.push_back(TextRun{ finishedLength + run.offset, run.style });
+	text_run_array* array = StyledRuns(joined, 0, (int32)text.size());
+	ReplaceLastLine(text.data(), (int32)text.size(), array);
+	FreeRunArray(array);
 }
 
 
@@ -438,10 +564,38 @@ VorlaTranscriptView::InsertStyled(int32 offset, const char* text,
 {
 	if (length <= 0)
 		return;
-	// The colours and attributes of `runs` (default colours following the
-	// desktop's palette) are to be handed to Insert as a text_run_array once
-	// the text view keeps its runs; until then the text goes in plain.
-	(void)runs;
-	(void)runsBase;
-	Insert(offset, text, length, NULL);
+	text_run_array* array = StyledRuns(runs, runsBase, length);
+	Insert(offset, text, length, array);
+	FreeRunArray(array);
+}
+
+
+// The runs of `length` bytes that begin `runsBase` bytes into `runs`' text,
+// counted from their start; always at least one, so that text never takes
+// the style of what stands before it.
+text_run_array*
+VorlaTranscriptView::StyledRuns(const std::vector<TextRun>& runs,
+	int32 runsBase, int32 length) const
+{
+	auto first = std::upper_bound(runs.begin(), runs.end(), runsBase,
+		[](int32 offset, const TextRun& run) { return offset < run.offset; });
+	if (first != runs.begin())
+		--first;
+	auto last = std::lower_bound(first, runs.end(), runsBase + length,
+		[](const TextRun& run, int32 end) { return run.offset < end; });
+	int32 count = std::max((int32)(last - first), (int32)1);
+	text_run_array* array = AllocRunArray(count);
+	BFont font;
+	GetFont(&font);
+	const rgb_color text = HighColor();
+	if (first == last) {
+		array->runs[0] = text_run_of(TextStyle(), 0, font, text);
+		return array;
+	}
+	int32 i = 0;
+	for (auto run = first; run != last; ++run, ++i) {
+		array->runs[i] = text_run_of(run->style,
+			std::max(run->offset - runsBase, (int32)0), font, text);
+	}
+	return array;
 }

@@ -86,6 +86,11 @@ private:
 		const std::string& line) const;
 	void InsertStyled(int32 offset, const char* text, int32 length,
 		const std::vector<TextRun>& runs, int32 runsBase);
+	void ReplaceShownLine(const Buffer& finished,
+		const std::vector<TextRun>& runs, const std::string& line,
+		const std::vector<TextRun>& lineRuns);
+	text_run_array* StyledRuns(const std::vector<TextRun>& runs,
+		int32 runsBase, int32 length) const;
 
 	BRect fPendingTextRect;
 	FILE* fStream;

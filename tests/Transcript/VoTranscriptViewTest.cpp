@@ -4,6 +4,9 @@
 
 #include "VoTranscriptView.h"
 
+#include <Font.h>
+#include <InterfaceDefs.h>
+
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -11,7 +14,9 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <memory>
+#include <utility>
 #include <string>
 
 namespace {
@@ -271,6 +276,49 @@ TEST(TranscriptViewTest, ShowsTheTerminalsTextAndRewritesOnlyTheLastLine)
 	EXPECT_EQ(shorter, shown);
 	feed.Write("\n\x1b[1mdone\x1b[m\n");
 	expectShown(shorter + "\ndone\n");
+}
+
+
+// The engine's colours reach the view's runs: made readable on the
+// palette's background, the view's own colour where the engine set none,
+// and a rewritten last line takes the colours of its new state.
+TEST(TranscriptViewTest, TheEnginesColoursBecomeTheTextsRuns)
+{
+	Feed feed;
+	VorlaTranscriptView& view = feed.View();
+	view.AttachedToWindow();
+	const rgb_color own = view.HighColor();
+	const rgb_color background = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
+	feed.Write("\x1b[38;2;200;0;0mred\x1b[0m plain \x1b[1mbold\x1b[m\n"
+		"\x1b[38;2;250;250;250mpale\x1b[m\n\x1b[32mgoing\r\x1b[K\x1b[34mdone");
+	const std::string expected = "red plain bold\npale\ndone";
+	ASSERT_EQ(expected, feed.PulseUntilLength(expected.size()));
+
+	auto colourAt = [&](const char* word) {
+		BFont font;
+		rgb_color color;
+		view.GetFontAndColor((int32)expected.find(word), &font, &color);
+		return std::make_pair(font, color);
+	};
+	auto same = [](rgb_color a, rgb_color b) {
+		return a.red == b.red && a.green == b.green && a.blue == b.blue;
+	};
+	auto luminance = [](rgb_color c) {
+		return 0.2126 * c.red + 0.7152 * c.green + 0.0722 * c.blue;
+	};
+
+	EXPECT_TRUE(same({200, 0, 0, 255}, colourAt("red").second)
+		|| luminance(background) < 128);
+	EXPECT_TRUE(same(own, colourAt("plain").second));
+	EXPECT_TRUE(same(own, colourAt("bold").second));
+	EXPECT_NE(0, colourAt("bold").first.Face() & B_BOLD_FACE);
+	EXPECT_EQ(0, colourAt("plain").first.Face() & B_BOLD_FACE);
+	// Near-white on the light document background would not read.
+	const rgb_color pale = colourAt("pale").second;
+	EXPECT_GT(std::abs(luminance(pale) - luminance(background)), 60.0);
+	// The progress line shows its last state's colour, blue, not green.
+	const rgb_color done = colourAt("done").second;
+	EXPECT_GT(done.blue, done.green);
 }
 
 
