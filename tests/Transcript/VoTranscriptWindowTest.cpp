@@ -280,6 +280,46 @@ TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsNothing)
 }
 
 
+// What a terminal program writes, through the real pseudo-terminal: the
+// transcript shows what a terminal would, in colour, and holds no escape.
+TEST_F(TranscriptWindowTest, ShowsWhatATerminalWouldShow)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run print \x1b[31mred words here\x1b[0m and plain\n"
+		";dry-run print progress 10%\rprogress 50%\rprogress 100%\n"
+		";dry-run print ab\bc\n"
+		";dry-run print \x1b]0;forged title\x07osc gone\n"
+		";dry-run print erase this\r\x1b[K kept\n"
+		";dry-run print bad \xff\xfe bytes\n"
+		";dry-run print END\n");
+	std::string text = RunToTheEnd(job, Environment("", "", ""), "Run 1");
+	const std::string expected = "\nred words here and plain\n"
+		"progress 100%\nac\nosc gone\n kept\nbad \xef\xbf\xbd\xef\xbf\xbd bytes\nEND\n";
+	EXPECT_NE(std::string::npos, text.find(expected)) << text;
+	EXPECT_EQ(std::string::npos, text.find('\x1b'));
+	EXPECT_EQ(std::string::npos, text.find("forged"));
+	EXPECT_EQ(std::string::npos, text.find('\r'));
+
+	BWindow* window = fOwner->last;
+	ASSERT_TRUE(window != NULL && window->Lock());
+	BTextView* view = dynamic_cast<BTextView*>(window->FindView("Run 1"));
+	ASSERT_NE(nullptr, view);
+	rgb_color red;
+	rgb_color plain;
+	BFont font;
+	view->GetFontAndColor((int32)text.find("red words"), &font, &red);
+	view->GetFontAndColor((int32)text.find("and plain"), &font, &plain);
+	const rgb_color own = view->HighColor();
+	window->Unlock();
+	EXPECT_GT(red.red, 120);
+	EXPECT_LT(red.green, 100);
+	EXPECT_TRUE(plain.red == own.red && plain.green == own.green
+		&& plain.blue == own.blue);
+	EXPECT_TRUE(harness::Screenshot(harness::FindWindow("Run 1"),
+		harness::ScreenshotPath("terminal")));
+}
+
+
 TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
 {
 	GrandchildReaper reaper;
