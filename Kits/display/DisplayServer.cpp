@@ -492,6 +492,7 @@ DisplayServer::RunEventLoop()
 	EnsureStarted();
 	if (!IsDisplayThread())
 		return;
+	fWarmUp.StartBesideEventLoop();
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fRunning = true;

@@ -100,6 +100,12 @@ DisplayWarmUp::StartWithApplication()
 {
 	// Qt's font database reads the configuration too: not twice at once.
 	join(fFontConfiguration);
+}
+
+
+void
+DisplayWarmUp::StartBesideEventLoop()
+{
 	if (!fResources.joinable())
 		fResources = start_thread(load_first_window_resources);
 	if (!fSessionBus.joinable() && session_names_its_bus())

@@ -16,6 +16,11 @@ public:
 			void				StartBeforeApplication();
 	// Right after it is made, in the thread that made it.
 			void				StartWithApplication();
+	// As the event loop is about to begin, in the display thread: what Qt
+	// only needs for windows. Not before, since a display that only
+	// answers questions (a test's view measuring its font) ends without
+	// its loop, and the process would unload the plugins being read.
+			void				StartBesideEventLoop();
 	// Before the QApplication is deleted.
 			void				Wait();
 
