@@ -125,6 +125,9 @@ status_t send_signal(thread_id thread, uint32 signal);
 // must wait_for_thread it, also after killing it, or it stays a zombie.
 // wait_for_thread gives its exit status, or 128 plus the signal that ended it,
 // and kills what the child left behind in its session.
+// The child is killed (SIGKILL) when the calling process ends, by whatever
+// signal; what it started itself then gets only the hang-up of its
+// terminal's foreground group.
 thread_id load_image(int32 argc, const char** argv, const char** envp);
 // load_image with the child's standard input, output and error given in
 // `descriptors` (an entry of -1: that one as the caller has it) and, when

@@ -13,6 +13,7 @@
 #include <stdlib.h>
 #include <string.h>
 #include <sys/ioctl.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -20,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -168,10 +170,32 @@ place_standard_descriptors(const int* descriptors)
 	return true;
 }
 
+// What a fork needs, and what it gave.
+struct ForkRequest {
+	int channel;
+	const char* path;
+	char* const* argv;
+	char* const* envp;
+	const int* descriptors;
+	const char* directory;
+	// The process the child is to die with; 0 when it is not to.
+	pid_t parent;
+	pid_t pid = -1;
+	int error = 0;
+	bool done = false;
+};
+
 [[noreturn]] void
-run_child(int channel, const char* path, char* const* argv, char* const* envp,
-	const int* descriptors, const char* directory)
+run_child(const ForkRequest& request)
 {
+	// Dies with the shell, by whatever signal: the death signal comes when
+	// the forking thread ends, and the forker lives as long as the process.
+	// A parent that died before the call would never send it.
+	if (request.parent != 0
+		&& (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != request.parent))
+		_exit(127);
+	const int channel = request.channel;
+	const int* descriptors = request.descriptors;
 	struct sigaction defaultAction;
 	memset(&defaultAction, 0, sizeof(defaultAction));
 	defaultAction.sa_handler = SIG_DFL;
@@ -205,17 +229,111 @@ run_child(int channel, const char* path, char* const* argv, char* const* envp,
 	if (got != 1)
 		_exit(127);
 
-	if (directory != nullptr)
-		(void)chdir(directory);
-	execve(path, argv, envp);
+	if (request.directory != nullptr)
+		(void)chdir(request.directory);
+	execve(request.path, request.argv, request.envp);
 
 	int error = errno;
-	write_all(STDERR_FILENO, path, strlen(path));
+	write_all(STDERR_FILENO, request.path, strlen(request.path));
 	write_all(STDERR_FILENO, ": ", 2);
 	const char* reason = exec_failure_reason(error);
 	write_all(STDERR_FILENO, reason, strlen(reason));
 	write_all(STDERR_FILENO, "\n", 1);
 	_exit(127);
+}
+
+// Until the child has put every handler back to the default, a signal
+// must not run one of the parent's handlers in it.
+void
+fork_child(ForkRequest& request)
+{
+	sigset_t blocked, old;
+	sigfillset(&blocked);
+	pthread_sigmask(SIG_SETMASK, &blocked, &old);
+	request.pid = fork();
+	if (request.pid == 0)
+		run_child(request);
+	request.error = errno;
+	pthread_sigmask(SIG_SETMASK, &old, nullptr);
+}
+
+// Forks every team, so that a team's death signal follows the process, not
+// the window thread that started it and ends long before. Started on first
+// use, and again in a forked copy of the process, which has none of its
+// parent's threads; never ends.
+struct Forker {
+	std::mutex lock;
+	std::condition_variable changed;
+	ForkRequest* pending = nullptr;
+	pid_t process = 0;
+};
+
+Forker&
+forker()
+{
+	static Forker* sForker = new Forker;
+	return *sForker;
+}
+
+void*
+serve_forks(void* data)
+{
+	Forker& served = *static_cast<Forker*>(data);
+	std::unique_lock<std::mutex> locker(served.lock);
+	for (;;) {
+		served.changed.wait(locker, [&] {
+			return served.pending != nullptr && !served.pending->done;
+		});
+		fork_child(*served.pending);
+		served.pending->done = true;
+		served.changed.notify_all();
+	}
+	return nullptr;
+}
+
+// Called with the forker's lock held.
+bool
+start_forker(Forker& served)
+{
+	if (served.process == getpid())
+		return true;
+	pthread_attr_t attributes;
+	if (pthread_attr_init(&attributes) != 0)
+		return false;
+	pthread_attr_setdetachstate(&attributes, PTHREAD_CREATE_DETACHED);
+	pthread_attr_setstacksize(&attributes, 256 * 1024);
+	// Signals meant for the application go to its own threads.
+	sigset_t blocked, old;
+	sigfillset(&blocked);
+	pthread_sigmask(SIG_SETMASK, &blocked, &old);
+	pthread_t thread;
+	bool started = pthread_create(&thread, &attributes, serve_forks, &served) == 0;
+	pthread_sigmask(SIG_SETMASK, &old, nullptr);
+	pthread_attr_destroy(&attributes);
+	if (started)
+		served.process = getpid();
+	return started;
+}
+
+// A process that cannot start the forker still starts its team, in the
+// calling thread, which may end before it: that child does not die with it.
+void
+fork_team(ForkRequest& request)
+{
+	Forker& served = forker();
+	std::unique_lock<std::mutex> locker(served.lock);
+	if (!start_forker(served)) {
+		request.parent = 0;
+		fork_child(request);
+		return;
+	}
+	served.changed.wait(locker, [&] { return served.pending == nullptr; });
+	request.parent = getpid();
+	served.pending = &request;
+	served.changed.notify_all();
+	served.changed.wait(locker, [&] { return request.done; });
+	served.pending = nullptr;
+	served.changed.notify_all();
 }
 
 // A descriptor of ours must not take the place of a closed 0, 1 or 2, which
@@ -408,19 +526,12 @@ load_image_etc(int32 argc, const char** argv, const char** envp,
 		return B_NO_MORE_FDS;
 	}
 
-	// Until the child has put every handler back to the default, a signal
-	// must not run one of the parent's handlers in it.
-	sigset_t blocked, old;
-	sigfillset(&blocked);
-	pthread_sigmask(SIG_SETMASK, &blocked, &old);
-	pid_t pid = fork();
-	if (pid == 0)
-		run_child(ends[1], path, arguments.data(), environment.data(), descriptors,
-			directory);
-	int forkError = errno;
-	pthread_sigmask(SIG_SETMASK, &old, nullptr);
+	ForkRequest request{ends[1], path, arguments.data(), environment.data(),
+		descriptors, directory, 0};
+	fork_team(request);
+	pid_t pid = request.pid;
 	if (pid < 0) {
-		int error = forkError;
+		int error = request.error;
 		close(ends[0]);
 		close(ends[1]);
 		return error == EAGAIN ? B_NO_MORE_TEAMS : BPrivate::status_from_errno(error);
