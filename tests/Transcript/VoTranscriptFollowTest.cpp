@@ -39,8 +39,14 @@ protected:
 		return arrived;
 	}
 
-	harness::ViewRef Transcript()
+	// Starts a run of an engine following `directives` and returns its
+	// transcript's view once `first` is on the screen.
+	harness::ViewRef StartReading(const std::string& directives,
+		const std::string& first)
 	{
+		VorlaSynthesisJob job = SynthesisJob(fDirectory, directives);
+		fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+		EXPECT_TRUE(Arrived(first));
 		return harness::FindView(harness::FindWindow("Run 1"), "Run 1");
 	}
 
@@ -53,13 +59,10 @@ protected:
 
 TEST_F(TranscriptFollowTest, ScrolledUpKeepsItsPlaceAndCtrlEndFollowsAgain)
 {
-	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+	harness::ViewRef view = StartReading(
 		";dry-run lines 300\n;dry-run print FIRST DONE\n;dry-run sleep 1.5\n"
 		";dry-run lines 400\n;dry-run print SECOND DONE\n;dry-run sleep 2\n"
-		";dry-run lines 200\n;dry-run print END\n");
-	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
-	ASSERT_TRUE(Arrived("FIRST DONE\n"));
-	harness::ViewRef view = Transcript();
+		";dry-run lines 200\n;dry-run print END\n", "FIRST DONE\n");
 	ASSERT_TRUE(view);
 	EXPECT_NE(std::string::npos, harness::TopVisibleLine(view).find(" of 300"))
 		<< "the view follows the end while it is there";
@@ -86,12 +89,9 @@ TEST_F(TranscriptFollowTest, ScrolledUpKeepsItsPlaceAndCtrlEndFollowsAgain)
 
 TEST_F(TranscriptFollowTest, WheelingBackToTheEndFollowsAgain)
 {
-	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+	harness::ViewRef view = StartReading(
 		";dry-run lines 300\n;dry-run print FIRST DONE\n;dry-run sleep 2\n"
-		";dry-run lines 200\n;dry-run print END\n");
-	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
-	ASSERT_TRUE(Arrived("FIRST DONE\n"));
-	harness::ViewRef view = Transcript();
+		";dry-run lines 200\n;dry-run print END\n", "FIRST DONE\n");
 	ASSERT_TRUE(view);
 	harness::TurnWheel(view, 5);
 	std::string top = harness::TopVisibleLine(view);

@@ -32,6 +32,18 @@ char* gArgv[] = {gName, NULL};
 const int kRows = 12;
 
 
+void
+WheelOn(LongTextWidget* widget, int delta)
+{
+	QPoint point(10, 10);
+	QWheelEvent event(QPointF(point),
+		QPointF(widget->viewport()->mapToGlobal(point)), QPoint(),
+		QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+		false);
+	QApplication::sendEvent(widget->viewport(), &event);
+}
+
+
 class LongTextWidgetTest : public testing::Test {
 protected:
 	static void SetUpTestSuite()
@@ -120,12 +132,7 @@ protected:
 
 	void Wheel(int delta)
 	{
-		QPoint point(10, 10);
-		QWheelEvent event(QPointF(point),
-			QPointF(fWidget->viewport()->mapToGlobal(point)), QPoint(),
-			QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-			false);
-		QApplication::sendEvent(fWidget->viewport(), &event);
+		WheelOn(fWidget, delta);
 	}
 
 	std::string Lines(int count, int length)
@@ -655,18 +662,6 @@ struct ScrollAction {
 	const char* name;
 	std::function<void(LongTextWidget*)> act;
 };
-
-void
-WheelOn(LongTextWidget* widget, int delta)
-{
-	QPoint point(10, 10);
-	QWheelEvent event(QPointF(point),
-		QPointF(widget->viewport()->mapToGlobal(point)), QPoint(),
-		QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-		false);
-	QApplication::sendEvent(widget->viewport(), &event);
-}
-
 
 TEST_F(LongTextWidgetTest, AppendedTextFollowsTheEndOnlyWhileItIsInSight)
 {
