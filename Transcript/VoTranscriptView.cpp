@@ -297,7 +297,8 @@ VorlaTranscriptView::Pulse()
 		Buffer small;
 		fShowing.Swap(small);
 	}
-	ScrollToOffset(TextLength());
+	// No scroll to the end here: the display follows the end only while
+	// it is in sight, so that a person reading above keeps the place.
 }
 
 

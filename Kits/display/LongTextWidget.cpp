@@ -92,6 +92,7 @@ LongTextWidget::LongTextWidget(QWidget* parent)
 	fLineHeight(1),
 	fAscent(0),
 	fSyncingBar(false),
+	fFollowing(true),
 	fWheelRemainder(0),
 	fAnchor(0),
 	fCaret(0),
@@ -125,6 +126,7 @@ LongTextWidget::SetText(const char* text, size_t length)
 	fTop = RowPosition();
 	fAnchor = fCaret = 0;
 	_IndexLines(0);
+	fFollowing = !(fTop < _LastTop());
 	_UpdateScrollBar();
 	viewport()->update();
 }
@@ -138,7 +140,10 @@ LongTextWidget::Append(const char* text, size_t length)
 	size_t start = fText.Length();
 	fText.Insert(start, text, length);
 	_IndexLines(start);
-	_UpdateScrollBar();
+	if (fFollowing)
+		_SetTop(_LastTop());
+	else
+		_UpdateScrollBar();
 	viewport()->update();
 }
 
@@ -376,10 +381,12 @@ void
 LongTextWidget::resizeEvent(QResizeEvent* event)
 {
 	QAbstractScrollArea::resizeEvent(event);
+	bool following = fFollowing;
 	if (fWrapWidth <= 0)
 		_Relayout();
 	else
 		_SetTop(fTop);
+	_KeepFollowing(following);
 }
 
 
@@ -939,8 +946,19 @@ LongTextWidget::_SetTop(RowPosition top)
 	if (top.row >= _CountRows(top.line))
 		top.row = _CountRows(top.line) - 1;
 	fTop = top;
+	fFollowing = !(top < last);
 	_UpdateScrollBar();
 	viewport()->update();
+}
+
+
+// A new layout that leaves the end out of sight does not stop the
+// following the person asked for by scrolling to the end.
+void
+LongTextWidget::_KeepFollowing(bool following)
+{
+	if (following && !fFollowing)
+		_SetTop(_LastTop());
 }
 
 
@@ -967,9 +985,11 @@ LongTextWidget::_UpdateScrollBar()
 void
 LongTextWidget::_Relayout()
 {
+	bool following = fFollowing;
 	size_t top = FirstVisibleOffset();
 	_ForgetWraps();
 	_SetTop(_RowOf(top));
+	_KeepFollowing(following);
 }
 
 

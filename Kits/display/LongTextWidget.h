@@ -28,6 +28,11 @@ namespace BPrivate {
 // Offsets are bytes. The user selects with the mouse (shift-click extends,
 // a double click takes a word), Ctrl+A selects all, Ctrl+C copies; the
 // wheel, the scroll bar and the keys scroll.
+//
+// The view follows the end: text appended while its last row is in sight
+// scrolls into sight. Scrolled up, it keeps its place however much text
+// comes, until it is scrolled to the end again (End or Ctrl+End, the
+// wheel, the bar, Page Down), and then follows again.
 class LongTextWidget : public QAbstractScrollArea {
 public:
 								LongTextWidget(QWidget* parent = NULL);
@@ -62,6 +67,9 @@ public:
 
 	// Scrolls as little as it takes to show the row holding `offset`.
 			void				ScrollToOffset(size_t offset);
+	// Whether appended text scrolls into sight: true while the last row
+	// is shown.
+			bool				FollowsEnd() const { return fFollowing; }
 	// The byte offset `units` UTF-16 units into the text (the display's
 	// offsets), rounded up to a character boundary.
 			size_t				OffsetOfUnits(int64 units);
@@ -166,6 +174,7 @@ private:
 
 			void				_SetTop(RowPosition top);
 			void				_ScrollRows(int64_t rows);
+			void				_KeepFollowing(bool following);
 			void				_UpdateScrollBar();
 			void				_Relayout();
 			void				_SetCaret(size_t offset);
@@ -192,6 +201,7 @@ private:
 
 			RowPosition			fTop;
 			bool				fSyncingBar;
+			bool				fFollowing;
 			int					fWheelRemainder;
 
 			size_t				fAnchor;

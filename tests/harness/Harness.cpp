@@ -28,6 +28,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -43,6 +44,7 @@
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
+#include "LongTextWidget.h"
 
 using BPrivate::DisplayServer;
 
@@ -1212,6 +1214,60 @@ ScreenshotAlert(const std::string& pngPath)
 				"PNG");
 	});
 	return saved;
+}
+
+
+void
+TurnWheel(ViewRef view, int steps)
+{
+	in_display([&] {
+		QAbstractScrollArea* area
+			= dynamic_cast<QAbstractScrollArea*>(view_widget(view));
+		if (area == NULL)
+			return;
+		QWidget* target = area->viewport();
+		QPoint point(target->width() / 2, target->height() / 2);
+		QWheelEvent event(QPointF(point), QPointF(target->mapToGlobal(point)),
+			QPoint(), QPoint(0, steps * 120), Qt::NoButton, Qt::NoModifier,
+			Qt::NoScrollPhase, false);
+		QApplication::sendEvent(target, &event);
+	});
+}
+
+
+void
+PressKeyIn(ViewRef view, const std::string& key)
+{
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		activate(widget);
+		widget->setFocus(Qt::MouseFocusReason);
+		QTest::keySequence(widget,
+			QKeySequence(QString::fromStdString(key)));
+	});
+}
+
+
+std::string
+TopVisibleLine(ViewRef view)
+{
+	std::string line;
+	in_display([&] {
+		BPrivate::LongTextWidget* text
+			= dynamic_cast<BPrivate::LongTextWidget*>(view_widget(view));
+		if (text == NULL)
+			return;
+		std::string_view all(text->Data(), text->Length());
+		size_t top = text->FirstVisibleOffset();
+		size_t begin = all.rfind('\n', top == 0 ? 0 : top - 1);
+		begin = begin == std::string_view::npos || top == 0 ? 0 : begin + 1;
+		size_t end = all.find('\n', top);
+		line = std::string(all.substr(begin,
+			end == std::string_view::npos ? end : end - begin));
+	});
+	return line;
 }
 
 

@@ -165,6 +165,15 @@ std::string ScreenshotPath(const std::string& name);
 std::string ClipboardText();
 // The alert that is showing now, as a picture.
 bool ScreenshotAlert(const std::string& pngPath);
+// Turns the mouse wheel over a view by `steps` notches, away from the
+// reader (up) when positive.
+void TurnWheel(ViewRef view, int steps);
+// Clicks into a view and presses a key as Qt names it ("End",
+// "Ctrl+End", "PgUp").
+void PressKeyIn(ViewRef view, const std::string& key);
+// The line of a read-only text view's text that holds its top row, as it
+// is on the screen now.
+std::string TopVisibleLine(ViewRef view);
 // How many lines a text view's text takes as the display wraps it.
 int32 VisualLineCount(ViewRef view);
 // The colour the display shows at a point of a view (view coordinates).

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
@@ -29,6 +30,18 @@ char gName[] = "LongTextWidgetTest";
 char* gArgv[] = {gName, NULL};
 
 const int kRows = 12;
+
+
+void
+WheelOn(LongTextWidget* widget, int delta)
+{
+	QPoint point(10, 10);
+	QWheelEvent event(QPointF(point),
+		QPointF(widget->viewport()->mapToGlobal(point)), QPoint(),
+		QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+		false);
+	QApplication::sendEvent(widget->viewport(), &event);
+}
 
 
 class LongTextWidgetTest : public testing::Test {
@@ -119,12 +132,7 @@ protected:
 
 	void Wheel(int delta)
 	{
-		QPoint point(10, 10);
-		QWheelEvent event(QPointF(point),
-			QPointF(fWidget->viewport()->mapToGlobal(point)), QPoint(),
-			QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
-			false);
-		QApplication::sendEvent(fWidget->viewport(), &event);
+		WheelOn(fWidget, delta);
 	}
 
 	std::string Lines(int count, int length)
@@ -646,4 +654,90 @@ TEST_F(LongTextWidgetTest, ATruncatedTextWrapsAndIsFoundAsTheSameTextSetAtOnce)
 		delete whole;
 		delete cut;
 	}
+}
+
+
+// What a person does to leave the end or come back to it.
+struct ScrollAction {
+	const char* name;
+	std::function<void(LongTextWidget*)> act;
+};
+
+TEST_F(LongTextWidgetTest, AppendedTextFollowsTheEndOnlyWhileItIsInSight)
+{
+	const std::vector<ScrollAction> away = {
+		{"Up", [](LongTextWidget* w) { QTest::keyClick(w, Qt::Key_Up); }},
+		{"Page Up", [](LongTextWidget* w) { QTest::keyClick(w, Qt::Key_PageUp); }},
+		{"Home", [](LongTextWidget* w) { QTest::keyClick(w, Qt::Key_Home); }},
+		{"wheel up", [](LongTextWidget* w) { WheelOn(w, 120); }},
+		{"bar", [](LongTextWidget* w) { w->verticalScrollBar()->setValue(20); }},
+	};
+	const std::vector<ScrollAction> back = {
+		{"End", [](LongTextWidget* w) { QTest::keyClick(w, Qt::Key_End); }},
+		{"Ctrl+End", [](LongTextWidget* w) {
+			QTest::keyClick(w, Qt::Key_End, Qt::ControlModifier); }},
+		{"Page Down", [](LongTextWidget* w) {
+			for (int i = 0; i < 30; i++)
+				QTest::keyClick(w, Qt::Key_PageDown); }},
+		{"wheel down", [](LongTextWidget* w) {
+			for (int i = 0; i < 100; i++)
+				WheelOn(w, -120); }},
+		{"bar", [](LongTextWidget* w) {
+			w->verticalScrollBar()->setValue(w->verticalScrollBar()->maximum()); }},
+	};
+	for (const ScrollAction& leave : away) {
+		for (const ScrollAction& come : back) {
+			SCOPED_TRACE(std::string(leave.name) + ", then " + come.name);
+			LongTextWidget* widget = Make();
+			std::string text = Lines(100, 20);
+			widget->Append(text.data(), text.size());
+			ASSERT_EQ(widget->LastVisibleOffset(), widget->Length())
+				<< "text appended to a view at its end shows its end";
+			ASSERT_TRUE(widget->FollowsEnd());
+
+			leave.act(widget);
+			size_t top = widget->FirstVisibleOffset();
+			EXPECT_FALSE(widget->FollowsEnd());
+			for (int piece = 0; piece < 5; piece++) {
+				std::string more = Lines(30, 20);
+				widget->Append(more.data(), more.size());
+				text += more;
+			}
+			EXPECT_EQ(widget->FirstVisibleOffset(), top)
+				<< "the place a person scrolled to is kept";
+
+			come.act(widget);
+			EXPECT_TRUE(widget->FollowsEnd());
+			std::string last = "the last line, without its newline yet";
+			widget->Append(last.data(), last.size());
+			EXPECT_EQ(widget->LastVisibleOffset(), LineStart(text, 250));
+			EXPECT_NE(widget->FirstVisibleOffset(), top);
+			delete widget;
+		}
+	}
+}
+
+
+TEST_F(LongTextWidgetTest, FollowingSurvivesALayoutThatHidesTheEnd)
+{
+	std::string text = Lines(200, 30);
+	fWidget->Append(text.data(), text.size());
+	ASSERT_TRUE(fWidget->FollowsEnd());
+	// Narrower: the lines wrap to two rows each, and the row on top now
+	// is far above the end.
+	fWidget->SetWrapWidth(Columns(20));
+	EXPECT_TRUE(fWidget->FollowsEnd());
+	EXPECT_EQ(fWidget->LastVisibleOffset(), fWidget->Length());
+	fWidget->resize(fWidget->width(), 5 * fWidget->RowHeight());
+	std::string more = Lines(10, 30);
+	fWidget->Append(more.data(), more.size());
+	EXPECT_EQ(fWidget->LastVisibleOffset(), fWidget->Length());
+
+	// A view scrolled up stays up through the same changes.
+	fWidget->verticalScrollBar()->setValue(40);
+	size_t top = fWidget->FirstVisibleOffset();
+	fWidget->SetWrapWidth(0);
+	fWidget->Append(more.data(), more.size());
+	EXPECT_FALSE(fWidget->FollowsEnd());
+	EXPECT_EQ(fWidget->FirstVisibleOffset(), top);
 }
