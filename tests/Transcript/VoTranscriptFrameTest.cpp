@@ -20,6 +20,7 @@
 #include "VoEditorRun.h"
 #include "VoEngineRun.h"
 #include "VoTranscriptWindow.h"
+#include "harness/EditorRuns.h"
 #include "harness/Harness.h"
 
 using namespace runtest;
@@ -129,23 +130,12 @@ protected:
 		}
 		if (fOwner->Lock())
 			fOwner->Quit();
-		for (VorlaTranscriptWindow* window : Transcripts()) {
+		for (VorlaTranscriptWindow* window : harness::TranscriptWindows()) {
 			if (window->Lock())
 				window->Quit();
 		}
 		harness::WaitUntilIdle();
 		EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
-	}
-
-	static std::vector<VorlaTranscriptWindow*> Transcripts()
-	{
-		std::vector<VorlaTranscriptWindow*> windows;
-		for (int32 i = 0; i < be_app->CountWindows(); i++) {
-			if (auto* window
-					= dynamic_cast<VorlaTranscriptWindow*>(be_app->WindowAt(i)))
-				windows.push_back(window);
-		}
-		return windows;
 	}
 
 	// A stand-in engine: a shell script in the test's directory.
@@ -188,11 +178,11 @@ protected:
 	// Clicks start and waits for the new transcript.
 	VorlaTranscriptWindow* StartFrom(EditorWindow* editor)
 	{
-		std::vector<VorlaTranscriptWindow*> before = Transcripts();
+		std::vector<VorlaTranscriptWindow*> before = harness::TranscriptWindows();
 		editor->PostMessage(kMsgEditorStart);
 		VorlaTranscriptWindow* opened = NULL;
 		EXPECT_TRUE(harness::WaitFor([&] {
-			for (VorlaTranscriptWindow* window : Transcripts()) {
+			for (VorlaTranscriptWindow* window : harness::TranscriptWindows()) {
 				if (std::find(before.begin(), before.end(), window)
 						== before.end())
 					opened = window;

@@ -89,10 +89,11 @@ report_lines=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.v
 [ "$report_lines" -gt 10 ] || session_fail "vorla-job run printed $report_lines lines"
 longest=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | awk '{ if (length > n) n = length } END { print n + 0 }')
 [ "$longest" -le 76 ] || session_fail "a report line of $longest characters would wrap in the transcript"
-# The transcript's first line, "$ " and the arguments the report lists, wraps
-# at the view's 80 columns.
+# The transcript's first line, "$ " and the arguments the report lists,
+# wraps between words at the view's 80 columns.
 command_rows=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla \
-	| awk '/^argument [0-9]+: / { sub(/^argument [0-9]+: /, ""); n += length + 1 } END { print int((n + 1 + 79) / 80) }')
+	| awk '/^argument [0-9]+: / { sub(/^argument [0-9]+: /, ""); line = line " " $0 } END { print "$" line }' \
+	| fold -s -w 80 | wc -l)
 click_at "$window" "$synthesize_x" "$button_y"
 transcript=$(await_transcript 60 "Vorla Synthesis: first.vorla" "$window")
 wait_until 60 engine_ended || session_fail "the engine still runs: $(shell_children)"
