@@ -131,7 +131,11 @@ second_status=0
 [ "$second_status" -eq 0 ] || session_fail "the second instance exited $second_status"
 await_window 30 "Vorla Synthesis: second.vorla" >/dev/null
 screenshot 06-second-instance
-expect_titles "$(printf 'Vorla Synthesis: first.vorla\n%.0s' 1 2 3; echo 'Vorla Synthesis: second.vorla')"
+# The editor, its two runs' transcripts by number and outcome, the second job.
+expect_titles "$(printf '%s\n' 'Vorla Synthesis: first.vorla' \
+	'Vorla Synthesis: first.vorla — run 1 (status 0)' \
+	'Vorla Synthesis: first.vorla — run 2 (aborted)' \
+	'Vorla Synthesis: second.vorla')"
 
 step "Ctrl+Q quits the shell"
 keys_to "$window" ctrl+q
