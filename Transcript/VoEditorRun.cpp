@@ -11,7 +11,11 @@
 
 namespace {
 
-const BPoint kTranscriptWindowOffset(100, 100);
+// Successive transcripts step down and right from beside the editor, and
+// start again after a few.
+const float kTranscriptGap = 10;
+const float kTranscriptStep = 20;
+const int32 kTranscriptSteps = 5;
 const char* const kEngineName = "vorla";
 
 }	// namespace
@@ -22,7 +26,8 @@ VorlaEditorRun::VorlaEditorRun(const char* failure)
 	fFailure(failure),
 	fStart(NULL),
 	fAbort(NULL),
-	fInProgress(false)
+	fInProgress(false),
+	fRunCount(0)
 {
 }
 
@@ -58,9 +63,9 @@ VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 		ShowFailure();
 		return;
 	}
-	fTranscriptWindow = VorlaTranscriptWindow::Open(
-		editor.Frame().LeftTop() + kTranscriptWindowOffset, editor.Title(),
-		editor, std::move(run));
+	fRunCount++;
+	fTranscriptWindow = VorlaTranscriptWindow::Open(TranscriptPlace(editor),
+		editor.Title(), editor, std::move(run), fRunCount);
 	fInProgress = true;
 	if (fStart != NULL)
 		fStart->SetEnabled(false);
@@ -94,6 +99,17 @@ VorlaEditorRun::Failed()
 {
 	ShowFailure();
 	Finished();
+}
+
+
+// To the right of the editor, so that its buttons stay in sight. The kits
+// do not tell the screen's size, so the place is not bound to it.
+BPoint
+VorlaEditorRun::TranscriptPlace(const BWindow& editor) const
+{
+	const BRect frame = editor.Frame();
+	const float step = kTranscriptStep * ((fRunCount - 1) % kTranscriptSteps);
+	return BPoint(frame.right + kTranscriptGap + step, frame.top + step);
 }
 
 

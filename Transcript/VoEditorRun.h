@@ -2,6 +2,7 @@
 #define VO_EDITOR_RUN_H
 
 #include <Messenger.h>
+#include <Point.h>
 
 class BButton;
 class BWindow;
@@ -24,8 +25,8 @@ public:
 	// The start button follows the job's validity while no run is going.
 	void ValidJob(bool valid);
 	// Starts the engine for `job` and shows it in a transcript window placed
-	// beside `editor` and titled like it; `environment` is the editor's own
-	// copy.
+	// beside `editor`, clear of its buttons, and titled like it with the
+	// run's number; `environment` is the editor's own copy.
 	void Start(BWindow& editor, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
 	void Abort();
@@ -36,12 +37,14 @@ public:
 
 private:
 	void ShowFailure();
+	BPoint TranscriptPlace(const BWindow& editor) const;
 
 	const char* fFailure;
 	BButton* fStart;
 	BButton* fAbort;
 	BMessenger fTranscriptWindow;
 	bool fInProgress;
+	int32 fRunCount;
 };
 
 #endif	// VO_EDITOR_RUN_H

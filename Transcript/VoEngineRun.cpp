@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <Errors.h>
@@ -106,6 +107,8 @@ VorlaEngineRun::Start(const char* program, const VorlaAbstractJob& job,
 		close(input[0]);
 		return Fail(kTerminalStep, status);
 	}
+	// The size is there before the engine's first look at it.
+	SetTerminalSize(80, 25);
 	status = Load(job, program, environment, input[0], slave);
 	close(slave);
 	close(input[0]);
@@ -127,6 +130,18 @@ VorlaEngineRun::Elapsed() const
 		return 0;
 	bigtime_t end = fEnded.load() ? fEndTime.load() : system_time();
 	return end - fStartTime;
+}
+
+
+status_t
+VorlaEngineRun::SetTerminalSize(int32 columns, int32 rows)
+{
+	if (fMaster < 0 || columns <= 0 || rows <= 0)
+		return B_BAD_VALUE;
+	struct winsize size = {};
+	size.ws_col = (unsigned short)columns;
+	size.ws_row = (unsigned short)rows;
+	return ioctl(fMaster, TIOCSWINSZ, &size) == 0 ? B_OK : B_ERROR;
 }
 
 
@@ -179,6 +194,8 @@ VorlaEngineRun::Load(const VorlaAbstractJob& job, const char* program,
 	VorlaCommandArguments variables(environment, NULL);
 	const BPath directory = job.CurrentDirectory();
 	const int descriptors[3] = { input, slave, slave };
+	fArguments.assign(arguments.Vector(),
+		arguments.Vector() + arguments.Count());
 	fStartTime = system_time();
 	thread_id child = load_image_etc(arguments.Count(), arguments.Vector(),
 		variables.Vector(), descriptors,

@@ -3,6 +3,8 @@
 
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include <OS.h>
 
@@ -62,6 +64,12 @@ public:
 	// From the start to the end, or to now while the engine runs.
 	bigtime_t Elapsed() const;
 
+	// The argument vector the engine was started with; empty before.
+	const std::vector<std::string>& Arguments() const { return fArguments; }
+	// The terminal's size in characters, as the engine reads it; 80 x 25
+	// from the start on.
+	status_t SetTerminalSize(int32 columns, int32 rows);
+
 private:
 	VorlaEngineRun(const VorlaEngineRun&) = delete;
 	VorlaEngineRun& operator=(const VorlaEngineRun&) = delete;
@@ -74,6 +82,7 @@ private:
 	static int32 MonitorStub(void* run);
 	int32 Monitor();
 
+	std::vector<std::string> fArguments;
 	EndHook fEndHook;
 	Step fFailedStep;
 	int fMaster;

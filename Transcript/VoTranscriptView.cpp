@@ -309,6 +309,34 @@ VorlaTranscriptView::FrameResized(float width, float height)
 }
 
 
+// What the engine writes after this follows on a line of its own.
+void
+VorlaTranscriptView::AppendOwnLine(const char* text)
+{
+	std::string line;
+	if (!fShownLine.empty())
+		line += '\n';
+	line += text;
+	line += '\n';
+	const rgb_color ink = HighColor();
+	const rgb_color paper = ViewColor();
+	rgb_color dim = ink;
+	dim.red = (uint8)((ink.red + paper.red) / 2);
+	dim.green = (uint8)((ink.green + paper.green) / 2);
+	dim.blue = (uint8)((ink.blue + paper.blue) / 2);
+	text_run_array* array = AllocRunArray(1);
+	BFont font;
+	GetFont(&font);
+	array->runs[0].offset = 0;
+	array->runs[0].font = font;
+	array->runs[0].color = dim;
+	Insert(TextLength(), line.data(), (int32)line.size(), array);
+	FreeRunArray(array);
+	fLineStart = TextLength();
+	fShownLine.clear();
+}
+
+
 // #pragma mark - the reader's transitions
 
 

@@ -67,6 +67,11 @@ public:
 	void SuspendMonitor();
 	void StopMonitor();
 
+	// Appends a line of the transcript's own, such as the command line or
+	// the outcome, on a line by itself and in a dim colour: between the
+	// document's text colour and its background.
+	void AppendOwnLine(const char* text);
+
 	int32 State() const { return fReaderState.load(); }
 	// Whether the reader has been resumed: a view whose reader never ran
 	// shows nothing of its stream.

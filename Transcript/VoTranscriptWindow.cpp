@@ -1,7 +1,14 @@
 #include "VoTranscriptWindow.h"
 
+#include <ctype.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdio.h>
+#include <string.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <Application.h>
 #include <Font.h>
@@ -29,6 +36,54 @@ application_directory()
 		|| executable.GetParent(&directory) != B_OK)
 		return BPath();
 	return directory;
+}
+
+const bigtime_t kReaderGrace = 2000000;
+
+// The names a person knows; any other signal by its number.
+std::string
+signal_name(int signal)
+{
+	static const struct { int number; const char* name; } kNames[] = {
+		{ SIGHUP, "SIGHUP" }, { SIGINT, "SIGINT" }, { SIGQUIT, "SIGQUIT" },
+		{ SIGILL, "SIGILL" }, { SIGABRT, "SIGABRT" }, { SIGBUS, "SIGBUS" },
+		{ SIGFPE, "SIGFPE" }, { SIGKILL, "SIGKILL" }, { SIGSEGV, "SIGSEGV" },
+		{ SIGPIPE, "SIGPIPE" }, { SIGALRM, "SIGALRM" },
+		{ SIGTERM, "SIGTERM" }, { SIGUSR1, "SIGUSR1" },
+		{ SIGUSR2, "SIGUSR2" }, { SIGXCPU, "SIGXCPU" }
+	};
+	for (const auto& entry : kNames) {
+		if (entry.number == signal)
+			return entry.name;
+	}
+	return "signal " + std::to_string(signal);
+}
+
+std::string
+elapsed_text(bigtime_t elapsed)
+{
+	char text[32];
+	double seconds = elapsed / 1e6;
+	if (seconds < 60)
+		snprintf(text, sizeof(text), "%.1f s", seconds);
+	else {
+		long whole = (long)seconds;
+		snprintf(text, sizeof(text), "%ld min %02ld s", whole / 60,
+			whole % 60);
+	}
+	return text;
+}
+
+bool
+needs_quotes(const std::string& argument)
+{
+	if (argument.empty())
+		return true;
+	for (unsigned char c : argument) {
+		if (!(isalnum(c) || c >= 0x80 || strchr("-_./=:,+@%", c) != NULL))
+			return true;
+	}
+	return false;
 }
 
 }	// namespace
@@ -63,13 +118,20 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 
 
 VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
-		BLooper& owner, std::unique_ptr<VorlaEngineRun> run)
+		BLooper& owner, std::unique_ptr<VorlaEngineRun> run, int32 runNumber)
 	:
 	BWindow(BRect(where, where), title, B_DOCUMENT_WINDOW, 0),
 	fOwner(&owner),
 	fRun(std::move(run)),
 	fStream(NULL),
-	fScroller(NULL)
+	fScroller(NULL),
+	fView(NULL),
+	fBaseTitle(title != NULL ? title : ""),
+	fRunNumber(runNumber),
+	fAborted(false),
+	fOutcomeShown(false),
+	fEndWatcher(B_BAD_THREAD_ID),
+	fClosing(false)
 {
 }
 
@@ -79,6 +141,11 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 VorlaTranscriptWindow::~VorlaTranscriptWindow()
 {
 	KillChild();
+	fClosing = true;
+	if (fEndWatcher >= 0) {
+		while (wait_for_thread(fEndWatcher, NULL) == B_INTERRUPTED) {
+		}
+	}
 	if (fScroller != NULL) {
 		RemoveChild(fScroller);
 		delete fScroller;
@@ -106,10 +173,10 @@ VorlaTranscriptWindow::StartEngine(VorlaEngineRun& run, BLooper& owner,
 // A window that never ran goes at once when it quits, in this thread.
 BMessenger
 VorlaTranscriptWindow::Open(BPoint where, const char* title, BLooper& owner,
-	std::unique_ptr<VorlaEngineRun> run)
+	std::unique_ptr<VorlaEngineRun> run, int32 runNumber)
 {
-	VorlaTranscriptWindow* window
-		= new VorlaTranscriptWindow(where, title, owner, std::move(run));
+	VorlaTranscriptWindow* window = new VorlaTranscriptWindow(where, title,
+		owner, std::move(run), runNumber);
 	if (!window->AttachTranscript()) {
 		window->Fail();
 		window->Quit();
@@ -126,7 +193,10 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 {
 	switch (message->what) {
 		case kMsgAbortRun:
-			KillChild();
+			AbortRun();
+			break;
+		case kMsgRunOutcome:
+			ShowOutcome();
 			break;
 		default:
 			BWindow::MessageReceived(message);
@@ -140,6 +210,14 @@ VorlaTranscriptWindow::QuitRequested()
 {
 	KillChild();
 	return true;
+}
+
+
+void
+VorlaTranscriptWindow::FrameResized(float width, float height)
+{
+	BWindow::FrameResized(width, height);
+	FollowTerminalSize();
 }
 
 
@@ -181,16 +259,140 @@ VorlaTranscriptWindow::AttachTranscript()
 	}
 	float tabWidth;
 	BRect frame = initialViewFrame(tabWidth);
-	VorlaTranscriptView* view = new VorlaTranscriptView(frame, Title(), fStream,
-		B_FOLLOW_ALL_SIDES, 0);
+	VorlaTranscriptView* view = new VorlaTranscriptView(frame,
+		fBaseTitle.c_str(), fStream, B_FOLLOW_ALL_SIDES, 0);
+	fView = view;
 	view->MakeEditable(false);
 	view->SetFontAndColor(be_fixed_font, B_FONT_ALL, NULL);
 	view->SetTabWidth(tabWidth);
+	view->AppendOwnLine(("$ " + shellCommandLine(fRun->Arguments())).c_str());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
 	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
 	AddChild(fScroller);
-	return view->ReaderStarted();
+	if (!view->ReaderStarted() || WatchEnd() != B_OK)
+		return false;
+	view->MakeFocus(true);
+	ShowState("running");
+	return true;
+}
+
+
+void
+VorlaTranscriptWindow::AbortRun()
+{
+	if (!fRun->HasEnded())
+		fAborted = true;
+	KillChild();
+}
+
+
+// Once the engine has ended and what it wrote has been read, the outcome
+// follows the last of it; a terminal that a child of the engine keeps open
+// is waited for only a little.
+void
+VorlaTranscriptWindow::ShowOutcome()
+{
+	if (fOutcomeShown || fView == NULL)
+		return;
+	fOutcomeShown = true;
+	fView->Pulse();
+	fView->AppendOwnLine(Outcome(false).c_str());
+	ShowState(Outcome(true).c_str());
+}
+
+
+// A window opened without a run number keeps the title it was given.
+void
+VorlaTranscriptWindow::ShowState(const char* state)
+{
+	if (fRunNumber <= 0)
+		return;
+	std::string title = fBaseTitle;
+	title += " \u2014 run " + std::to_string(fRunNumber) + " (";
+	title += state;
+	title += ")";
+	SetTitle(title.c_str());
+}
+
+
+// For the transcript the signal, who sent it, and the time; for the title
+// only what happened.
+std::string
+VorlaTranscriptWindow::Outcome(bool forTitle) const
+{
+	const status_t status = fRun->ExitStatus();
+	std::string outcome;
+	if (status > 128 && status < 128 + 65) {
+		if (forTitle && fAborted)
+			return "aborted";
+		outcome = "killed by " + signal_name(status - 128);
+		if (fAborted)
+			outcome += " (Abort)";
+	} else
+		outcome = "status " + std::to_string(status);
+	if (forTitle)
+		return outcome;
+	return outcome + " after " + elapsed_text(fRun->Elapsed());
+}
+
+
+void
+VorlaTranscriptWindow::FollowTerminalSize()
+{
+	if (fView == NULL)
+		return;
+	float m = be_fixed_font->StringWidth("M");
+	font_height height;
+	be_fixed_font->GetHeight(&height);
+	float h = height.ascent + height.descent + height.leading;
+	BRect bounds = fView->Bounds();
+	int32 columns = (int32)((bounds.Width() + 1) / m + 0.01f);
+	int32 rows = (int32)((bounds.Height() + 1) / h + 0.01f);
+	fRun->SetTerminalSize(std::max(columns, (int32)1),
+		std::max(rows, (int32)1));
+}
+
+
+status_t
+VorlaTranscriptWindow::WatchEnd()
+{
+	thread_id watcher = spawn_thread(EndWatcherStub, "transcript end",
+		B_LOW_PRIORITY, this);
+	if (watcher < 0)
+		return watcher;
+	status_t status = resume_thread(watcher);
+	if (status != B_OK) {
+		kill_thread(watcher);
+		wait_for_thread(watcher, NULL);
+		return status;
+	}
+	fEndWatcher = watcher;
+	return B_OK;
+}
+
+
+int32
+VorlaTranscriptWindow::EndWatcherStub(void* window)
+{
+	static_cast<VorlaTranscriptWindow*>(window)->WatchForEnd();
+	return 0;
+}
+
+
+// The destructor waits for this thread before the run and the view go.
+void
+VorlaTranscriptWindow::WatchForEnd()
+{
+	struct pollfd end = { fRun->EndDescriptor(), POLLIN, 0 };
+	while (!fClosing.load() && !fRun->HasEnded())
+		poll(&end, 1, 100);
+	const bigtime_t deadline = system_time() + kReaderGrace;
+	while (!fClosing.load() && system_time() < deadline
+		&& fView->State() != VorlaTranscriptView::kReaderStopped)
+		snooze(10000);
+	if (!fClosing.load())
+		BMessenger(this).SendMessage(kMsgRunOutcome);
 }
 
 
@@ -209,6 +411,30 @@ VorlaTranscriptWindow::KillChild()
 {
 	fRun->Abort();
 	fRun->WaitForEnd();
+}
+
+
+std::string
+shellCommandLine(const std::vector<std::string>& arguments)
+{
+	std::string line;
+	for (const std::string& argument : arguments) {
+		if (!line.empty())
+			line += ' ';
+		if (!needs_quotes(argument)) {
+			line += argument;
+			continue;
+		}
+		line += '\'';
+		for (char c : argument) {
+			if (c == '\'')
+				line += "'\\''";
+			else
+				line += c;
+		}
+		line += '\'';
+	}
+	return line;
 }
 
 

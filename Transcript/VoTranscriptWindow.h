@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <Messenger.h>
 #include <OS.h>
@@ -14,12 +16,14 @@ class BScrollView;
 class VorlaAbstractJob;
 class VorlaEngineRun;
 class VorlaEnvironmentJob;
+class VorlaTranscriptView;
 
 // The messages of a run. The transcript window sends the first two to the
 // window that started the run and handles the third.
 const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
+const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
 
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
@@ -43,14 +47,16 @@ public:
 	static status_t StartEngine(VorlaEngineRun& run, BLooper& owner,
 		const char* program, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
-	// Shows the started `run` in a new window, which owns it from here on.
+	// Shows the started `run` in a new window, which owns it from here on,
+	// titled `title` with the run's number (when not 0) and its state.
 	// When the window cannot show it, it kills the run, reports
 	// kMsgRunFailed to `owner` and quits: the messenger is then invalid.
 	static BMessenger Open(BPoint where, const char* title, BLooper& owner,
-		std::unique_ptr<VorlaEngineRun> run);
+		std::unique_ptr<VorlaEngineRun> run, int32 runNumber = 0);
 
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
+	virtual void FrameResized(float width, float height);
 
 	// Fills `copy` with the environment job as it is now, taking whatever
 	// lock guards it (without waiting for ever: the caller holds its own
@@ -63,11 +69,19 @@ public:
 
 private:
 	VorlaTranscriptWindow(BPoint where, const char* title, BLooper& owner,
-		std::unique_ptr<VorlaEngineRun> run);
+		std::unique_ptr<VorlaEngineRun> run, int32 runNumber = 0);
 
 	bool AttachTranscript();
 	void Fail();
 	void KillChild();
+	void AbortRun();
+	void ShowOutcome();
+	void ShowState(const char* state);
+	std::string Outcome(bool forTitle) const;
+	void FollowTerminalSize();
+	status_t WatchEnd();
+	static int32 EndWatcherStub(void* window);
+	void WatchForEnd();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
 
@@ -75,9 +89,20 @@ private:
 	std::unique_ptr<VorlaEngineRun> fRun;
 	FILE* fStream;
 	BScrollView* fScroller;
+	VorlaTranscriptView* fView;
+	std::string fBaseTitle;
+	int32 fRunNumber;
+	bool fAborted;
+	bool fOutcomeShown;
+	thread_id fEndWatcher;
+	std::atomic<bool> fClosing;
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };
+
+// The argument vector as a person would type it to a POSIX shell: each
+// argument that needs it in single quotes, a quote inside as '\''.
+std::string shellCommandLine(const std::vector<std::string>& arguments);
 
 // The transcript view's first frame: 80 columns and 25 lines of the fixed
 // font; the tab width (eight columns) through the argument.

@@ -98,7 +98,7 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 		VorlaTranscriptWindow* transcript = NULL;
 		ASSERT_TRUE(WaitFor([&] {
 			for (VorlaTranscriptWindow* window : TranscriptWindows()) {
-				if (title == window->Title()
+				if (IsTranscriptOf(window, title)
 						&& runtest::TranscriptText(window, title.c_str())
 							.find("child: process ") != std::string::npos)
 					transcript = window;

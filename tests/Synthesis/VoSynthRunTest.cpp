@@ -194,6 +194,7 @@ TEST_F(SynthesisRunTest, ClosingTheEditorMidRunLeavesTheRunToItsTranscript)
 	VorlaTranscriptWindow* transcript = StartByButton();
 	ASSERT_NE(transcript, nullptr);
 	ASSERT_TRUE(WaitForTranscript(transcript, "started"));
+	const BRect editor = WindowFrame(fRef);
 	Close();
 	ASSERT_TRUE(WaitUntilIdle());
 	// The late end of the run reaches nothing; the transcript keeps going.
@@ -201,10 +202,10 @@ TEST_F(SynthesisRunTest, ClosingTheEditorMidRunLeavesTheRunToItsTranscript)
 	EXPECT_TRUE(WaitFor([] { return ChildProcesses::Children().empty(); }));
 	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_EQ(TranscriptWindows().size(), 1u);
-	// The editor has gone, so its title now names only the transcript.
-	WindowRef shown = FindWindow(fTitle);
+	// The first run's transcript, beside where the editor stood.
+	WindowRef shown = FindWindow(TranscriptTitle(fTitle, 1, "status 0"));
 	ASSERT_TRUE(IsShown(shown));
-	EXPECT_EQ(WindowFrame(shown).LeftTop(), BPoint(200, 200));
+	EXPECT_EQ(WindowFrame(shown).LeftTop(), BPoint(editor.right + 10, editor.top));
 	EXPECT_TRUE(Screenshot(shown, ScreenshotPath("transcript-window")));
 }
 

@@ -207,6 +207,22 @@ Environment(const char* sfdir, const char* ssdir, const char* sadir)
 	return environment;
 }
 
+// Waits until the transcript's last line tells how the run ended, which
+// follows everything the engine wrote.
+inline bool
+WaitForOutcome(BWindow* window, const char* title)
+{
+	return harness::WaitFor([&] {
+		std::string text = TranscriptText(window, title);
+		size_t start = text.rfind('\n', text.size() >= 2 ? text.size() - 2 : 0);
+		std::string last = text.substr(start == std::string::npos ? 0 : start + 1);
+		return !text.empty() && text.back() == '\n'
+			&& last.find(" after ") != std::string::npos
+			&& (last.compare(0, 7, "status ") == 0
+				|| last.compare(0, 10, "killed by ") == 0);
+	}, 60000000);
+}
+
 // A run of `job` with `environment` (copied now), as an editor would start
 // it, 100 points right and down from the owner.
 inline OwnerWindow::RunMaker

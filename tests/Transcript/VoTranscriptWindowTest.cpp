@@ -577,10 +577,7 @@ TEST_F(TranscriptWindowTest, AbortButtonEndsAFlood)
 	harness::Click(abort);
 	ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }, 60000000));
 	EXPECT_TRUE(Children().empty());
-	harness::WaitFor([&] {
-		std::string text = TranscriptText(fOwner->last, "Run flood");
-		return text.size() > 0 && text.back() == '\n';
-	});
+	EXPECT_TRUE(WaitForOutcome(fOwner->last, "Run flood"));
 	std::string text = TranscriptText(fOwner->last, "Run flood");
 	EXPECT_NE(std::string::npos, text.find("\nline 1 of 2000000\n"));
 	EXPECT_EQ(std::string::npos, text.find("line 2000000 of 2000000"))

@@ -89,19 +89,26 @@ report_lines=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.v
 [ "$report_lines" -gt 10 ] || session_fail "vorla-job run printed $report_lines lines"
 longest=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | awk '{ if (length > n) n = length } END { print n + 0 }')
 [ "$longest" -le 76 ] || session_fail "a report line of $longest characters would wrap in the transcript"
+# The transcript's first line, "$ " and the arguments the report lists,
+# wraps between words at the view's 80 columns.
+command_rows=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla \
+	| awk '/^argument [0-9]+: / { sub(/^argument [0-9]+: /, ""); line = line " " $0 } END { print "$" line }' \
+	| fold -s -w 80 | wc -l)
 click_at "$window" "$synthesize_x" "$button_y"
-transcript=$(await_other_window 60 "Vorla Synthesis: first.vorla" "$window")
+transcript=$(await_transcript 60 "Vorla Synthesis: first.vorla" "$window")
 wait_until 60 engine_ended || session_fail "the engine still runs: $(shell_children)"
-wait_until 60 rows_are "$transcript" 04-transcript "$report_lines" \
-	|| session_fail "the transcript shows $(text_rows "$transcript" 04-transcript) lines, the engine printed $report_lines"
+# The command line above the report and the outcome below it.
+wait_until 60 rows_are "$transcript" 04-transcript "$((report_lines + command_rows + 1))" \
+	|| session_fail "the transcript shows $(text_rows "$transcript" 04-transcript) lines, the engine printed $report_lines, the command line takes $command_rows and the outcome 1"
 
 step "Abort ends a long run"
 printf ';dry-run print a long run begins\n;dry-run sleep 30\n' >"$orchestra"
 click_at "$window" "$synthesize_x" "$button_y"
-long=$(await_other_window 60 "Vorla Synthesis: first.vorla" "$window" "$transcript")
+long=$(await_transcript 60 "Vorla Synthesis: first.vorla" "$window" "$transcript")
 wait_until 60 engine_runs || session_fail "no engine started for the long run"
-wait_until 60 rows_are "$long" 05-long-run "$report_lines" \
-	|| session_fail "the long run's transcript shows $(text_rows "$long" 05-long-run) lines, not $report_lines"
+# The command line above the report; no outcome while it runs.
+wait_until 60 rows_are "$long" 05-long-run "$((report_lines + command_rows))" \
+	|| session_fail "the long run's transcript shows $(text_rows "$long" 05-long-run) lines, not $((report_lines + command_rows))"
 click_at "$window" "$abort_x" "$button_y"
 # Well inside the engine's 30 seconds.
 wait_until 20 engine_ended || session_fail "Abort did not end the engine: $(shell_children)"
@@ -124,7 +131,11 @@ second_status=0
 [ "$second_status" -eq 0 ] || session_fail "the second instance exited $second_status"
 await_window 30 "Vorla Synthesis: second.vorla" >/dev/null
 screenshot 06-second-instance
-expect_titles "$(printf 'Vorla Synthesis: first.vorla\n%.0s' 1 2 3; echo 'Vorla Synthesis: second.vorla')"
+# The editor, its two runs' transcripts by number and outcome, the second job.
+expect_titles "$(printf '%s\n' 'Vorla Synthesis: first.vorla' \
+	'Vorla Synthesis: first.vorla — run 1 (status 0)' \
+	'Vorla Synthesis: first.vorla — run 2 (aborted)' \
+	'Vorla Synthesis: second.vorla')"
 
 step "Ctrl+Q quits the shell"
 keys_to "$window" ctrl+q

@@ -43,21 +43,23 @@ window_titled() {
 	return 1
 }
 
-# await_other_window SECONDS TITLE ID...: a window titled TITLE that is none
-# of the windows ID (a transcript window bears its job's title).
-await_other_window() {
-	local seconds=$1 title=$2 deadline=$((SECONDS + $1)) id known
+# await_transcript SECONDS TITLE ID...: a run's transcript of the editor
+# titled TITLE ("TITLE — run N (state)", any state) that is none of the
+# windows ID.
+await_transcript() {
+	local seconds=$1 title=$2 deadline=$((SECONDS + $1)) id known name
 	shift 2
 	while :; do
 		for id in $(xdotool search --onlyvisible --name "$title" 2>/dev/null); do
-			[ "$(xdotool getwindowname "$id" 2>/dev/null)" = "$title" ] || continue
+			name=$(xdotool getwindowname "$id" 2>/dev/null)
+			case "$name" in "$title — run "*" ("*")") ;; *) continue ;; esac
 			for known in "$@"; do
 				[ "$id" = "$known" ] && continue 2
 			done
 			echo "$id"
 			return 0
 		done
-		[ "$SECONDS" -lt "$deadline" ] || session_fail "no new window \"$title\" within $seconds s"
+		[ "$SECONDS" -lt "$deadline" ] || session_fail "no new transcript of \"$title\" within $seconds s"
 		sleep 0.05
 	done
 }

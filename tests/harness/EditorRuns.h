@@ -44,6 +44,26 @@ TranscriptWindows()
 }
 
 
+// The title of an editor's transcript: the editor's title, the run's number
+// and its state.
+inline std::string
+TranscriptTitle(const std::string& editorTitle, int32 run,
+	const std::string& state)
+{
+	return editorTitle + " \xE2\x80\x94 run " + std::to_string(run) + " ("
+		+ state + ")";
+}
+
+// Whether `window`'s title is that of a run of the editor titled
+// `editorTitle`, in any state.
+inline bool
+IsTranscriptOf(BWindow* window, const std::string& editorTitle)
+{
+	const std::string prefix = editorTitle + " \xE2\x80\x94 run ";
+	return std::string(window->Title()).compare(0, prefix.size(), prefix) == 0;
+}
+
+
 // Does what starts a run and waits for the run's transcript window. The
 // window appears while the editor is still starting the run; its buttons
 // tell the run's state once it has done.

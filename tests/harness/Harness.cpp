@@ -901,6 +901,16 @@ MoveWindowAsUser(WindowRef window, BPoint where)
 
 
 void
+ResizeWindowAsUser(WindowRef window, BPoint size)
+{
+	in_display([&] {
+		if (QWidget* widget = window_widget(window))
+			widget->resize((int)size.x, (int)size.y);
+	});
+}
+
+
+void
 CloseWindowAsUser(WindowRef window)
 {
 	in_display([&] {

@@ -122,6 +122,8 @@ void Click(ViewRef view);
 void ClickAt(ViewRef view, BPoint where);
 void ActivateWindow(WindowRef window);
 void MoveWindowAsUser(WindowRef window, BPoint where);
+// Gives the window's client area `size` pixels, as dragging its edge does.
+void ResizeWindowAsUser(WindowRef window, BPoint size);
 void CloseWindowAsUser(WindowRef window);
 
 // Opens the menu bar's menus along `path` (as a click would, so the window's
