@@ -115,6 +115,10 @@ protected:
 		fOwner->StartRun(RunOf(job, environment, title));
 		EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished > finished; }));
 		EXPECT_TRUE(WaitForText(fOwner->last, title, "END\n"));
+		// The run is over for its window once the outcome is shown: until
+		// then the window still writes and the display still paints.
+		EXPECT_TRUE(WaitForOutcome(fOwner->last, title));
+		harness::WaitUntilIdle();
 		return TranscriptText(fOwner->last, title);
 	}
 
