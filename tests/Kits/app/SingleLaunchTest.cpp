@@ -173,21 +173,33 @@ protected:
 		const std::string& marker = std::string())
 	{
 		std::string probe = ProbePath();
+		// All the child needs is made before the fork: until it execs, a
+		// child of a process with threads may only make calls that are safe
+		// after a fork (another thread may have held the allocator's lock).
+		std::vector<std::string> variables;
+		for (char** entry = environ; *entry != NULL; entry++) {
+			if (strncmp(*entry, "VORLA_PROBE_", 12) != 0)
+				variables.push_back(*entry);
+		}
+		variables.push_back("VORLA_PROBE_SIGNATURE=" + fSignature);
+		if (!marker.empty()) {
+			variables.push_back("VORLA_PROBE_MARKER=" + marker);
+			variables.push_back("VORLA_PROBE_EXIT_IF_STARTED=1");
+		}
+		std::vector<char*> envp;
+		for (std::string& variable : variables)
+			envp.push_back(variable.data());
+		envp.push_back(NULL);
+		std::vector<char*> argv;
+		argv.push_back(const_cast<char*>(probe.c_str()));
+		for (const std::string& arg : args)
+			argv.push_back(const_cast<char*>(arg.c_str()));
+		argv.push_back(NULL);
 		pid_t child = fork();
 		if (child == 0) {
-			setenv("VORLA_PROBE_SIGNATURE", fSignature.c_str(), 1);
-			if (!marker.empty()) {
-				setenv("VORLA_PROBE_MARKER", marker.c_str(), 1);
-				setenv("VORLA_PROBE_EXIT_IF_STARTED", "1", 1);
-			}
 			if (chdir(cwd.c_str()) != 0)
 				_exit(3);
-			std::vector<char*> argv;
-			argv.push_back(const_cast<char*>(probe.c_str()));
-			for (const std::string& arg : args)
-				argv.push_back(const_cast<char*>(arg.c_str()));
-			argv.push_back(NULL);
-			execv(probe.c_str(), argv.data());
+			execve(probe.c_str(), argv.data(), envp.data());
 			_exit(4);
 		}
 		int status = -1;
