@@ -125,8 +125,9 @@ type_text() {
 }
 
 # text_rows ID NAME: the number of lines of text seen in the window (bands of
-# pixel rows with dark pixels, the right-hand scroll bar left out), from a
-# screenshot of it kept as NAME.
+# at least five pixel rows with dark pixels, the right-hand scroll bar left
+# out: the descenders of a dimmed line can stand a pixel row apart from its
+# letters), from a screenshot of it kept as NAME.
 text_rows() {
 	local id=$1 shot=$session_shots/$2.png w h
 	xdotool windowraise "$id"
@@ -134,7 +135,8 @@ text_rows() {
 	import -window "$id" "$shot"
 	convert "$shot" -crop "$((w - 20))x${h}+0+0" +repage -colorspace Gray \
 		-negate -threshold 40% -scale '1x!' -depth 16 txt:- \
-		| awk -F'[(),]' 'NR > 1 { v = $4 + 0; if (v > 0 && !on) n++; on = (v > 0) } END { print n + 0 }'
+		| awk -F'[(),]' 'NR > 1 { v = $4 + 0; if (v > 0) run++; else { if (run >= 5) n++; run = 0 } }
+			END { if (run >= 5) n++; print n + 0 }'
 }
 
 screenshot() {
