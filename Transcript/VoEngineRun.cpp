@@ -232,6 +232,7 @@ VorlaEngineRun::Load(const VorlaAbstractJob& job, const char* program,
 	fArguments.assign(arguments.Vector(),
 		arguments.Vector() + arguments.Count());
 	fStartTime = system_time();
+	fResult = VorlaRunResult(job, environment);
 	thread_id child = load_image_etc(arguments.Count(), arguments.Vector(),
 		environmentVector.data(), descriptors,
 		directory.InitCheck() == B_OK ? directory.Path() : NULL);
