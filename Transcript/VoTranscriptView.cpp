@@ -12,45 +12,13 @@
 #include <InterfaceDefs.h>
 #include <KernelSignal.h>
 
+#include "ReadableColor.h"
+
 namespace {
 
 typedef VorlaTerminalStream::Run TextRun;
 typedef VorlaTerminalStream::Style TextStyle;
 typedef VorlaTerminalStream::Color TextColor;
-
-// Relative luminance, 0 to 1, as the contrast of two colours is judged.
-float
-luminance(rgb_color color)
-{
-	auto linear = [](uint8 channel) {
-		float value = channel / 255.0f;
-		return value <= 0.04045f ? value / 12.92f
-			: powf((value + 0.055f) / 1.055f, 2.4f);
-	};
-	return 0.2126f * linear(color.red) + 0.7152f * linear(color.green)
-		+ 0.0722f * linear(color.blue);
-}
-
-
-float
-contrast(rgb_color a, rgb_color b)
-{
-	float la = luminance(a);
-	float lb = luminance(b);
-	return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
-
-rgb_color
-mixed(rgb_color from, rgb_color to, float amount)
-{
-	auto mix = [amount](uint8 a, uint8 b) {
-		return (uint8)(a + (b - a) * amount + 0.5f);
-	};
-	return { mix(from.red, to.red), mix(from.green, to.green),
-		mix(from.blue, to.blue), 255 };
-}
-
 
 // An engine's colour as it can be read on `background`: one too close to it
 // (dark blue on a dark palette, yellow on white) is moved towards black or
@@ -59,14 +27,14 @@ rgb_color
 readable(rgb_color color, rgb_color background)
 {
 	const float kLeast = 3.0f;
-	if (contrast(color, background) >= kLeast)
+	if (ReadableColor::Contrast(color, background) >= kLeast)
 		return color;
 	const rgb_color black = { 0, 0, 0, 255 };
 	const rgb_color white = { 255, 255, 255, 255 };
-	const rgb_color away = luminance(background) > 0.4f ? black : white;
+	const rgb_color away = ReadableColor::Luminance(background) > 0.4f ? black : white;
 	for (int step = 1; step <= 10; step++) {
-		rgb_color moved = mixed(color, away, step / 10.0f);
-		if (contrast(moved, background) >= kLeast)
+		rgb_color moved = ReadableColor::Mixed(color, away, step / 10.0f);
+		if (ReadableColor::Contrast(moved, background) >= kLeast)
 			return moved;
 	}
 	return away;
@@ -110,7 +78,7 @@ text_run_of(const TextStyle& style, int32 offset, const BFont& font,
 	rgb_color color = chosen.IsDefault() ? ui_color(B_DOCUMENT_TEXT_COLOR)
 		: rgb_of(chosen);
 	if (faint)
-		color = mixed(color, background, 0.45f);
+		color = ReadableColor::Mixed(color, background, 0.45f);
 	run.color = readable(color, background);
 	return run;
 }

@@ -14,6 +14,8 @@
 
 class BScrollView;
 class VorlaAbstractJob;
+class VorlaSoundPanel;
+class VorlaSoundSummariser;
 class VorlaEngineRun;
 class VorlaEnvironmentJob;
 class VorlaTranscriptView;
@@ -93,6 +95,12 @@ private:
 	static VorlaEnvironmentJob CurrentEnvironment();
 	void NotifyApplication(uint32 code);
 
+	// The file the run left: its summary line, waveform and buttons.
+	void ShowResult();
+	void ShowSoundSummary(const BMessage* message);
+	void AddResultPanel(bool sound);
+	void OpenResult(bool inFolder);
+
 	BMessenger fOwner;
 	std::unique_ptr<VorlaEngineRun> fRun;
 	FILE* fStream;
@@ -105,6 +113,8 @@ private:
 	bool fRunEndNoted;
 	thread_id fEndWatcher;
 	std::atomic<bool> fClosing;
+	std::unique_ptr<VorlaSoundSummariser> fSummariser;
+	VorlaSoundPanel* fResultPanel;
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };

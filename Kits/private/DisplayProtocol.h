@@ -37,7 +37,8 @@ enum display_view_kind {
 	kDisplayTextView,
 	kDisplayScrollView,
 	kDisplayBox,
-	kDisplayMenuBar
+	kDisplayMenuBar,
+	kDisplayPeakView
 };
 
 // The protocol's own values: the interface kit translates its flags into
@@ -259,6 +260,13 @@ struct DisplayViewEnabled { bool enabled = true; };
 struct DisplayViewColor { rgb_color color; bool transparent = false; };
 struct DisplayViewDefault { bool isDefault = true; };
 struct DisplayViewDrawing { std::shared_ptr<const DisplayDrawing> drawing; };
+// A peak envelope: bucket after bucket, each channel's minimum then
+// maximum (BPeakView).
+struct DisplayPeaks {
+	int32				channels = 0;
+	std::vector<float>	values;
+};
+struct DisplayViewPeaks { std::shared_ptr<const DisplayPeaks> peaks; };
 struct DisplayViewFont { DisplayFont font; };
 struct DisplayViewFocus { bool focused = true; };
 
@@ -313,7 +321,7 @@ typedef std::variant<DisplayCall,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
-	DisplayViewFocus,
+	DisplayViewFocus, DisplayViewPeaks,
 	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
 	DisplayTextTabWidth, DisplayTextSelect,
 	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
