@@ -28,18 +28,6 @@ namespace {
 
 const char* const kUntitled = "Vorla Synthesis: Untitled 1";
 
-// The children that are engines (the shell also starts its display server).
-std::vector<pid_t>
-engines()
-{
-	std::vector<pid_t> found;
-	for (pid_t child : ChildProcesses::Children()) {
-		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
-			found.push_back(child);
-	}
-	return found;
-}
-
 
 class DocumentWindowsTest : public ApplicationFixture {
 protected:
@@ -203,7 +191,7 @@ TEST_F(DocumentWindowsTest, ClosingTheOnlyEditorLeavesItsRunGoingUntilAQuit)
 	EXPECT_FALSE(FindWindow(title));
 	ASSERT_NE(nullptr, be_app) << "closing the editor quit the program";
 	EXPECT_EQ(1u, TranscriptWindows().size());
-	EXPECT_EQ(1u, engines().size());
+	EXPECT_EQ(1u, EngineChildren().size());
 
 	// Cancel keeps it all; "Abort and Quit", the default, ends it.
 	for (int32 answer : {0, -1, 1}) {
@@ -215,11 +203,11 @@ TEST_F(DocumentWindowsTest, ClosingTheOnlyEditorLeavesItsRunGoingUntilAQuit)
 		EXPECT_EQ("1 run is still going.", alert->text);
 		EXPECT_EQ((std::vector<std::string>{"Cancel", "Abort and Quit"}),
 			alert->buttons);
-		EXPECT_EQ(1u, engines().size()) << answer;
+		EXPECT_EQ(1u, EngineChildren().size()) << answer;
 	}
 	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	Stop();
-	EXPECT_TRUE(engines().empty()) << "an engine outlived the shell";
+	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
 }
 
 

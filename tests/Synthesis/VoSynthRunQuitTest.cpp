@@ -62,18 +62,6 @@ saved_job(TemporaryDirectory& directory, const std::string& name)
 	return path;
 }
 
-// The children that are engines (the shell also starts its display server).
-std::vector<pid_t>
-engines()
-{
-	std::vector<pid_t> found;
-	for (pid_t child : ChildProcesses::Children()) {
-		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
-			found.push_back(child);
-	}
-	return found;
-}
-
 }	// namespace
 
 
@@ -111,7 +99,7 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 			runtest::TranscriptText(transcript, title.c_str())));
 		ASSERT_GT(grandchildren.back(), 0);
 	}
-	ASSERT_EQ(engines().size(), 2u);
+	ASSERT_EQ(EngineChildren().size(), 2u);
 
 	// The quit asks once, and "Abort and Quit" goes on.
 	std::shared_ptr<AlertInfo> question = AnswerNextAlert(1);
@@ -126,5 +114,5 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 	Stop();
 	for (pid_t grandchild : grandchildren)
 		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
-	EXPECT_TRUE(engines().empty()) << "an engine outlived the shell";
+	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
 }
