@@ -18,6 +18,7 @@
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
 #include "VoEnvMainWindow.h"
+#include "VoEngineProgram.h"
 #include "VoEnvironmentSettings.h"
 #include "VoHFJob.h"
 #include "VoJobClasses.h"
@@ -25,6 +26,7 @@
 #include "VoLPJob.h"
 #include "VoPVJob.h"
 #include "VoSynthJob.h"
+#include "VoTranscriptWindow.h"
 
 
 namespace {
@@ -66,10 +68,12 @@ VorlaApplication::VorlaApplication()
 	:
 	BApplication(kSignature),
 	fOpenPanel(NULL),
+	fEnginePanel(NULL),
 	fOpenPanelShowing(false),
 	fDocumentOpened(false),
 	fPrototypes(kListBlockSize),
 	fWindows(kListBlockSize),
+	fRunsAbortAgreed(false),
 	fHoldEnvironment(false),
 	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL),
@@ -93,6 +97,7 @@ VorlaApplication::VorlaApplication()
 VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
+	delete fEnginePanel;
 	delete fHeldEnvironment;
 	delete fEnvironmentCopy;
 	// Every editor window has gone when the application ends (the last one
@@ -392,12 +397,59 @@ VorlaApplication::ShowFilePanel()
 void
 VorlaApplication::AboutRequested()
 {
-	BAlert* alert = new BAlert("About",
-		"Vorla shell for BeOS\n"
+	BPath engine;
+	std::string reason;
+	std::string text = "Vorla shell for BeOS\n"
 		"A front end to the Vorla sound-synthesis engine and its analysis "
-		"utilities.",
-		"OK", NULL, NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		"utilities.\n\nEngine: ";
+	text += VorlaEngineProgram::Find(engine, reason) == B_OK ? engine.Path()
+		: reason;
+	BAlert* alert = new BAlert("About", text.c_str(), "OK", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
+}
+
+
+// File > Engine...: an open panel for a file, in the folder of the engine
+// that runs now.
+void
+VorlaApplication::ShowEnginePanel()
+{
+	if (fEnginePanel == NULL) {
+		BMessenger target(this);
+		BMessage chosen(kMsgEngineChosen);
+		fEnginePanel = new BFilePanel(B_OPEN_PANEL, &target, NULL,
+			B_FILE_NODE, false, &chosen, NULL, false, true);
+		fEnginePanel->SetButtonLabel(B_DEFAULT_BUTTON, "Use as Engine");
+	}
+	BPath engine;
+	BPath folder;
+	std::string reason;
+	if (VorlaEngineProgram::Find(engine, reason) == B_OK
+		&& engine.GetParent(&folder) == B_OK)
+		fEnginePanel->SetPanelDirectory(folder.Path());
+	fEnginePanel->Show();
+}
+
+
+void
+VorlaApplication::ChooseEngine(BMessage* message)
+{
+	entry_ref ref;
+	BPath program;
+	if (message->FindRef("refs", &ref) != B_OK
+		|| program.SetTo(&ref) != B_OK)
+		return;
+	if (VorlaEngineProgram::Choose(program.Path()) == B_OK)
+		return;
+	BPath settings;
+	VorlaEngineProgram::SettingsFile(settings);
+	std::string text = std::string("The engine could not be kept in ")
+		+ (settings.InitCheck() == B_OK ? settings.Path() : "the settings")
+		+ ".";
+	BAlert* alert = new BAlert("", text.c_str(), "OK", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->Go(NULL);
 }
 
 
@@ -417,11 +469,23 @@ VorlaApplication::MessageReceived(BMessage* message)
 		case kMsgMainWindowRenamed:
 			ProcessWindowRenamed(message);
 			break;
+		case kMsgTranscriptOpened:
+		case kMsgTranscriptRunEnded:
+		case kMsgTranscriptClosed:
+			ProcessTranscript(message);
+			break;
 		case kMsgOpenPanel:
 			ShowFilePanel();
 			break;
+		case kMsgChooseEngine:
+			ShowEnginePanel();
+			break;
+		case kMsgEngineChosen:
+			ChooseEngine(message);
+			break;
 		case B_CANCEL:
-			fOpenPanelShowing = false;
+			if (message->GetPointer("source", NULL) != fEnginePanel)
+				fOpenPanelShowing = false;
 			break;
 		default:
 			BApplication::MessageReceived(message);
@@ -476,8 +540,61 @@ VorlaApplication::ProcessWindowDestroyed(BMessage* message)
 		}
 	}
 	PublishRegistry();
-	if (fWindows.IsEmpty())
+	QuitWhenNothingIsOpen();
+}
+
+
+void
+VorlaApplication::ProcessTranscript(BMessage* message)
+{
+	void* window = NULL;
+	if (message->FindPointer(kFieldTranscript, &window) != B_OK)
+		return;
+	switch (message->what) {
+		case kMsgTranscriptOpened:
+			fTranscripts[window] = true;
+			break;
+		case kMsgTranscriptRunEnded:
+			if (fTranscripts.count(window) != 0)
+				fTranscripts[window] = false;
+			break;
+		case kMsgTranscriptClosed:
+			fTranscripts.erase(window);
+			QuitWhenNothingIsOpen();
+			break;
+	}
+}
+
+
+// Closing an editor leaves its runs to their transcripts: the program ends
+// with the last window of either kind.
+void
+VorlaApplication::QuitWhenNothingIsOpen()
+{
+	if (fWindows.IsEmpty() && fTranscripts.empty())
 		PostMessage(B_QUIT_REQUESTED);
+}
+
+
+int32
+VorlaApplication::CountRunsGoing() const
+{
+	int32 runs = 0;
+	for (const auto& transcript : fTranscripts)
+		runs += transcript.second ? 1 : 0;
+	return runs;
+}
+
+
+bool
+VorlaApplication::AskAbortRuns(int32 runs) const
+{
+	std::string text = runs == 1 ? "1 run is still going."
+		: std::to_string(runs) + " runs are still going.";
+	BAlert* alert = new BAlert("Runs Going", text.c_str(), "Cancel",
+		"Abort and Quit", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	return alert->Go() == 1;
 }
 
 
@@ -596,6 +713,17 @@ VorlaApplication::QuitRequested()
 	if (fOpenPanelShowing) {
 		ShowFilePanel();
 		return false;
+	}
+	// Asked once: a quit that an editor's save panel held back goes on
+	// with the answer given before it.
+	BMessage* request = CurrentMessage();
+	if (request == NULL || !request->GetBool(kFieldQuitResumed, false))
+		fRunsAbortAgreed = false;
+	int32 runs = CountRunsGoing();
+	if (runs > 0 && !fRunsAbortAgreed) {
+		if (!AskAbortRuns(runs))
+			return false;
+		fRunsAbortAgreed = true;
 	}
 
 	bool allClosed = true;

@@ -5,6 +5,7 @@
 #include <List.h>
 #include <Path.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -17,6 +18,11 @@ class BFilePanel;
 class BMenu;
 class BWindow;
 class VorlaEnvironmentJob;
+
+enum {
+	// The engine panel's choice, with "refs".
+	kMsgEngineChosen = 'engc'
+};
 
 class VorlaApplication : public BApplication, public VorlaJobHost,
 	public VorlaEnvironmentHost {
@@ -46,6 +52,8 @@ public:
 	// False when the entry is no job file that could be read.
 	bool OpenFile(const BEntry& entry);
 	void ShowFilePanel();
+	void ShowEnginePanel();
+	void ChooseEngine(BMessage* message);
 	void SetShortcut(BWindow* from, BWindow* to);
 
 	static bool CreateWindowMenuItem(void* window, void* menu);
@@ -66,6 +74,10 @@ private:
 	void ProcessWindowCreated(BMessage* message);
 	void ProcessWindowDestroyed(BMessage* message);
 	void ProcessWindowRenamed(BMessage* message);
+	void ProcessTranscript(BMessage* message);
+	void QuitWhenNothingIsOpen();
+	int32 CountRunsGoing() const;
+	bool AskAbortRuns(int32 runs) const;
 	BWindow* RegisteredWindow(BMessage* message) const;
 	int32 DigitOf(BWindow* window) const;
 	void PublishRegistry();
@@ -84,10 +96,15 @@ private:
 	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
 
 	BFilePanel* fOpenPanel;
+	BFilePanel* fEnginePanel;
 	bool fOpenPanelShowing;
 	bool fDocumentOpened;
 	BList fPrototypes;
 	BList fWindows;
+	// Every transcript window by its address, and whether its run goes on.
+	std::map<const void*, bool> fTranscripts;
+	// "Abort and Quit" was the answer of the quit a save panel holds back.
+	bool fRunsAbortAgreed;
 	BWindow* fShortcuts[10];
 	std::vector<WindowEntry> fRegistry;
 	// While the first windows are made, the environment they will use

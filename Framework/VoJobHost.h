@@ -13,7 +13,9 @@ enum {
 	kMsgMainWindowDestroyed	= 'mwdy',
 	// A window's job took another name (Save As).
 	kMsgMainWindowRenamed	= 'mwnm',
-	kMsgOpenPanel			= 'open'
+	kMsgOpenPanel			= 'open',
+	// File > Engine...: the panel for choosing the engine program.
+	kMsgChooseEngine		= 'engn'
 };
 
 // What the editor windows need of the program that hosts them: the jobs of
@@ -36,6 +38,9 @@ public:
 
 	static const char* const kFieldWindow;
 	static const char* const kFieldName;
+	// In a B_QUIT_REQUESTED an editor sends when the quit it held back for
+	// its save panel goes on.
+	static const char* const kFieldQuitResumed;
 };
 
 #endif	// VO_JOB_HOST_H

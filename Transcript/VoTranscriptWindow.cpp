@@ -93,6 +93,9 @@ needs_quotes(const std::string& argument)
 }	// namespace
 
 
+const char* const kFieldTranscript = "VoTranscript";
+
+
 std::atomic<VorlaTranscriptWindow::EnvironmentProvider>
 	VorlaTranscriptWindow::smEnvironmentProvider(NULL);
 
@@ -134,10 +137,12 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 	fRunNumber(runNumber),
 	fAborted(false),
 	fOutcomeShown(false),
+	fRunEndNoted(false),
 	fEndWatcher(B_BAD_THREAD_ID),
 	fClosing(false),
 	fResultPanel(NULL)
 {
+	NotifyApplication(kMsgTranscriptOpened);
 }
 
 
@@ -158,6 +163,7 @@ VorlaTranscriptWindow::~VorlaTranscriptWindow()
 	}
 	if (fStream != NULL)
 		fclose(fStream);
+	NotifyApplication(kMsgTranscriptClosed);
 }
 
 
@@ -168,7 +174,8 @@ VorlaTranscriptWindow::StartEngine(VorlaEngineRun& run, BLooper& owner,
 {
 	BPath path = application_directory();
 	const char* programPath = program;
-	if (path.InitCheck() == B_OK && path.Append(program, false) == B_OK)
+	if (program != NULL && program[0] != '/' && path.InitCheck() == B_OK
+		&& path.Append(program, false) == B_OK)
 		programPath = path.Path();
 	const BMessenger target(&owner);
 	return run.Start(programPath, job, environment,
@@ -309,6 +316,7 @@ VorlaTranscriptWindow::ShowOutcome()
 	if (fOutcomeShown || fView == NULL)
 		return;
 	fOutcomeShown = true;
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fView->Pulse();
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
@@ -497,7 +505,25 @@ void
 VorlaTranscriptWindow::Fail()
 {
 	KillChild();
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fOwner.SendMessage(kMsgRunFailed);
+}
+
+
+// The window is named by its address only, never reached through it.
+void
+VorlaTranscriptWindow::NotifyApplication(uint32 code)
+{
+	if (code == kMsgTranscriptRunEnded) {
+		if (fRunEndNoted)
+			return;
+		fRunEndNoted = true;
+	}
+	if (be_app == NULL)
+		return;
+	BMessage message(code);
+	message.AddPointer(kFieldTranscript, this);
+	be_app->PostMessage(&message);
 }
 
 

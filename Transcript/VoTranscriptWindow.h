@@ -27,6 +27,13 @@ const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
 
+// What the application hears of every transcript window, with the window
+// in kFieldTranscript: it lives while a window or a run does.
+const uint32 kMsgTranscriptOpened = 'tron';		// its run goes on
+const uint32 kMsgTranscriptRunEnded = 'tren';
+const uint32 kMsgTranscriptClosed = 'trcl';
+extern const char* const kFieldTranscript;
+
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
 // window only for a run that started (Open); the constructors start their
@@ -44,8 +51,9 @@ public:
 		const VorlaEnvironmentJob& environment);
 	virtual ~VorlaTranscriptWindow();
 
-	// Starts `program`, named from the application's directory, for `job`
-	// in `run`; the end is reported to `owner` as kMsgRunFinished.
+	// Starts `program` (absolute, or named from the application's
+	// directory) for `job` in `run`; the end is reported to `owner` as
+	// kMsgRunFinished.
 	static status_t StartEngine(VorlaEngineRun& run, BLooper& owner,
 		const char* program, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
@@ -86,6 +94,7 @@ private:
 	void WatchForEnd();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
+	void NotifyApplication(uint32 code);
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
@@ -102,6 +111,7 @@ private:
 	int32 fRunNumber;
 	bool fAborted;
 	bool fOutcomeShown;
+	bool fRunEndNoted;
 	thread_id fEndWatcher;
 	std::atomic<bool> fClosing;
 	std::unique_ptr<VorlaSoundSummariser> fSummariser;
