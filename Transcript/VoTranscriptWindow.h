@@ -26,6 +26,7 @@ const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
+const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
@@ -89,6 +90,7 @@ private:
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
+	void NotifyIfAway();
 	void ShowSoundSummary(const BMessage* message);
 	void AddResultPanel(bool sound);
 	void OpenResult(bool inFolder);

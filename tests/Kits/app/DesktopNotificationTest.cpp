@@ -21,51 +21,12 @@
 
 #include "DesktopNotifier.h"
 #include <harness/PrivateBus.h>
-#include <harness/StandInService.h>
+#include <harness/StandInNotifications.h>
 
 namespace {
 
 const uint32 kMsgShowRun = 'shrn';
-const char kInterface[] = "org.freedesktop.Notifications";
-
-// Answers Notify with ids from 41 on, as a notification server does.
-class StandInNotifications : public harness::StandInService {
-public:
-	explicit StandInNotifications(const std::string& address)
-		:
-		StandInService(address, kInterface, "/org/freedesktop/Notifications",
-			"<node><interface name='org.freedesktop.Notifications'>"
-			"<method name='Notify'><arg type='s' direction='in'/>"
-			"<arg type='u' direction='in'/><arg type='s' direction='in'/>"
-			"<arg type='s' direction='in'/><arg type='s' direction='in'/>"
-			"<arg type='as' direction='in'/>"
-			"<arg type='a{sv}' direction='in'/>"
-			"<arg type='i' direction='in'/>"
-			"<arg type='u' direction='out'/></method>"
-			"<signal name='ActionInvoked'><arg type='u'/><arg type='s'/>"
-			"</signal>"
-			"<signal name='NotificationClosed'><arg type='u'/><arg type='u'/>"
-			"</signal></interface></node>",
-			[this](const std::string&, GVariant*) {
-				return g_variant_new("(u)", (guint32)fNextId++);
-			})
-	{
-	}
-
-	bool Click(guint32 id, const char* action = "default")
-	{
-		return Emit(kInterface, "ActionInvoked",
-			g_variant_new("(us)", id, action));
-	}
-	bool Close(guint32 id)
-	{
-		return Emit(kInterface, "NotificationClosed",
-			g_variant_new("(uu)", id, 2u));
-	}
-
-private:
-	std::atomic<guint32> fNextId{41};
-};
+using harness::StandInNotifications;
 
 // Records the messages it is sent.
 class Recorder : public BLooper {
