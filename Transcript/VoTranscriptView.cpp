@@ -1,6 +1,7 @@
 #include "VoTranscriptView.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
 #include <math.h>
@@ -11,6 +12,7 @@
 
 #include <InterfaceDefs.h>
 #include <KernelSignal.h>
+#include <Message.h>
 
 #include "ReadableColor.h"
 
@@ -91,6 +93,8 @@ const int32 kKeptCapacity = 1024 * 1024;
 // A signal that lands just before the reader blocks in its read is lost;
 // it is sent again at this interval until the reader answers.
 const bigtime_t kResignalInterval = 20000;
+// Text is moved into the view at most this often: about a display frame.
+const bigtime_t kFrameInterval = 16000;
 
 }	// namespace
 
@@ -187,6 +191,9 @@ VorlaTranscriptView::VorlaTranscriptView(BRect frame, const char* name,
 	fReaderStarted(false),
 	fSignalled(false),
 	fLockSem(B_BAD_SEM_ID),
+	fArrivalPosted(false),
+	fUndelivered(false),
+	fLastDelivery(0),
 	fLineChanged(false),
 	fLineStart(0)
 {
@@ -220,6 +227,8 @@ void
 VorlaTranscriptView::AttachedToWindow()
 {
 	BTextView::AttachedToWindow();
+	// Set before the reader runs, and not changed while it does.
+	fArrivalTarget = BMessenger(this);
 	StartMonitor();
 }
 
@@ -240,6 +249,31 @@ VorlaTranscriptView::Pulse()
 		SetTextRect(fPendingTextRect);
 		fPendingTextRect = TextRect();
 	}
+	TakeText();
+}
+
+
+void
+VorlaTranscriptView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgTranscriptArrived:
+			// Cleared first: text that comes while this one is taken is
+			// told again.
+			fArrivalPosted = false;
+			TakeText();
+			break;
+		default:
+			BTextView::MessageReceived(message);
+			break;
+	}
+}
+
+
+// Moves what the reader has kept into the view.
+void
+VorlaTranscriptView::TakeText()
+{
 	if (fLockSem < 0 || acquire_sem(fLockSem) != B_OK)
 		return;
 	fBuffer.Swap(fShowing);
@@ -423,13 +457,22 @@ VorlaTranscriptView::MonitorFile()
 			suspend_thread(find_thread(NULL));
 			continue;
 		}
+		if (fUndelivered && !WaitForFrameOrText(descriptor)) {
+			if (fSignalled.exchange(false))
+				vorla_sigaction(SIGUSR1, &action, NULL);
+			continue;
+		}
 		ssize_t count = read(descriptor, chunk, sizeof(chunk));
-		if (count > 0)
-			Keep(chunk, (int32)count);
-		else if (count == 0 || errno != EINTR) {
+		if (count > 0) {
+			if (Keep(chunk, (int32)count))
+				fUndelivered = true;
+			if (fUndelivered && system_time() - fLastDelivery >= kFrameInterval)
+				Deliver();
+		} else if (count == 0 || errno != EINTR) {
 			int32 expected = kReaderRunning;
 			if (fReaderState.compare_exchange_strong(expected,
 					kReaderStopped)) {
+				Deliver();
 				result = -1;
 				break;
 			}
@@ -444,9 +487,39 @@ VorlaTranscriptView::MonitorFile()
 }
 
 
-// Interprets what was read, then hands the lines it finished and the last
-// line as it stands to the pulse.
+// Text that waits goes to the view when its frame is over; more text to
+// read comes first. False when a signal interrupted the wait.
+bool
+VorlaTranscriptView::WaitForFrameOrText(int descriptor)
+{
+	bigtime_t left = fLastDelivery + kFrameInterval - system_time();
+	if (left > 0) {
+		struct pollfd readable = { descriptor, POLLIN, 0 };
+		int ready = poll(&readable, 1, (int)((left + 999) / 1000));
+		if (ready > 0)
+			return true;
+		if (ready < 0)
+			return errno != EINTR;
+	}
+	Deliver();
+	return true;
+}
+
+
 void
+VorlaTranscriptView::Deliver()
+{
+	fUndelivered = false;
+	fLastDelivery = system_time();
+	if (!fArrivalPosted.exchange(true)
+		&& fArrivalTarget.SendMessage(kMsgTranscriptArrived) != B_OK)
+		fArrivalPosted = false;
+}
+
+
+// Interprets what was read, then hands the lines it finished and the last
+// line as it stands to the view; whether there was anything to hand.
+bool
 VorlaTranscriptView::Keep(const char* text, int32 length)
 {
 	fTerminal.Write(text, (size_t)length);
@@ -457,7 +530,7 @@ VorlaTranscriptView::Keep(const char* text, int32 length)
 	if (lineChanged)
 		fTerminal.GetLine(fReaderLine, fReaderLineRuns);
 	if ((fTaken.empty() && !lineChanged) || acquire_sem(fLockSem) != B_OK)
-		return;
+		return false;
 	int32 base = fBuffer.Length();
 	fBuffer.Append(fTaken.data(), (int32)fTaken.size());
 	for (const TextRun& run : fTakenRuns)
@@ -468,6 +541,7 @@ VorlaTranscriptView::Keep(const char* text, int32 length)
 		fLineChanged = true;
 	}
 	release_sem(fLockSem);
+	return true;
 }
 
 

@@ -97,6 +97,9 @@ needs_quotes(const std::string& argument)
 }	// namespace
 
 
+const char* const kFieldTranscript = "VoTranscript";
+
+
 std::atomic<VorlaTranscriptWindow::EnvironmentProvider>
 	VorlaTranscriptWindow::smEnvironmentProvider(NULL);
 
@@ -138,10 +141,12 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 	fRunNumber(runNumber),
 	fAborted(false),
 	fOutcomeShown(false),
+	fRunEndNoted(false),
 	fEndWatcher(B_BAD_THREAD_ID),
 	fClosing(false),
 	fResultPanel(NULL)
 {
+	NotifyApplication(kMsgTranscriptOpened);
 }
 
 
@@ -162,6 +167,7 @@ VorlaTranscriptWindow::~VorlaTranscriptWindow()
 	}
 	if (fStream != NULL)
 		fclose(fStream);
+	NotifyApplication(kMsgTranscriptClosed);
 }
 
 
@@ -316,6 +322,7 @@ VorlaTranscriptWindow::ShowOutcome()
 	if (fOutcomeShown || fView == NULL)
 		return;
 	fOutcomeShown = true;
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fView->Pulse();
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
@@ -521,7 +528,25 @@ void
 VorlaTranscriptWindow::Fail()
 {
 	KillChild();
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fOwner.SendMessage(kMsgRunFailed);
+}
+
+
+// The window is named by its address only, never reached through it.
+void
+VorlaTranscriptWindow::NotifyApplication(uint32 code)
+{
+	if (code == kMsgTranscriptRunEnded) {
+		if (fRunEndNoted)
+			return;
+		fRunEndNoted = true;
+	}
+	if (be_app == NULL)
+		return;
+	BMessage message(code);
+	message.AddPointer(kFieldTranscript, this);
+	be_app->PostMessage(&message);
 }
 
 

@@ -28,6 +28,13 @@ const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
 const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
+// What the application hears of every transcript window, with the window
+// in kFieldTranscript: it lives while a window or a run does.
+const uint32 kMsgTranscriptOpened = 'tron';		// its run goes on
+const uint32 kMsgTranscriptRunEnded = 'tren';
+const uint32 kMsgTranscriptClosed = 'trcl';
+extern const char* const kFieldTranscript;
+
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
 // window only for a run that started (Open); the constructors start their
@@ -87,6 +94,7 @@ private:
 	void WatchForEnd();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
+	void NotifyApplication(uint32 code);
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
@@ -104,6 +112,7 @@ private:
 	int32 fRunNumber;
 	bool fAborted;
 	bool fOutcomeShown;
+	bool fRunEndNoted;
 	thread_id fEndWatcher;
 	std::atomic<bool> fClosing;
 	std::unique_ptr<VorlaSoundSummariser> fSummariser;

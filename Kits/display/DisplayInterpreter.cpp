@@ -306,7 +306,7 @@ public:
 	void operator()(DisplayPanelShow& show)
 	{
 		if (DisplayFilePanel* panel = _Panel(show.id))
-			panel->ShowPanel();
+			panel->ShowPanel(fServer.Window(show.owner));
 	}
 	void operator()(DisplayPanelHide& hide)
 	{
@@ -776,9 +776,7 @@ DisplayInterpreter::operator()(DisplayAlertShow& show)
 {
 	DisplayAlertDialog* alert = new DisplayAlertDialog(show.alert, show.reply);
 	fServer.fAlerts.push_back(alert);
-	alert->show();
-	alert->raise();
-	alert->activateWindow();
+	alert->ShowFor(fServer.Window(show.alert->owner));
 	if (fServer.alertShown)
 		fServer.alertShown(alert);
 }

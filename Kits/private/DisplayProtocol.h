@@ -177,6 +177,8 @@ struct DisplayAlert {
 	// Keys that press a button besides its label's; 0: none. Escape is
 	// escapeIndex.
 	std::vector<char> shortcuts;
+	// The window it belongs to; 0: the one in front.
+	int32		owner = 0;
 };
 
 struct DisplayPanel {
@@ -309,7 +311,8 @@ struct DisplayPanelUpdate {
 	std::shared_ptr<const DisplayPanel> panel;
 	bool		setDirectory = false;
 };
-struct DisplayPanelShow { int32 id = 0; };
+// `owner`: the window the panel belongs to; 0: the one in front.
+struct DisplayPanelShow { int32 id = 0; int32 owner = 0; };
 struct DisplayPanelHide { int32 id = 0; };
 struct DisplayPanelDestroy { int32 id = 0; };
 
