@@ -126,6 +126,7 @@ TEST_F(DesktopNotificationTest, AClickSendsTheMessageOfItsOwnNoticeOnly)
 	Send("second", "", 2);		// id 42
 	Send("third", "", 3);		// id 43
 	ASSERT_EQ(3u, service.Calls(3).size());
+	ASSERT_TRUE(BPrivate::DesktopNotifier::Default().WaitUntilDelivered());
 
 	// Another action, a notice nobody sent, a closed notice: nothing. The
 	// click after them shows that nothing came before it.
@@ -133,8 +134,6 @@ TEST_F(DesktopNotificationTest, AClickSendsTheMessageOfItsOwnNoticeOnly)
 	ASSERT_TRUE(service.Click(7));
 	ASSERT_TRUE(service.Close(41));
 	ASSERT_TRUE(service.Click(41));
-	// The calls' replies reach the notifier before the clicks: the bus
-	// keeps one connection's messages in order.
 	ASSERT_TRUE(service.Click(43));
 	ASSERT_TRUE(service.Click(42));
 	EXPECT_EQ((std::vector<int32>{3, 2}), fRecorder->Received(2));
