@@ -117,6 +117,6 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 		<< "the shell did not quit";
 	Stop();
 	for (pid_t grandchild : grandchildren)
-		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(engines().empty()) << "an engine outlived the shell";
 }

@@ -14,6 +14,7 @@
 
 using namespace runtest;
 using ChildProcesses::Children;
+using ChildProcesses::Engines;
 using ChildProcesses::CountEntries;
 using ChildProcesses::ReadAll;
 using ChildProcesses::ReadLine;
@@ -35,13 +36,13 @@ CloseOnExec(int fd)
 	return flags >= 0 && (flags & FD_CLOEXEC) != 0;
 }
 
-// Whether `pid` is still a process of ours: running, or ended and not
-// reaped.
+// Whether `pid` is still the program of one of our runs: running, or
+// ended and not reaped.
 bool
-IsChild(pid_t pid)
+IsEngine(pid_t pid)
 {
-	std::vector<pid_t> children = Children();
-	return std::find(children.begin(), children.end(), pid) != children.end();
+	std::vector<pid_t> engines = Engines();
+	return std::find(engines.begin(), engines.end(), pid) != engines.end();
 }
 
 class EngineRunTest : public testing::Test {
@@ -224,7 +225,7 @@ TEST_F(EngineRunTest, AbortKillsTheEngineAndEveryProcessOfItsGroup)
 	run.Abort();
 	run.WaitForEnd();
 	EXPECT_EQ(128 + SIGKILL, run.ExitStatus());
-	EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+	EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 }
 
 
@@ -247,13 +248,13 @@ TEST_F(EngineRunTest, DestroyingARunningRunKillsAndReapsItsEngine)
 				engine = (pid_t)atol(ReadLine(run.Master()).c_str());
 				grandchild = (pid_t)atol(ReadLine(run.Master()).c_str());
 				ASSERT_GT(engine, 0);
-				ASSERT_TRUE(IsChild(engine));
+				ASSERT_TRUE(IsEngine(engine));
 			}
 		}
 		EXPECT_EQ(1, ends.load());
 		if (readFirst) {
-			EXPECT_FALSE(IsChild(engine)) << "a zombie or a running engine";
-			EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+			EXPECT_FALSE(IsEngine(engine)) << "a zombie or a running engine";
+			EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 		}
 		EXPECT_TRUE(Children().empty());
 	}
