@@ -60,12 +60,12 @@ saved_job(TemporaryDirectory& directory, const std::string& name)
 	return path;
 }
 
-// The children that are engines (the shell also starts its display server).
+// The engines of the shell's runs, each below its run keeper.
 std::vector<pid_t>
 engines()
 {
 	std::vector<pid_t> found;
-	for (pid_t child : ChildProcesses::Children()) {
+	for (pid_t child : ChildProcesses::Engines()) {
 		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
 			found.push_back(child);
 	}

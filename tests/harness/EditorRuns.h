@@ -187,6 +187,11 @@ run_start_failure(StartFailure mode, const std::string& test,
 		if (error)
 			return -1;
 		program = copy;
+		// Every run goes through the keeper beside the program.
+		const std::string keeper = "/vorla-run-keeper";
+		fs::create_symlink(self + keeper, directory + keeper, error);
+		if (error)
+			return -1;
 		if (mode == kEngineNotExecutable) {
 			fs::copy_file(self + "/vorla", directory + "/vorla", error);
 			if (error || chmod((directory + "/vorla").c_str(), 0644) != 0)
