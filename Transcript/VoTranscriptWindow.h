@@ -14,6 +14,8 @@
 
 class BScrollView;
 class VorlaAbstractJob;
+class VorlaSoundPanel;
+class VorlaSoundSummariser;
 class VorlaEngineRun;
 class VorlaEnvironmentJob;
 class VorlaTranscriptView;
@@ -24,6 +26,13 @@ const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
+
+// What the application hears of every transcript window, with the window
+// in kFieldTranscript: it lives while a window or a run does.
+const uint32 kMsgTranscriptOpened = 'tron';		// its run goes on
+const uint32 kMsgTranscriptRunEnded = 'tren';
+const uint32 kMsgTranscriptClosed = 'trcl';
+extern const char* const kFieldTranscript;
 
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
@@ -84,6 +93,13 @@ private:
 	void WatchForEnd();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
+	void NotifyApplication(uint32 code);
+
+	// The file the run left: its summary line, waveform and buttons.
+	void ShowResult();
+	void ShowSoundSummary(const BMessage* message);
+	void AddResultPanel(bool sound);
+	void OpenResult(bool inFolder);
 
 	BMessenger fOwner;
 	std::unique_ptr<VorlaEngineRun> fRun;
@@ -94,8 +110,11 @@ private:
 	int32 fRunNumber;
 	bool fAborted;
 	bool fOutcomeShown;
+	bool fRunEndNoted;
 	thread_id fEndWatcher;
 	std::atomic<bool> fClosing;
+	std::unique_ptr<VorlaSoundSummariser> fSummariser;
+	VorlaSoundPanel* fResultPanel;
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };

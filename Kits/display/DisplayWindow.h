@@ -44,6 +44,7 @@ protected:
 
 private:
 			bool				_HandleKey(QKeyEvent* event);
+			void				_RaiseAlert();
 			int32				_ViewOf(QObject* object) const;
 
 			int32				fId;
