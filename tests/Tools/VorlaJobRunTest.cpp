@@ -267,6 +267,10 @@ TEST_F(VorlaJobRunTest, TheEngineIsFoundAsTheShellFindsIt)
 	mkdir(fDirectory.Path("path").c_str(), 0700);
 	const std::string alone = fDirectory.Path("alone/vorla-job");
 	std::filesystem::copy_file(Tool(), alone);
+	// Its runs go through the keeper beside it, as installed.
+	const std::string keeper = fDirectory.Path("alone/vorla-run-keeper");
+	std::filesystem::copy_file(BinDirectory() + "/vorla-run-keeper", keeper);
+	chmod(keeper.c_str(), 0755);
 	std::filesystem::copy_file(Engine(), fDirectory.Path("path/vorla"));
 	chmod(fDirectory.Path("path/vorla").c_str(), 0755);
 	std::vector<std::string> onPath = Environment();
