@@ -19,6 +19,11 @@ class BMenu;
 class BWindow;
 class VorlaEnvironmentJob;
 
+enum {
+	// The engine panel's choice, with "refs".
+	kMsgEngineChosen = 'engc'
+};
+
 class VorlaApplication : public BApplication, public VorlaJobHost,
 	public VorlaEnvironmentHost {
 public:
@@ -50,6 +55,8 @@ public:
 	// synthesis job takes; any other file is refused with an alert.
 	void OpenDocument(const BEntry& entry);
 	void ShowFilePanel();
+	void ShowEnginePanel();
+	void ChooseEngine(BMessage* message);
 	void SetShortcut(BWindow* from, BWindow* to);
 
 	static bool CreateWindowMenuItem(void* window, void* menu);
@@ -97,6 +104,7 @@ private:
 	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
 
 	BFilePanel* fOpenPanel;
+	BFilePanel* fEnginePanel;
 	bool fOpenPanelShowing;
 	bool fDocumentOpened;
 	BList fPrototypes;
