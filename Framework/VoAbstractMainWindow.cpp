@@ -628,8 +628,8 @@ VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 		return;
 	}
 
-	// The panel hides once it has answered; its B_CANCEL may come later
-	// than a quit this save lets go on.
+	// The panel hides once it has named the file; a quit resumed by this
+	// save may ask this window again before the panel's own word of it.
 	fFilePanelShowing = false;
 	BDirectory directory(&directoryRef);
 	BEntry entry(&directory, name, false);
