@@ -308,6 +308,13 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		Send(enter);
 		return true;
 	}
+	if (key == Qt::Key_Escape && !control) {
+		BMessage escape(kMsgDisplayShortcut);
+		escape.AddInt32("key", kDisplayEscapeKey);
+		escape.AddInt32("modifiers", 0);
+		Send(escape);
+		return true;
+	}
 	if (!control)
 		return false;
 	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
