@@ -295,7 +295,9 @@ RunKeeper::ReapChildren()
 // unseen before the whole tree is known; then all are killed. One forked
 // while its parent was being stopped may still slip past: as the keeper is
 // the subreaper it comes to the keeper once its parent dies, and the next
-// round finds it.
+// round finds it. A process the keeper may not signal (one that became
+// another user's, such as a set-user-ID program) is left to end by itself:
+// waiting for it could keep the run from ever ending.
 void
 RunKeeper::EndDescendants()
 {
@@ -304,9 +306,10 @@ RunKeeper::EndDescendants()
 		std::vector<pid_t> order;
 		while (stop_more(stopped, order)) {
 		}
+		bool killed = false;
 		for (pid_t pid : order)
-			kill(pid, SIGKILL);
-		if (ReapAfterKilling())
+			killed |= kill(pid, SIGKILL) == 0;
+		if (ReapAfterKilling() || !killed)
 			return;
 	}
 }
