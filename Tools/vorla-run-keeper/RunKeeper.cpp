@@ -111,6 +111,16 @@ stop_more(std::unordered_set<pid_t>& stopped, std::vector<pid_t>& order)
 	return grew;
 }
 
+// Without a child the keeper has no descendant either: every one is a child
+// or below one. A child that has ended but is not reaped counts.
+bool
+has_children()
+{
+	siginfo_t info;
+	return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0
+		|| errno != ECHILD;
+}
+
 }	// namespace
 
 
@@ -301,7 +311,7 @@ RunKeeper::ReapChildren()
 void
 RunKeeper::EndDescendants()
 {
-	for (;;) {
+	while (has_children()) {
 		std::unordered_set<pid_t> stopped;
 		std::vector<pid_t> order;
 		while (stop_more(stopped, order)) {
@@ -322,9 +332,7 @@ RunKeeper::ReapAfterKilling()
 {
 	for (;;) {
 		ReapChildren();
-		siginfo_t info;
-		if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0
-			&& errno == ECHILD)
+		if (!has_children())
 			return true;
 		struct pollfd watched = { fSignals, POLLIN, 0 };
 		int ready = poll(&watched, 1, kReapPatience);
