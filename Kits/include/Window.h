@@ -135,6 +135,16 @@ public:
 			BButton*			DefaultButton() const;
 			BMenuBar*			KeyMenuBar() const;
 
+	// A key that sends `message` (taken over) to `target` (the window
+	// when NULL), after the menus' own shortcuts: a character with the
+	// command key, or a function key (B_F1_KEY...). B_SHIFT_KEY, B_OPTION_KEY
+	// and B_CONTROL_KEY in `modifiers` must be held as given. A second
+	// shortcut of the same key and modifiers replaces the first.
+			void				AddShortcut(uint32 key, uint32 modifiers,
+									BMessage* message,
+									BHandler* target = NULL);
+			void				RemoveShortcut(uint32 key, uint32 modifiers);
+
 			void				ConvertToScreen(BPoint* point) const;
 			BPoint				ConvertToScreen(BPoint point) const;
 			void				ConvertToScreen(BRect* rect) const;
@@ -169,7 +179,7 @@ private:
 			void				_UnregisterView(BView* view);
 			BView*				_ViewForId(int32 id) const;
 			void				_HandleDisplayMessage(BMessage* message);
-			void				_HandleShortcut(char key, uint32 modifiers);
+			void				_HandleShortcut(uint32 key, uint32 modifiers);
 			void				_HandleEnter(int32 view);
 			void				_HandleFocus(BMessage* message);
 			void				_HandleMenuChosen(int32 item);

@@ -1,9 +1,12 @@
 #include <Window.h>
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <Application.h>
@@ -32,6 +35,13 @@ struct WindowState {
 	std::map<int32, BPopUpMenu*>	popUps;		// open asynchronously
 	// The one window whose subset this one is in; 0: none.
 	int32							subsetOwner = 0;
+	struct Shortcut {
+		uint32						key;
+		uint32						modifiers;
+		std::shared_ptr<BMessage>	message;
+		BHandler*					target;
+	};
+	std::vector<Shortcut>			shortcuts;
 };
 
 }	// namespace BPrivate
@@ -751,7 +761,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 				_HandleEnter(message->GetInt32("view", 0));
 			break;
 		case BPrivate::kMsgDisplayShortcut:
-			_HandleShortcut((char)message->GetInt32("key", 0),
+			_HandleShortcut((uint32)message->GetInt32("key", 0),
 				(uint32)message->GetInt32("modifiers", 0));
 			break;
 		case BPrivate::kMsgDisplayMenuChosen:
@@ -846,20 +856,70 @@ BWindow::_HandleEnter(int32 id)
 }
 
 
+namespace {
+
+const uint32 kComparedModifiers = B_SHIFT_KEY | B_OPTION_KEY | B_CONTROL_KEY;
+
+uint32
+shortcut_key(uint32 key)
+{
+	return key < 0x80 ? (uint32)tolower((int)key) : key;
+}
+
+}	// namespace
+
+
 void
-BWindow::_HandleShortcut(char key, uint32 modifiers)
+BWindow::_HandleShortcut(uint32 key, uint32 modifiers)
 {
 	BMenuBar* bar = KeyMenuBar();
-	if (bar == NULL)
-		return;
-	// Menus that MenusBeginning() fills must have their shortcuts before
-	// they were ever opened.
-	bar->_RefreshAll();
-	MenusBeginning();
-	BMenuItem* item = bar->_FindShortcut(key, modifiers);
-	MenusEnded();
-	if (item != NULL)
-		item->Invoke();
+	if (bar != NULL && key < 0x80) {
+		// Menus that MenusBeginning() fills must have their shortcuts before
+		// they were ever opened.
+		bar->_RefreshAll();
+		MenusBeginning();
+		BMenuItem* item = bar->_FindShortcut((char)key, modifiers);
+		MenusEnded();
+		if (item != NULL) {
+			item->Invoke();
+			return;
+		}
+	}
+	for (const BPrivate::WindowState::Shortcut& shortcut
+			: fPrivate->shortcuts) {
+		if (shortcut.key == shortcut_key(key)
+			&& shortcut.modifiers == (modifiers & kComparedModifiers)) {
+			PostMessage(shortcut.message.get(),
+				shortcut.target != NULL ? shortcut.target : this);
+			return;
+		}
+	}
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	RemoveShortcut(key, modifiers);
+	if (message != NULL)
+		fPrivate->shortcuts.push_back({shortcut_key(key),
+			modifiers & kComparedModifiers,
+			std::shared_ptr<BMessage>(message), target});
+}
+
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	std::vector<BPrivate::WindowState::Shortcut>& shortcuts
+		= fPrivate->shortcuts;
+	key = shortcut_key(key);
+	modifiers &= kComparedModifiers;
+	shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
+		[&](const BPrivate::WindowState::Shortcut& shortcut) {
+			return shortcut.key == key && shortcut.modifiers == modifiers;
+		}), shortcuts.end());
 }
 
 
