@@ -309,6 +309,13 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		Send(enter);
 		return true;
 	}
+	if (key == Qt::Key_Escape && !control) {
+		BMessage escape(kMsgDisplayShortcut);
+		escape.AddInt32("key", kDisplayEscapeKey);
+		escape.AddInt32("modifiers", 0);
+		Send(escape);
+		return true;
+	}
 	// Function keys are shortcuts with or without Ctrl.
 	uint32 shortcut = 0;
 	if (key >= Qt::Key_F1 && key <= Qt::Key_F12)

@@ -131,19 +131,18 @@ public:
 			void				SetPulseRate(bigtime_t rate);
 			bigtime_t			PulseRate() const;
 
+	// Ctrl+key (with `modifiers` besides: B_SHIFT_KEY, B_OPTION_KEY) sends
+	// the message, which the window owns, to `target` (NULL: the window)
+	// when no menu item of the key menu bar takes the key. B_ESCAPE is the
+	// Escape key alone, B_F1_KEY to B_F12_KEY the function keys, with no
+	// Ctrl either.
+			void				AddShortcut(uint32 key, uint32 modifiers,
+									BMessage* message, BHandler* target = NULL);
+			void				RemoveShortcut(uint32 key, uint32 modifiers);
+
 			void				SetDefaultButton(BButton* button);
 			BButton*			DefaultButton() const;
 			BMenuBar*			KeyMenuBar() const;
-
-	// A key that sends `message` (taken over) to `target` (the window
-	// when NULL), after the menus' own shortcuts: a character with the
-	// command key, or a function key (B_F1_KEY...). B_SHIFT_KEY, B_OPTION_KEY
-	// and B_CONTROL_KEY in `modifiers` must be held as given. A second
-	// shortcut of the same key and modifiers replaces the first.
-			void				AddShortcut(uint32 key, uint32 modifiers,
-									BMessage* message,
-									BHandler* target = NULL);
-			void				RemoveShortcut(uint32 key, uint32 modifiers);
 
 			void				ConvertToScreen(BPoint* point) const;
 			BPoint				ConvertToScreen(BPoint point) const;
@@ -180,6 +179,7 @@ private:
 			BView*				_ViewForId(int32 id) const;
 			void				_HandleDisplayMessage(BMessage* message);
 			void				_HandleShortcut(uint32 key, uint32 modifiers);
+			bool				_InvokeShortcut(uint32 key, uint32 modifiers);
 			void				_HandleEnter(int32 view);
 			void				_HandleFocus(BMessage* message);
 			void				_HandleMenuChosen(int32 item);

@@ -36,10 +36,10 @@ struct WindowState {
 	// The one window whose subset this one is in; 0: none.
 	int32							subsetOwner = 0;
 	struct Shortcut {
-		uint32						key;
-		uint32						modifiers;
-		std::shared_ptr<BMessage>	message;
-		BHandler*					target;
+		uint32			key;		// lower case, or a function key
+		uint32			modifiers;	// those compared
+		std::unique_ptr<BMessage> message;
+		BHandler*		target;
 	};
 	std::vector<Shortcut>			shortcuts;
 };
@@ -49,6 +49,34 @@ struct WindowState {
 namespace {
 
 const bigtime_t kDefaultPulseRate = 500000;
+// The modifiers that tell one shortcut of a key from another.
+const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_OPTION_KEY;
+
+
+bool
+is_function_key(uint32 key)
+{
+	return key >= B_F1_KEY && key <= B_F12_KEY;
+}
+
+
+uint32
+shortcut_key(uint32 key)
+{
+	return is_function_key(key) ? key : (uint32)tolower((int)(key & 0xff));
+}
+
+
+// What the display reports with the key: Ctrl always, but with Escape and
+// the function keys.
+uint32
+shortcut_modifiers(uint32 key, uint32 modifiers)
+{
+	if (key == B_ESCAPE || is_function_key(key))
+		return modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
+	return (modifiers | B_COMMAND_KEY) & kShortcutModifiers;
+}
+
 // Marks an Enter the window has put back into its own queue.
 const char* const kEnterRequeuedField = "_requeued";
 
@@ -856,26 +884,13 @@ BWindow::_HandleEnter(int32 id)
 }
 
 
-namespace {
-
-const uint32 kComparedModifiers = B_SHIFT_KEY | B_OPTION_KEY | B_CONTROL_KEY;
-
-uint32
-shortcut_key(uint32 key)
-{
-	return key < 0x80 ? (uint32)tolower((int)key) : key;
-}
-
-}	// namespace
-
-
 void
 BWindow::_HandleShortcut(uint32 key, uint32 modifiers)
 {
 	BMenuBar* bar = KeyMenuBar();
-	if (bar != NULL && key < 0x80) {
-		// Menus that MenusBeginning() fills must have their shortcuts before
-		// they were ever opened.
+	if (bar != NULL && !is_function_key(key)) {
+		// Menus that MenusBeginning() fills must have their shortcuts
+		// before they were ever opened.
 		bar->_RefreshAll();
 		MenusBeginning();
 		BMenuItem* item = bar->_FindShortcut((char)key, modifiers);
@@ -885,15 +900,7 @@ BWindow::_HandleShortcut(uint32 key, uint32 modifiers)
 			return;
 		}
 	}
-	for (const BPrivate::WindowState::Shortcut& shortcut
-			: fPrivate->shortcuts) {
-		if (shortcut.key == shortcut_key(key)
-			&& shortcut.modifiers == (modifiers & kComparedModifiers)) {
-			PostMessage(shortcut.message.get(),
-				shortcut.target != NULL ? shortcut.target : this);
-			return;
-		}
-	}
+	_InvokeShortcut(key, modifiers);
 }
 
 
@@ -902,24 +909,42 @@ BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
 	BHandler* target)
 {
 	RemoveShortcut(key, modifiers);
-	if (message != NULL)
-		fPrivate->shortcuts.push_back({shortcut_key(key),
-			modifiers & kComparedModifiers,
-			std::shared_ptr<BMessage>(message), target});
+	if (message == NULL)
+		return;
+	fPrivate->shortcuts.push_back({shortcut_key(key),
+		shortcut_modifiers(key, modifiers), std::unique_ptr<BMessage>(message),
+		target});
 }
 
 
 void
 BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
-	std::vector<BPrivate::WindowState::Shortcut>& shortcuts
-		= fPrivate->shortcuts;
-	key = shortcut_key(key);
-	modifiers &= kComparedModifiers;
+	auto& shortcuts = fPrivate->shortcuts;
+	const uint32 wanted = shortcut_key(key);
+	const uint32 wantedModifiers = shortcut_modifiers(key, modifiers);
 	shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
 		[&](const BPrivate::WindowState::Shortcut& shortcut) {
-			return shortcut.key == key && shortcut.modifiers == modifiers;
+			return shortcut.key == wanted
+				&& shortcut.modifiers == wantedModifiers;
 		}), shortcuts.end());
+}
+
+
+bool
+BWindow::_InvokeShortcut(uint32 key, uint32 modifiers)
+{
+	const uint32 wanted = shortcut_key(key);
+	const uint32 wantedModifiers = modifiers & kShortcutModifiers;
+	for (const auto& shortcut : fPrivate->shortcuts) {
+		if (shortcut.key != wanted || shortcut.modifiers != wantedModifiers)
+			continue;
+		BMessage message(*shortcut.message);
+		BMessenger(shortcut.target != NULL ? shortcut.target : this)
+			.SendMessage(&message);
+		return true;
+	}
+	return false;
 }
 
 
