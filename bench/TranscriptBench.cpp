@@ -35,6 +35,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -347,6 +348,7 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	std::ofstream("/proc/self/clear_refs") << "5";
 	long rssBefore = status_kilobytes("VmRSS:");
 	long rssAt64 = -1;
+	long peakAfter64 = -1;
 	bigtime_t start = system_time();
 	owner->Start(&job);
 	while (owner->run.load() == NULL && !owner->failed)
@@ -361,8 +363,12 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	}
 	int64 length = 0;
 	while (!view_ends_with(owner->run, length)) {
-		if (rssAt64 < 0 && length >= 64LL * 1024 * 1024)
-			rssAt64 = status_kilobytes("VmRSS:");
+		if (length >= 64LL * 1024 * 1024) {
+			long rss = status_kilobytes("VmRSS:");
+			if (rssAt64 < 0)
+				rssAt64 = rss;
+			peakAfter64 = std::max(peakAfter64, rss);
+		}
 		snooze(2000);
 	}
 	double viewSeconds = seconds_since(start);
@@ -388,8 +394,10 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 		rssBefore / 1024.0, (peak - rssBefore) / 1024.0 / textShownMB,
 		textShownMB);
 	if (rssAt64 >= 0 && textShownMB > 64) {
-		printf("beyond the first 64 MB of text: %.2f MB per MB\n",
-			(peak - rssAt64) / 1024.0 / (textShownMB - 64));
+		peakAfter64 = std::max(peakAfter64, rssAfter);
+		printf("beyond the first 64 MB of text: %.2f MB resident per MB "
+			"(sampled every 2 ms)\n",
+			(peakAfter64 - rssAt64) / 1024.0 / (textShownMB - 64));
 	}
 	printf("resident memory after: %.1f MB above: %.2f MB per MB of text\n",
 		(rssAfter - rssBefore) / 1024.0,
