@@ -35,17 +35,6 @@ const long long kWidth = 80;
 const int64 kBound = (int64)2304 << 20;
 const char* const kTitle = "Runaway";
 
-long
-status_kilobytes(const char* field)
-{
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while (std::getline(status, line)) {
-		if (line.compare(0, strlen(field), field) == 0)
-			return atol(line.c_str() + strlen(field) + 1);
-	}
-	return -1;
-}
 
 
 // The view's length and the bytes at [offset, offset + length), read in
@@ -137,7 +126,7 @@ TEST(RunawayTranscriptTest, GigabytesLeaveTheShellAliveWithinItsBoundAndAnEditUn
 		+ std::to_string(kLines) + " " + std::to_string(kWidth)
 		+ "\n;dry-run print END\n");
 	std::ofstream("/proc/self/clear_refs") << "5";
-	const long before = status_kilobytes("VmRSS:");
+	const long before = ChildProcesses::StatusKilobytes("VmRSS:");
 	owner->StartRun(RunOf(job, Environment("", "", ""), kTitle));
 	BWindow* run = owner->last;
 	ASSERT_TRUE(run != NULL);
@@ -158,14 +147,20 @@ TEST(RunawayTranscriptTest, GigabytesLeaveTheShellAliveWithinItsBoundAndAnEditUn
 			return harness::Text(edit) == typed && editor->Edited() == typed;
 		})) << "the edit is lost or stuck: " << harness::Text(edit);
 		printf("%6.0f MB in the transcript, %6.1f MB resident\n",
-			length / 1048576.0, status_kilobytes("VmRSS:") / 1024.0);
+			length / 1048576.0, ChildProcesses::StatusKilobytes("VmRSS:") / 1024.0);
 		fflush(stdout);
 	}
-	ASSERT_TRUE(WaitForOutcome(run, kTitle));
+	// Read from the end only: the whole text would be gigabytes of the
+	// test's own memory.
+	ASSERT_TRUE(harness::WaitFor([&] {
+		std::string end;
+		return read_view(run, std::max(length - 512, (int64)0), 512, &length,
+			&end) && end.find("\nstatus 0 after ") != std::string::npos;
+	}, 600000000LL)) << "no outcome";
 	harness::WaitUntilIdle(600000000LL);
 
 	const double written = (double)kLines * (kWidth + 1);
-	const double grown = (status_kilobytes("VmHWM:") - before) * 1024.0;
+	const double grown = (ChildProcesses::StatusKilobytes("VmHWM:") - before) * 1024.0;
 	printf("written %.0f MB; the transcript passed %.0f MB; peak resident "
 		"memory grew %.1f MB: %.3f MB per MB beyond the first 64 MB\n",
 		written / 1048576.0, longest / 1048576.0, grown / 1048576.0,
