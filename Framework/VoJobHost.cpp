@@ -5,6 +5,7 @@
 
 const char* const VorlaJobHost::kFieldWindow = "VoWindow";
 const char* const VorlaJobHost::kFieldName = "VoName";
+const char* const VorlaJobHost::kFieldRef = "VoRef";
 const char* const VorlaJobHost::kFieldQuitResumed = "VoQuitResumed";
 
 

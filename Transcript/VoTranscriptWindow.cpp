@@ -1,10 +1,13 @@
 #include "VoTranscriptWindow.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -12,7 +15,9 @@
 
 #include <Alert.h>
 #include <Application.h>
+#include <DesktopNotification.h>
 #include <FileManager.h>
+#include <InterfaceDefs.h>
 #include <Font.h>
 #include <Message.h>
 #include <Path.h>
@@ -20,6 +25,7 @@
 #include <ScrollView.h>
 
 #include "VoAbstractJob.h"
+#include "VoEngineProgram.h"
 #include "VoEngineRun.h"
 #include "VoEnvJob.h"
 #include "VoSoundPanel.h"
@@ -43,6 +49,8 @@ application_directory()
 }
 
 const bigtime_t kReaderGrace = 2000000;
+// A run this long is one a person may have turned away from.
+const bigtime_t kNoticeAfter = 10000000;
 
 // The names a person knows; any other signal by its number.
 std::string
@@ -214,6 +222,9 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 		case kMsgSoundSummary:
 			ShowSoundSummary(message);
 			break;
+		case kMsgRaiseTranscript:
+			Activate(true);
+			break;
 		case kMsgPlayResult:
 		case kMsgShowResult:
 			OpenResult(message->what == kMsgShowResult);
@@ -286,6 +297,7 @@ VorlaTranscriptWindow::AttachTranscript()
 	view->SetFontAndColor(be_fixed_font, B_FONT_ALL, NULL);
 	view->SetTabWidth(tabWidth);
 	view->AppendOwnLine(("$ " + shellCommandLine(fRun->Arguments())).c_str());
+	view->SetSizeLimit(transcriptSizeLimit());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
 	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
@@ -321,6 +333,23 @@ VorlaTranscriptWindow::ShowOutcome()
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
 	ShowResult();
+	NotifyIfAway();
+}
+
+
+// A person who went to another program while a long run went on is told
+// it ended; a click on the notice brings its transcript back.
+void
+VorlaTranscriptWindow::NotifyIfAway()
+{
+	if (fRun->Elapsed() < kNoticeAfter || application_is_active())
+		return;
+	std::string title = fBaseTitle;
+	if (fRunNumber > 0)
+		title += " \u2014 run " + std::to_string(fRunNumber);
+	BDesktopNotification notice(title.c_str(), Outcome(false).c_str());
+	notice.SetClickMessage(BMessenger(this), BMessage(kMsgRaiseTranscript));
+	notice.Send();
 }
 
 
@@ -532,6 +561,31 @@ VorlaTranscriptWindow::KillChild()
 {
 	fRun->Abort();
 	fRun->WaitForEnd();
+}
+
+
+int64
+transcriptSizeLimit()
+{
+	const int64 kDefault = (int64)1 << 30;
+	const int64 kLeast = (int64)64 << 10;
+	std::string text = VorlaEngineProgram::Setting(kTranscriptGroup,
+		kSizeLimitKey);
+	char* end = NULL;
+	errno = 0;
+	long long value = strtoll(text.c_str(), &end, 10);
+	if (text.empty() || end == text.c_str() || errno != 0 || value <= 0)
+		return kDefault;
+	int shift = 0;
+	switch (*end) {
+		case 'K': shift = 10; end++; break;
+		case 'M': shift = 20; end++; break;
+		case 'G': shift = 30; end++; break;
+		default: break;
+	}
+	if (*end != '\0' || value > (INT64_MAX >> shift))
+		return kDefault;
+	return std::max((int64)value << shift, kLeast);
 }
 
 

@@ -26,6 +26,7 @@ const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
+const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
 // What the application hears of every transcript window, with the window
 // in kFieldTranscript: it lives while a window or a run does.
@@ -98,6 +99,7 @@ private:
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
+	void NotifyIfAway();
 	void ShowSoundSummary(const BMessage* message);
 	void AddResultPanel(bool sound);
 	void OpenResult(bool inFolder);
@@ -119,6 +121,14 @@ private:
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };
+
+// The bound of a transcript's text, in bytes: SizeLimit in the group
+// [Transcript] of the shell's settings (VorlaEngineProgram::Setting), a
+// number of bytes with K, M or G after it for KiB, MiB or GiB; 1 GiB when
+// it is missing or no such number, 64 KiB at least.
+const char* const kTranscriptGroup = "Transcript";
+const char* const kSizeLimitKey = "SizeLimit";
+int64 transcriptSizeLimit();
 
 // The argument vector as a person would type it to a POSIX shell: each
 // argument that needs it in single quotes, a quote inside as '\''.

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -280,6 +281,14 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 		text.window = command.window;
 		text.ReplaceTail(replace->keep, replace->shown);
 		text.Add(std::move(replace->text), std::move(replace->runs));
+		return;
+	}
+	if (DisplayTextDrop* drop = std::get_if<DisplayTextDrop>(&command.payload)) {
+		if (command.view == 0)
+			return;
+		PendingText& text = fPendingText[command.view];
+		text.window = command.window;
+		text.drops.push_back(std::move(*drop));
 		return;
 	}
 	if (hasPending) {
@@ -639,6 +648,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		int32 view = 0;
 		std::vector<std::string> pieces;
 		std::optional<int64> cut;
+		std::vector<DisplayTextDrop> drops;
 		DisplayTextRuns runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
@@ -678,6 +688,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			pieces = pending.Take(fTextPiece);
 			cut = pending.cut;
 			pending.cut.reset();
+			drops.swap(pending.drops);
 			runs.swap(pending.runs);
 			// Keep the newest text in sight while the rest arrives.
 			scroll = pending.scroll;
@@ -691,6 +702,8 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		if (widget != NULL && is_text_view(widget)) {
 			size_t size = 0;
 			auto start = std::chrono::steady_clock::now();
+			for (const DisplayTextDrop& drop : drops)
+				text_view_drop(widget, drop);
 			if (cut)
 				text_view_cut(widget, *cut);
 			if (!runs.empty())
@@ -936,6 +949,21 @@ bool
 display_is_display_thread()
 {
 	return DisplayServer::Get().IsDisplayThread();
+}
+
+
+// A window of the display, or one of its alerts or panels: a window of
+// this program that is not one of ours does not count.
+bool
+display_application_active()
+{
+	bool active = false;
+	display_call([&active] {
+		QWidget* window = QApplication::activeWindow();
+		active = dynamic_cast<DisplayWindow*>(window) != NULL
+			|| qobject_cast<QDialog*>(window) != NULL;
+	});
+	return active;
 }
 
 }	// namespace BPrivate

@@ -26,11 +26,20 @@ std::string ReadAll(int fd);
 // One line from fd, up to and including its newline; empty at the end.
 std::string ReadLine(int fd);
 
-// Children of this process, alive or not yet reaped.
+// Children of this process, alive or not yet reaped: the run keepers of
+// its teams.
 std::vector<pid_t> Children();
+// Children of `parent`, alive or not yet reaped.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+// The programs this process's teams run, each the child of its keeper.
+std::vector<pid_t> Engines();
 
 // Entries of a /proc directory such as "/proc/self/fd".
 int CountEntries(const char* directory);
+
+// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"); -1 when
+// there is none.
+long StatusKilobytes(const char* field);
 
 // Lines of text, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
