@@ -151,6 +151,11 @@ TEST(RunStorms, AnEngineAbortedWhileItForksEndsWithEveryChild)
 		EXPECT_EQ(128 + SIGKILL, run.ExitStatus());
 		EXPECT_TRUE(EscapingEngines::Marked(mark).empty())
 			<< EscapingEngines::Marked(mark).size() << " run on";
+		// Nor does one appear later, forked by a parent that was dying as
+		// the run ended.
+		usleep(200000);
+		EXPECT_TRUE(EscapingEngines::Marked(mark).empty())
+			<< EscapingEngines::Marked(mark).size() << " appeared after the end";
 	}
 	EXPECT_TRUE(Children().empty());
 }
