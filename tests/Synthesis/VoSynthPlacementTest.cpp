@@ -12,6 +12,7 @@
 
 #include "VoSynthJob.h"
 #include "harness/EditorRuns.h"
+#include "harness/RectText.h"
 
 using namespace harness;
 using ChildProcesses::TemporaryDirectory;
@@ -50,16 +51,6 @@ use_screen(const std::string& directory)
 }
 
 
-std::string
-describe(BRect frame)
-{
-	return "(" + std::to_string((int)frame.left) + ","
-		+ std::to_string((int)frame.top) + ")-("
-		+ std::to_string((int)frame.right) + ","
-		+ std::to_string((int)frame.bottom) + ")";
-}
-
-
 bool
 reachable(BRect frame)
 {
@@ -88,12 +79,12 @@ TEST_P(RecordedPlacementTest, TheEditorOpensWhollyOnTheScreen)
 {
 	Open(VorlaSynthesisJob(true), GetParam().recorded);
 	BRect frame = WindowFrame(fRef);
-	EXPECT_TRUE(reachable(frame)) << describe(frame);
+	EXPECT_TRUE(reachable(frame)) << RectText(frame);
 	EXPECT_EQ(GetParam().moved, frame.LeftTop() != GetParam().recorded)
-		<< describe(frame);
+		<< RectText(frame);
 	// The window knows where it is.
 	ASSERT_TRUE(fWindow->Lock());
-	EXPECT_EQ(describe(frame), describe(fWindow->Frame()));
+	EXPECT_EQ(RectText(frame), RectText(fWindow->Frame()));
 	fWindow->Unlock();
 }
 
@@ -122,7 +113,7 @@ TEST_F(SynthesisPlacementTest, ATranscriptBesideAnEditorAtTheRightEdgeStaysOnIt)
 		BRect frame = transcript->Frame();
 		transcript->Unlock();
 		EXPECT_TRUE(reachable(frame)) << "run " << run + 1 << " "
-			<< describe(frame);
+			<< RectText(frame);
 	}
 }
 

@@ -9,10 +9,13 @@
 
 #include <ScreenPlacement.h>
 
+#include "harness/RectText.h"
+
 namespace {
 
 using BPrivate::frame_on_screen;
 using BPrivate::screen_holding;
+using harness::RectText;
 
 const float kTitle = 20;
 // A laptop's screen and a larger one to its right.
@@ -48,24 +51,14 @@ const PlacementRow kPlacements[] = {
 };
 
 
-std::string
-describe(BRect frame)
-{
-	return "(" + std::to_string((int)frame.left) + ","
-		+ std::to_string((int)frame.top) + ")-("
-		+ std::to_string((int)frame.right) + ","
-		+ std::to_string((int)frame.bottom) + ")";
-}
-
-
 TEST(ScreenPlacementTest, AWindowGoesWhollyOntoTheScreenThatHoldsMostOfIt)
 {
 	for (const PlacementRow& row : kPlacements) {
 		BRect outer(row.frame.left, row.frame.top - kTitle, row.frame.right,
 			row.frame.bottom);
 		EXPECT_EQ(row.screen, screen_holding(kScreens, outer)) << row.what;
-		EXPECT_EQ(describe(row.placed),
-			describe(frame_on_screen(kScreens, row.frame, kTitle)))
+		EXPECT_EQ(RectText(row.placed),
+			RectText(frame_on_screen(kScreens, row.frame, kTitle)))
 			<< row.what;
 	}
 }
@@ -75,7 +68,7 @@ TEST(ScreenPlacementTest, WithoutScreensAWindowStaysWhereItIs)
 {
 	const BRect frame(2400, 1600, 2699, 1799);
 	EXPECT_EQ(-1, screen_holding({}, frame));
-	EXPECT_EQ(describe(frame), describe(frame_on_screen({}, frame, kTitle)));
+	EXPECT_EQ(RectText(frame), RectText(frame_on_screen({}, frame, kTitle)));
 }
 
 }	// namespace
