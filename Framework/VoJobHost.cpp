@@ -2,9 +2,28 @@
 
 #include <Application.h>
 
+#include "VoTranscriptWindow.h"
+
+namespace {
+
+void
+construct_window_menu(BMenu& menu)
+{
+	if (VorlaJobHost* host = VorlaJobHost::Get())
+		host->ConstructWindowMenu(menu);
+}
+
+}	// namespace
+
 
 const char* const VorlaJobHost::kFieldWindow = "VoWindow";
 const char* const VorlaJobHost::kFieldName = "VoName";
+
+
+VorlaJobHost::VorlaJobHost()
+{
+	VorlaTranscriptWindow::SetWindowMenuBuilder(construct_window_menu);
+}
 
 
 VorlaJobHost::~VorlaJobHost()

@@ -305,7 +305,8 @@ VorlaTranscriptView::Pulse()
 void
 VorlaTranscriptView::FrameResized(float width, float height)
 {
-	fPendingTextRect.Set(0, 0, width - 1, height - 1);
+	// The text keeps the margin left of it.
+	fPendingTextRect.Set(TextRect().left, 0, width - 1, height - 1);
 }
 
 

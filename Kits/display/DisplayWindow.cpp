@@ -290,6 +290,11 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		Send(enter);
 		return true;
 	}
+	if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !control) {
+		_SendShortcut((char)(kDisplayF1Key + (key - Qt::Key_F1)),
+			event->modifiers(), 0);
+		return true;
+	}
 	if (!control)
 		return false;
 	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
@@ -305,16 +310,23 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 	if (shortcut == 0)
 		return false;
 
+	_SendShortcut(shortcut, event->modifiers(), kDisplayCommandKey);
+	return true;
+}
+
+
+void
+DisplayWindow::_SendShortcut(char shortcut, Qt::KeyboardModifiers keys,
+	uint32 modifiers)
+{
 	BMessage message(kMsgDisplayShortcut);
 	message.AddInt32("key", shortcut);
-	uint32 modifiers = kDisplayCommandKey;
-	if ((event->modifiers() & Qt::ShiftModifier) != 0)
+	if ((keys & Qt::ShiftModifier) != 0)
 		modifiers |= kDisplayShiftKey;
-	if ((event->modifiers() & Qt::AltModifier) != 0)
+	if ((keys & Qt::AltModifier) != 0)
 		modifiers |= kDisplayOptionKey;
 	message.AddInt32("modifiers", (int32)modifiers);
 	Send(message);
-	return true;
 }
 
 

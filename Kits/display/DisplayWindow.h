@@ -44,6 +44,9 @@ protected:
 
 private:
 			bool				_HandleKey(QKeyEvent* event);
+			void				_SendShortcut(char shortcut,
+									Qt::KeyboardModifiers keys,
+									uint32 modifiers);
 			int32				_ViewOf(QObject* object) const;
 
 			int32				fId;

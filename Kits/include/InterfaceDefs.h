@@ -19,6 +19,24 @@ enum {
 	B_DELETE		= 0x7f
 };
 
+// Function keys as shortcut characters. A menu item with one of these as
+// its shortcut answers the key alone (with Shift when its modifiers say
+// so), without the command key.
+enum {
+	B_F1_KEY		= 0x0e,
+	B_F2_KEY,
+	B_F3_KEY,
+	B_F4_KEY,
+	B_F5_KEY,
+	B_F6_KEY,
+	B_F7_KEY,
+	B_F8_KEY,
+	B_F9_KEY,
+	B_F10_KEY,
+	B_F11_KEY,
+	B_F12_KEY		= 0x19
+};
+
 // Modifier keys. Shortcuts always need the command key, which is Ctrl.
 enum {
 	B_SHIFT_KEY		= 0x00000001,
