@@ -25,6 +25,7 @@
 #include "VoLPJob.h"
 #include "VoPVJob.h"
 #include "VoSynthJob.h"
+#include "VoTranscriptWindow.h"
 
 
 namespace {
@@ -70,6 +71,7 @@ VorlaApplication::VorlaApplication()
 	fDocumentOpened(false),
 	fPrototypes(kListBlockSize),
 	fWindows(kListBlockSize),
+	fRunsAbortAgreed(false),
 	fHoldEnvironment(false),
 	fHeldEnvironment(NULL),
 	fPublishedEnvironment(NULL),
@@ -417,6 +419,11 @@ VorlaApplication::MessageReceived(BMessage* message)
 		case kMsgMainWindowRenamed:
 			ProcessWindowRenamed(message);
 			break;
+		case kMsgTranscriptOpened:
+		case kMsgTranscriptRunEnded:
+		case kMsgTranscriptClosed:
+			ProcessTranscript(message);
+			break;
 		case kMsgOpenPanel:
 			ShowFilePanel();
 			break;
@@ -476,8 +483,61 @@ VorlaApplication::ProcessWindowDestroyed(BMessage* message)
 		}
 	}
 	PublishRegistry();
-	if (fWindows.IsEmpty())
+	QuitWhenNothingIsOpen();
+}
+
+
+void
+VorlaApplication::ProcessTranscript(BMessage* message)
+{
+	void* window = NULL;
+	if (message->FindPointer(kFieldTranscript, &window) != B_OK)
+		return;
+	switch (message->what) {
+		case kMsgTranscriptOpened:
+			fTranscripts[window] = true;
+			break;
+		case kMsgTranscriptRunEnded:
+			if (fTranscripts.count(window) != 0)
+				fTranscripts[window] = false;
+			break;
+		case kMsgTranscriptClosed:
+			fTranscripts.erase(window);
+			QuitWhenNothingIsOpen();
+			break;
+	}
+}
+
+
+// Closing an editor leaves its runs to their transcripts: the program ends
+// with the last window of either kind.
+void
+VorlaApplication::QuitWhenNothingIsOpen()
+{
+	if (fWindows.IsEmpty() && fTranscripts.empty())
 		PostMessage(B_QUIT_REQUESTED);
+}
+
+
+int32
+VorlaApplication::CountRunsGoing() const
+{
+	int32 runs = 0;
+	for (const auto& transcript : fTranscripts)
+		runs += transcript.second ? 1 : 0;
+	return runs;
+}
+
+
+bool
+VorlaApplication::AskAbortRuns(int32 runs) const
+{
+	std::string text = runs == 1 ? "1 run is still going."
+		: std::to_string(runs) + " runs are still going.";
+	BAlert* alert = new BAlert("Runs Going", text.c_str(), "Cancel",
+		"Abort and Quit", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	return alert->Go() == 1;
 }
 
 
@@ -596,6 +656,17 @@ VorlaApplication::QuitRequested()
 	if (fOpenPanelShowing) {
 		ShowFilePanel();
 		return false;
+	}
+	// Asked once: a quit that an editor's save panel held back goes on
+	// with the answer given before it.
+	BMessage* request = CurrentMessage();
+	if (request == NULL || !request->GetBool(kFieldQuitResumed, false))
+		fRunsAbortAgreed = false;
+	int32 runs = CountRunsGoing();
+	if (runs > 0 && !fRunsAbortAgreed) {
+		if (!AskAbortRuns(runs))
+			return false;
+		fRunsAbortAgreed = true;
 	}
 
 	bool allClosed = true;

@@ -5,6 +5,7 @@
 #include <List.h>
 #include <Path.h>
 
+#include <map>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -66,6 +67,10 @@ private:
 	void ProcessWindowCreated(BMessage* message);
 	void ProcessWindowDestroyed(BMessage* message);
 	void ProcessWindowRenamed(BMessage* message);
+	void ProcessTranscript(BMessage* message);
+	void QuitWhenNothingIsOpen();
+	int32 CountRunsGoing() const;
+	bool AskAbortRuns(int32 runs) const;
 	BWindow* RegisteredWindow(BMessage* message) const;
 	int32 DigitOf(BWindow* window) const;
 	void PublishRegistry();
@@ -88,6 +93,10 @@ private:
 	bool fDocumentOpened;
 	BList fPrototypes;
 	BList fWindows;
+	// Every transcript window by its address, and whether its run goes on.
+	std::map<const void*, bool> fTranscripts;
+	// "Abort and Quit" was the answer of the quit a save panel holds back.
+	bool fRunsAbortAgreed;
 	BWindow* fShortcuts[10];
 	std::vector<WindowEntry> fRegistry;
 	// While the first windows are made, the environment they will use

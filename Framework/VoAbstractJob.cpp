@@ -586,7 +586,13 @@ VorlaAbstractJob::CurrentDirectory() const
 	const char* first = Filename(0);
 	if (!IsSet(first))
 		return BPath();
-	BPath path(first, NULL, false);
+	// A saved job's relative names are relative to its file's folder, as a
+	// project file's are, wherever the program was started.
+	BPath path;
+	if (first[0] != '/' && fEntry.directory_path() != NULL)
+		path.SetTo(fEntry.directory_path(), first, false);
+	else
+		path.SetTo(first, NULL, false);
 	if (path.InitCheck() != B_OK)
 		return path;
 	BPath parent;

@@ -56,7 +56,9 @@ public:
 	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual bool IsValid() const = 0;
 	// The engine's working directory; by default the parent of the path in
-	// filename slot 0, the first file of a synthesis or analysis job.
+	// filename slot 0, the first file of a synthesis or analysis job, a
+	// relative one taken from the job file's folder (from the current
+	// directory while the job is untitled).
 	virtual BPath CurrentDirectory() const;
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const = 0;

@@ -104,7 +104,6 @@ VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
 		B_NORMAL_WINDOW_FEEL),
 	fCurrentJob(job.Clone()),
 	fSavedJob(job.Clone()),
-	fUncommittedEdit(false),
 	fMenuBar(NULL),
 	fRevertItem(NULL),
 	fWindowMenu(NULL),
@@ -112,7 +111,8 @@ VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
 	fFilePanelShowing(false),
 	fOptionsWindow(NULL),
 	fOptionsCheckBox(NULL),
-	fOptionsPosition(0, 0)
+	fOptionsPosition(0, 0),
+	fQuitAfterSave(false)
 {
 	fMenuBar = CreateMenuBar(Bounds());
 	AddChild(fMenuBar);
@@ -200,14 +200,14 @@ VorlaAbstractMainWindow::MessageReceived(BMessage* message)
 bool
 VorlaAbstractMainWindow::HasUnsavedChanges() const
 {
-	return !(*fSavedJob == *fCurrentJob);
+	return !fTypedText.empty() || !(*fSavedJob == *fCurrentJob);
 }
 
 
 void
 VorlaAbstractMainWindow::ReportValidity()
 {
-	ValidJob(!fUncommittedEdit && fCurrentJob->IsValid());
+	ValidJob(fTypedText.empty() && fCurrentJob->IsValid());
 }
 
 
@@ -224,10 +224,12 @@ VorlaAbstractMainWindow::UpdateControlValues()
 }
 
 
+// The fields show the job from here on: what was typed into them is gone.
 void
 VorlaAbstractMainWindow::SetCurrentJob(const VorlaAbstractJob& job)
 {
 	fCurrentJob->Become(job);
+	fTypedText.clear();
 	UpdateControlValues();
 	ReportValidity();
 }
@@ -241,10 +243,8 @@ VorlaAbstractMainWindow::ProcessFilenameModified(BMessage* message)
 {
 	int32 slot;
 	BTextControl* field = slot_field(message, &slot);
-	if (field != NULL) {
-		fUncommittedEdit
-			= strcmp(field->Text(), SlotFilename(*fCurrentJob, slot)) != 0;
-	}
+	if (field != NULL)
+		NoteTypedText(field, slot, NULL, SlotFilename(*fCurrentJob, slot));
 	ReportValidity();
 }
 
@@ -254,10 +254,8 @@ VorlaAbstractMainWindow::ProcessSetFilename(BMessage* message)
 {
 	int32 slot;
 	BTextControl* field = slot_field(message, &slot);
-	if (field != NULL) {
-		fCurrentJob->SetFilename(slot, field->Text());
-		fUncommittedEdit = false;
-	}
+	if (field != NULL)
+		ApplyFilename(field, slot, field->Text());
 	ReportValidity();
 }
 
@@ -269,8 +267,8 @@ VorlaAbstractMainWindow::ProcessNumberModified(BMessage* message)
 	int32 slot;
 	BTextControl* field = number_field(message, &slot, &format);
 	if (field != NULL) {
-		fUncommittedEdit = strcmp(field->Text(),
-			NumberToString(format, SlotNumber(*fCurrentJob, slot))) != 0;
+		NoteTypedText(field, slot, format,
+			NumberToString(format, SlotNumber(*fCurrentJob, slot)));
 	}
 	ReportValidity();
 }
@@ -282,11 +280,58 @@ VorlaAbstractMainWindow::ProcessSetNumber(BMessage* message)
 	const char* format;
 	int32 slot;
 	BTextControl* field = number_field(message, &slot, &format);
-	if (field != NULL) {
-		fCurrentJob->SetNumber(slot, StringToNumber(format, field->Text()));
-		ShowNumber(field, NumberToString(format,
-			SlotNumber(*fCurrentJob, slot)));
-		fUncommittedEdit = false;
+	if (field != NULL)
+		ApplyNumber(field, slot, format, field->Text());
+	ReportValidity();
+}
+
+
+void
+VorlaAbstractMainWindow::NoteTypedText(BTextControl* field, int32 slot,
+	const char* format, const char* jobText)
+{
+	const char* text = field->Text();
+	if (strcmp(text, jobText) == 0)
+		fTypedText.erase(field);
+	else
+		fTypedText[field] = TypedText{slot, format, text};
+}
+
+
+void
+VorlaAbstractMainWindow::ApplyFilename(BTextControl* field, int32 slot,
+	const char* text)
+{
+	fCurrentJob->SetFilename(slot, text);
+	fTypedText.erase(field);
+}
+
+
+void
+VorlaAbstractMainWindow::ApplyNumber(BTextControl* field, int32 slot,
+	const char* format, const char* text)
+{
+	fCurrentJob->SetNumber(slot, StringToNumber(format, text));
+	ShowNumber(field, NumberToString(format, SlotNumber(*fCurrentJob, slot)));
+	fTypedText.erase(field);
+}
+
+
+// Saves, closes and runs take what the window shows.
+void
+VorlaAbstractMainWindow::CommitTypedText()
+{
+	if (fTypedText.empty())
+		return;
+	std::map<BTextControl*, TypedText> typed;
+	typed.swap(fTypedText);
+	for (const auto& [field, typedText] : typed) {
+		const char* text = field->Window() == this
+			? field->Text() : typedText.text.c_str();
+		if (typedText.format == NULL)
+			ApplyFilename(field, typedText.slot, text);
+		else
+			ApplyNumber(field, typedText.slot, typedText.format, text);
 	}
 	ReportValidity();
 }
@@ -557,6 +602,7 @@ VorlaAbstractMainWindow::ProcessNewJob(BMessage* message)
 void
 VorlaAbstractMainWindow::ProcessSaveJob(BMessage*)
 {
+	CommitTypedText();
 	if (fCurrentJob->JobFileValid())
 		SaveCurrentJob(NULL);
 	else
@@ -567,6 +613,7 @@ VorlaAbstractMainWindow::ProcessSaveJob(BMessage*)
 void
 VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 {
+	CommitTypedText();
 	entry_ref directoryRef;
 	const char* name;
 	if (message->FindRef("directory", &directoryRef) != B_OK
@@ -577,8 +624,10 @@ VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 
 	BDirectory directory(&directoryRef);
 	BEntry entry(&directory, name, false);
-	if (!SaveCurrentJob(&entry))
+	if (!SaveCurrentJob(&entry)) {
+		fQuitAfterSave = false;
 		return;
+	}
 
 	char* title = fCurrentJob->CopyWindowTitle();
 	SetTitle(title);
@@ -590,6 +639,23 @@ VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 		fOptionsWindow->Unlock();
 	}
 	NotifyApplication(kMsgMainWindowRenamed);
+	FinishQuitAfterSave();
+}
+
+
+// A quit that waited for the save panel goes on; a window closed by its
+// own Close stays, saved, until it is closed again.
+void
+VorlaAbstractMainWindow::FinishQuitAfterSave()
+{
+	if (!fQuitAfterSave)
+		return;
+	fQuitAfterSave = false;
+	if (be_app != NULL) {
+		BMessage quit(B_QUIT_REQUESTED);
+		quit.AddBool(VorlaJobHost::kFieldQuitResumed, true);
+		be_app->PostMessage(&quit);
+	}
 }
 
 
@@ -640,12 +706,14 @@ void
 VorlaAbstractMainWindow::ProcessFilePanelClosed()
 {
 	fFilePanelShowing = false;
+	fQuitAfterSave = false;
 }
 
 
 void
 VorlaAbstractMainWindow::ProcessRevertJob(BMessage*)
 {
+	CommitTypedText();
 	if (!fCurrentJob->JobFileValid()) {
 		show_alert("There is no saved version to revert to.", "OK");
 		return;
@@ -657,9 +725,7 @@ VorlaAbstractMainWindow::ProcessRevertJob(BMessage*)
 		NULL, B_WIDTH_FROM_WIDEST, B_EVEN_SPACING, B_WARNING_ALERT);
 	if (answer != 1)
 		return;
-	fCurrentJob->Become(*fSavedJob);
-	UpdateControlValues();
-	ReportValidity();
+	SetCurrentJob(*fSavedJob);
 }
 
 
@@ -670,6 +736,7 @@ VorlaAbstractMainWindow::QuitRequested()
 		ShowFilePanel();
 		return false;
 	}
+	CommitTypedText();
 	if (!HasUnsavedChanges())
 		return true;
 
@@ -684,11 +751,20 @@ VorlaAbstractMainWindow::QuitRequested()
 		case 2:
 			if (fCurrentJob->JobFileValid())
 				return SaveCurrentJob(NULL);
+			fQuitAfterSave = QuitByApplication();
 			PostMessage(kMsgSaveJobAs);
 			return false;
 		default:
 			return true;
 	}
+}
+
+
+// The application's quit sequence asks each window in its own thread.
+bool
+VorlaAbstractMainWindow::QuitByApplication() const
+{
+	return find_thread(NULL) != Thread();
 }
 
 

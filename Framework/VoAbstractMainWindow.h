@@ -1,6 +1,9 @@
 #ifndef VO_ABSTRACT_MAIN_WINDOW_H
 #define VO_ABSTRACT_MAIN_WINDOW_H
 
+#include <map>
+#include <string>
+
 #include "VoAbstractWindow.h"
 
 class BCheckBox;
@@ -54,8 +57,11 @@ public:
 	void SetCurrentJob(const VorlaAbstractJob& job);
 	const VorlaAbstractJob& CurrentJob() const { return *fCurrentJob; }
 	const VorlaAbstractJob& SavedJob() const { return *fSavedJob; }
+	// Text typed into a field and not yet entered is a change too.
 	bool HasUnsavedChanges() const;
-	bool HasUncommittedEdit() const { return fUncommittedEdit; }
+	bool HasUncommittedEdit() const { return !fTypedText.empty(); }
+	// Gives the job every field's typed text, as Enter in each would.
+	void CommitTypedText();
 
 	BTextControl* FindTextControl(BPoint where) const;
 	// Posts `code` to the application with this window and its job's name,
@@ -111,9 +117,24 @@ protected:
 
 	VorlaAbstractJob* fCurrentJob;
 	VorlaAbstractJob* fSavedJob;
-	bool fUncommittedEdit;
 
 private:
+	// A field's text that differs from the job's value, as it was last
+	// typed: the fields of the options window live in its thread.
+	struct TypedText {
+		int32		slot;
+		const char*	format;		// NULL for a file name
+		std::string	text;
+	};
+
+	void NoteTypedText(BTextControl* field, int32 slot, const char* format,
+		const char* jobText);
+	void ApplyFilename(BTextControl* field, int32 slot, const char* text);
+	void ApplyNumber(BTextControl* field, int32 slot, const char* format,
+		const char* text);
+	bool QuitByApplication() const;
+	void FinishQuitAfterSave();
+
 	BMenuBar* fMenuBar;
 	BMenuItem* fRevertItem;
 	BMenu* fWindowMenu;
@@ -122,6 +143,9 @@ private:
 	VorlaAbstractOptionsWindow* fOptionsWindow;
 	BCheckBox* fOptionsCheckBox;
 	BPoint fOptionsPosition;
+	std::map<BTextControl*, TypedText> fTypedText;
+	// The application's quit waits for the save panel's answer.
+	bool fQuitAfterSave;
 };
 
 #endif	// VO_ABSTRACT_MAIN_WINDOW_H

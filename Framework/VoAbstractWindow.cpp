@@ -121,9 +121,16 @@ describe_rows(const JobClassDescriptor& jobClass, const char* const* codes,
 }	// namespace
 
 
-const rgb_color VorlaAbstractWindow::kMandatoryFilenameColor
-	= {200, 200, 255, 255};
 const float VorlaAbstractWindow::kEntryWidth = 200;
+
+
+rgb_color
+VorlaAbstractWindow::MandatoryFilenameColor()
+{
+	// On white: {200, 200, 255}, the pale blue of the mandatory fields.
+	const rgb_color kBlue = {0, 0, 255, 255};
+	return ColoredTextControl::TintedEntryColor(kBlue, 55 / 255.0f);
+}
 
 
 VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
@@ -361,7 +368,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 		switch (row.kind) {
 			case kMandatoryFilename:
 				field = new ColoredTextControl(kNoFrame, row.name, row.label,
-					"", kMandatoryFilenameColor, message, kControlResizing,
+					"", MandatoryFilenameColor(), message, kControlResizing,
 					kControlFlags);
 				break;
 			case kMenuFilename:

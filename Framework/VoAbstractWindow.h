@@ -204,7 +204,9 @@ public:
 	// windows lay their groups out with.
 	static float LayoutMargin();
 
-	static const rgb_color kMandatoryFilenameColor;
+	// The entry colour of a file the job needs: pale blue on a light
+	// palette, deep blue on a dark one.
+	static rgb_color MandatoryFilenameColor();
 	// The least room beside the widest label for every entry box.
 	static const float kEntryWidth;
 

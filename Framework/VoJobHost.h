@@ -38,6 +38,9 @@ public:
 
 	static const char* const kFieldWindow;
 	static const char* const kFieldName;
+	// In a B_QUIT_REQUESTED an editor sends when the quit it held back for
+	// its save panel goes on.
+	static const char* const kFieldQuitResumed;
 };
 
 #endif	// VO_JOB_HOST_H

@@ -85,6 +85,7 @@ VorlaRunnableMainWindow::AddButtonRow(float margin, float top)
 void
 VorlaRunnableMainWindow::StartRun()
 {
+	CommitTypedText();
 	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
 	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());

@@ -197,6 +197,7 @@ VorlaEngineRun::Load(const VorlaAbstractJob& job, const char* program,
 	fArguments.assign(arguments.Vector(),
 		arguments.Vector() + arguments.Count());
 	fStartTime = system_time();
+	fResult = VorlaRunResult(job, environment);
 	thread_id child = load_image_etc(arguments.Count(), arguments.Vector(),
 		variables.Vector(), descriptors,
 		directory.InitCheck() == B_OK ? directory.Path() : NULL);

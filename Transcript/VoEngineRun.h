@@ -8,6 +8,8 @@
 
 #include <OS.h>
 
+#include "VoRunResult.h"
+
 class VorlaAbstractJob;
 class VorlaEnvironmentJob;
 
@@ -66,6 +68,8 @@ public:
 
 	// The argument vector the engine was started with; empty before.
 	const std::vector<std::string>& Arguments() const { return fArguments; }
+	// The file the run is to leave behind; none before a start.
+	const VorlaRunResult& Result() const { return fResult; }
 	// The terminal's size in characters, as the engine reads it; 80 x 25
 	// from the start on.
 	status_t SetTerminalSize(int32 columns, int32 rows);
@@ -83,6 +87,7 @@ private:
 	int32 Monitor();
 
 	std::vector<std::string> fArguments;
+	VorlaRunResult fResult;
 	EndHook fEndHook;
 	Step fFailedStep;
 	int fMaster;

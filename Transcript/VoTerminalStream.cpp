@@ -2,6 +2,8 @@
 
 #include <string.h>
 
+#include <algorithm>
+
 #include <vterm.h>
 
 namespace {
@@ -143,6 +145,8 @@ VorlaTerminalStream::VorlaTerminalStream()
 	fInIgnoredString(false),
 	fGuard(kGuardGround),
 	fSeparators(0),
+	fMaybeInString(false),
+	fStringOpened(false),
 	fPartialCode(0),
 	fPartialNeeded(0),
 	fPartialLow(0x80),
@@ -168,14 +172,93 @@ VorlaTerminalStream::~VorlaTerminalStream()
 void
 VorlaTerminalStream::Write(const char* bytes, size_t length)
 {
-	size_t start = 0;
-	for (size_t i = 0; i < length; i++) {
-		if (ReachesParser((unsigned char)bytes[i]))
-			continue;
-		Parse(bytes + start, i - start);
-		start = i + 1;
+	size_t done = 0;
+	while (done < length) {
+		if (ParserAtRest())
+			done += WritePlain(bytes + done, length - done);
+		if (done < length)
+			done += WriteThroughParser(bytes + done, length - done);
 	}
-	Parse(bytes + start, length - start);
+}
+
+
+namespace {
+
+bool
+is_plain(unsigned char byte)
+{
+	return (byte >= 0x20 && byte < 0x7f) || byte == '\n' || byte == '\r';
+}
+
+}	// namespace
+
+
+// Whether the parser is between sequences and strings, so that printable
+// ASCII, newlines and carriage returns mean what they say without it.
+bool
+VorlaTerminalStream::ParserAtRest() const
+{
+	return fGuard == kGuardGround && !fMaybeInString && fHeld.empty()
+		&& !fInIgnoredString && fPartialNeeded == 0;
+}
+
+
+// Takes the plain bytes at the start, the parser left out; how many.
+size_t
+VorlaTerminalStream::WritePlain(const char* bytes, size_t length)
+{
+	size_t at = 0;
+	while (at < length) {
+		unsigned char byte = (unsigned char)bytes[at];
+		if (byte == '\n') {
+			NewLine();
+			at++;
+		} else if (byte == '\r') {
+			fColumn = 0;
+			at++;
+		} else if (byte >= 0x20 && byte < 0x7f) {
+			size_t end = at + 1;
+			while (end < length && (unsigned char)bytes[end] >= 0x20
+					&& (unsigned char)bytes[end] < 0x7f)
+				end++;
+			PutPlain(bytes + at, end - at);
+			at = end;
+		} else
+			break;
+	}
+	return at;
+}
+
+
+// Hands the parser the bytes up to where it is at rest again before a plain
+// byte (or all of them); how many were taken.
+size_t
+VorlaTerminalStream::WriteThroughParser(const char* bytes, size_t length)
+{
+	size_t start = 0;
+	size_t i = 0;
+	while (i < length) {
+		unsigned char byte = (unsigned char)bytes[i];
+		if (i > start && is_plain(byte) && fGuard == kGuardGround
+				&& !fMaybeInString)
+			break;
+		i++;
+		if (ReachesParser(byte)) {
+			if (fStringOpened) {
+				// Callbacks that follow from here on are the string's end
+				// or come after it.
+				fStringOpened = false;
+				Parse(bytes + start, i - start);
+				fMaybeInString = true;
+				return i;
+			}
+			continue;
+		}
+		Parse(bytes + start, i - 1 - start);
+		start = i;
+	}
+	Parse(bytes + start, i - start);
+	return i;
 }
 
 
@@ -201,8 +284,10 @@ VorlaTerminalStream::ReachesParser(unsigned char byte)
 			if (byte == '[') {
 				fGuard = kGuardSequence;
 				fSeparators = 0;
-			} else if (byte >= 0x30 && byte <= 0x7e)
+			} else if (byte >= 0x30 && byte <= 0x7e) {
 				fGuard = kGuardGround;
+				fStringOpened = strchr("]PX^_", byte) != NULL;
+			}
 			break;
 		case kGuardSequence:
 			if (byte >= 0x30 && byte <= 0x3f) {
@@ -269,7 +354,11 @@ VorlaTerminalStream::GetLine(std::string& text, std::vector<Run>& runs) const
 {
 	text.clear();
 	runs.clear();
-	Encode(fLine, text, runs);
+	if (!fPlain.empty()) {
+		text = fPlain;
+		runs = fPlainRuns;
+	} else
+		Encode(fLine, text, runs);
 	const_cast<VorlaTerminalStream*>(this)->fLineChanged = false;
 }
 
@@ -324,13 +413,26 @@ VorlaTerminalStream::StringStub(const char*, size_t, void* user)
 int
 VorlaTerminalStream::Text(const char* bytes, size_t length)
 {
+	fMaybeInString = false;
 	size_t taken = 0;
 	while (taken < length) {
 		unsigned char byte = (unsigned char)bytes[taken];
 		if (byte < 0x20 || byte == 0x7f)
 			break;
-		if (!fInIgnoredString)
-			Decode(byte);
+		if (fInIgnoredString) {
+			taken++;
+			continue;
+		}
+		if (byte < 0x80 && fPartialNeeded == 0) {
+			size_t end = taken + 1;
+			while (end < length && (unsigned char)bytes[end] >= 0x20
+					&& (unsigned char)bytes[end] < 0x7f)
+				end++;
+			PutPlain(bytes + taken, end - taken);
+			taken = end;
+			continue;
+		}
+		Decode(byte);
 		taken++;
 	}
 	return (int)taken;
@@ -354,6 +456,7 @@ VorlaTerminalStream::Control(unsigned char control)
 			break;
 		case kTab:
 			FlushPartialCharacter();
+			ToCells();
 			MoveTo((long)((fColumn / kTabWidth + 1) * kTabWidth));
 			break;
 		case kLineFeed:
@@ -432,6 +535,7 @@ VorlaTerminalStream::Csi(const char* leader, const long arguments[],
 void
 VorlaTerminalStream::EndIgnoredString()
 {
+	fMaybeInString = false;
 	fInIgnoredString = false;
 	FlushPartialCharacter();
 }
@@ -495,9 +599,63 @@ VorlaTerminalStream::FlushPartialCharacter()
 }
 
 
+// Printable ASCII in the current style, a byte a cell.
+void
+VorlaTerminalStream::PutPlain(const char* bytes, size_t length)
+{
+	while (length > 0) {
+		if (!fLine.empty() || fColumn > fPlain.size()) {
+			Put((unsigned char)*bytes++);
+			length--;
+			continue;
+		}
+		if (fColumn >= kMaxLineCells)
+			NewLine();
+		size_t take = std::min(length, kMaxLineCells - fColumn);
+		if (fColumn == fPlain.size()) {
+			if (fPlainRuns.empty() || fPlainRuns.back().style != fStyle)
+				fPlainRuns.push_back(Run{(int32_t)fColumn, fStyle});
+			fPlain.append(bytes, take);
+		} else if (fPlainRuns.size() == 1 && fPlainRuns.front().style == fStyle) {
+			// A progress line rewritten in its own style.
+			size_t inside = std::min(take, fPlain.size() - fColumn);
+			fPlain.replace(fColumn, inside, bytes, inside);
+			fPlain.append(bytes + inside, take - inside);
+		} else {
+			ToCells();
+			continue;
+		}
+		fColumn += take;
+		bytes += take;
+		length -= take;
+		fLineChanged = true;
+	}
+}
+
+
+void
+VorlaTerminalStream::ToCells()
+{
+	if (fPlain.empty())
+		return;
+	fLine.reserve(fPlain.size());
+	size_t run = 0;
+	for (size_t i = 0; i < fPlain.size(); i++) {
+		while (run + 1 < fPlainRuns.size()
+				&& (size_t)fPlainRuns[run + 1].offset <= i)
+			run++;
+		fLine.push_back(Cell{(char32_t)(unsigned char)fPlain[i],
+			fPlainRuns[run].style});
+	}
+	fPlain.clear();
+	fPlainRuns.clear();
+}
+
+
 void
 VorlaTerminalStream::Put(char32_t code)
 {
+	ToCells();
 	if (fColumn >= kMaxLineCells)
 		NewLine();
 	Cell cell{code, fStyle};
@@ -518,7 +676,14 @@ VorlaTerminalStream::NewLine()
 {
 	int32_t base = (int32_t)fFinished.size();
 	std::vector<Run> runs;
-	Encode(fLine, fFinished, runs);
+	if (!fPlain.empty()) {
+		runs.swap(fPlainRuns);
+		for (Run& run : runs)
+			run.offset += base;
+		fFinished += fPlain;
+		fPlain.clear();
+	} else
+		Encode(fLine, fFinished, runs);
 	fFinished += '\n';
 	for (const Run& run : runs) {
 		if (fFinishedRuns.empty() || fFinishedRuns.back().style != run.style)
@@ -535,6 +700,7 @@ VorlaTerminalStream::NewLine()
 void
 VorlaTerminalStream::EraseInLine(long mode)
 {
+	ToCells();
 	switch (mode) {
 		case 0:
 			if (fColumn < fLine.size())
@@ -557,6 +723,7 @@ VorlaTerminalStream::EraseInLine(long mode)
 void
 VorlaTerminalStream::MoveTo(long column)
 {
+	ToCells();
 	if (column < 0)
 		column = 0;
 	if (column > (long)kMaxLineCells)

@@ -91,6 +91,9 @@ private:
 
 	bool ReachesParser(unsigned char byte);
 	void Parse(const char* bytes, size_t length);
+	bool ParserAtRest() const;
+	size_t WritePlain(const char* bytes, size_t length);
+	size_t WriteThroughParser(const char* bytes, size_t length);
 
 	static int TextStub(const char* bytes, size_t length, void* user);
 	static int ControlStub(unsigned char control, void* user);
@@ -108,6 +111,8 @@ private:
 
 	void Decode(unsigned char byte);
 	void FlushPartialCharacter();
+	void PutPlain(const char* bytes, size_t length);
+	void ToCells();
 	void Put(char32_t code);
 	void NewLine();
 	void EraseInLine(long mode);
@@ -120,7 +125,12 @@ private:
 		std::vector<Run>& runs);
 
 	VTerm* fTerminal;
+	// The line being written is either cells, or, while it holds only
+	// printable ASCII (a byte a cell) and the cells are empty, its bytes
+	// and their runs: most lines never need cells.
 	std::vector<Cell> fLine;
+	std::string fPlain;
+	std::vector<Run> fPlainRuns;
 	size_t fColumn;
 	bool fLineChanged;
 	Style fStyle;
@@ -128,6 +138,10 @@ private:
 	std::string fHeld;
 	Guard fGuard;
 	int fSeparators;
+	// An OSC, DCS, APC, PM or SOS string may have begun: until the parser
+	// calls back, every byte goes through it.
+	bool fMaybeInString;
+	bool fStringOpened;
 
 	// A UTF-8 character begun and not yet complete.
 	char32_t fPartialCode;

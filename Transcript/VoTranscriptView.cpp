@@ -1,6 +1,7 @@
 #include "VoTranscriptView.h"
 
 #include <errno.h>
+#include <poll.h>
 #include <signal.h>
 #include <stdint.h>
 #include <math.h>
@@ -11,46 +12,15 @@
 
 #include <InterfaceDefs.h>
 #include <KernelSignal.h>
+#include <Message.h>
+
+#include "ReadableColor.h"
 
 namespace {
 
 typedef VorlaTerminalStream::Run TextRun;
 typedef VorlaTerminalStream::Style TextStyle;
 typedef VorlaTerminalStream::Color TextColor;
-
-// Relative luminance, 0 to 1, as the contrast of two colours is judged.
-float
-luminance(rgb_color color)
-{
-	auto linear = [](uint8 channel) {
-		float value = channel / 255.0f;
-		return value <= 0.04045f ? value / 12.92f
-			: powf((value + 0.055f) / 1.055f, 2.4f);
-	};
-	return 0.2126f * linear(color.red) + 0.7152f * linear(color.green)
-		+ 0.0722f * linear(color.blue);
-}
-
-
-float
-contrast(rgb_color a, rgb_color b)
-{
-	float la = luminance(a);
-	float lb = luminance(b);
-	return (std::max(la, lb) + 0.05f) / (std::min(la, lb) + 0.05f);
-}
-
-
-rgb_color
-mixed(rgb_color from, rgb_color to, float amount)
-{
-	auto mix = [amount](uint8 a, uint8 b) {
-		return (uint8)(a + (b - a) * amount + 0.5f);
-	};
-	return { mix(from.red, to.red), mix(from.green, to.green),
-		mix(from.blue, to.blue), 255 };
-}
-
 
 // An engine's colour as it can be read on `background`: one too close to it
 // (dark blue on a dark palette, yellow on white) is moved towards black or
@@ -59,14 +29,14 @@ rgb_color
 readable(rgb_color color, rgb_color background)
 {
 	const float kLeast = 3.0f;
-	if (contrast(color, background) >= kLeast)
+	if (ReadableColor::Contrast(color, background) >= kLeast)
 		return color;
 	const rgb_color black = { 0, 0, 0, 255 };
 	const rgb_color white = { 255, 255, 255, 255 };
-	const rgb_color away = luminance(background) > 0.4f ? black : white;
+	const rgb_color away = ReadableColor::Luminance(background) > 0.4f ? black : white;
 	for (int step = 1; step <= 10; step++) {
-		rgb_color moved = mixed(color, away, step / 10.0f);
-		if (contrast(moved, background) >= kLeast)
+		rgb_color moved = ReadableColor::Mixed(color, away, step / 10.0f);
+		if (ReadableColor::Contrast(moved, background) >= kLeast)
 			return moved;
 	}
 	return away;
@@ -110,7 +80,7 @@ text_run_of(const TextStyle& style, int32 offset, const BFont& font,
 	rgb_color color = chosen.IsDefault() ? ui_color(B_DOCUMENT_TEXT_COLOR)
 		: rgb_of(chosen);
 	if (faint)
-		color = mixed(color, background, 0.45f);
+		color = ReadableColor::Mixed(color, background, 0.45f);
 	run.color = readable(color, background);
 	return run;
 }
@@ -123,6 +93,8 @@ const int32 kKeptCapacity = 1024 * 1024;
 // A signal that lands just before the reader blocks in its read is lost;
 // it is sent again at this interval until the reader answers.
 const bigtime_t kResignalInterval = 20000;
+// Text is moved into the view at most this often: about a display frame.
+const bigtime_t kFrameInterval = 16000;
 
 }	// namespace
 
@@ -219,6 +191,9 @@ VorlaTranscriptView::VorlaTranscriptView(BRect frame, const char* name,
 	fReaderStarted(false),
 	fSignalled(false),
 	fLockSem(B_BAD_SEM_ID),
+	fArrivalPosted(false),
+	fUndelivered(false),
+	fLastDelivery(0),
 	fLineChanged(false),
 	fLineStart(0)
 {
@@ -252,6 +227,8 @@ void
 VorlaTranscriptView::AttachedToWindow()
 {
 	BTextView::AttachedToWindow();
+	// Set before the reader runs, and not changed while it does.
+	fArrivalTarget = BMessenger(this);
 	StartMonitor();
 }
 
@@ -272,6 +249,31 @@ VorlaTranscriptView::Pulse()
 		SetTextRect(fPendingTextRect);
 		fPendingTextRect = TextRect();
 	}
+	TakeText();
+}
+
+
+void
+VorlaTranscriptView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case kMsgTranscriptArrived:
+			// Cleared first: text that comes while this one is taken is
+			// told again.
+			fArrivalPosted = false;
+			TakeText();
+			break;
+		default:
+			BTextView::MessageReceived(message);
+			break;
+	}
+}
+
+
+// Moves what the reader has kept into the view.
+void
+VorlaTranscriptView::TakeText()
+{
 	if (fLockSem < 0 || acquire_sem(fLockSem) != B_OK)
 		return;
 	fBuffer.Swap(fShowing);
@@ -456,13 +458,22 @@ VorlaTranscriptView::MonitorFile()
 			suspend_thread(find_thread(NULL));
 			continue;
 		}
+		if (fUndelivered && !WaitForFrameOrText(descriptor)) {
+			if (fSignalled.exchange(false))
+				vorla_sigaction(SIGUSR1, &action, NULL);
+			continue;
+		}
 		ssize_t count = read(descriptor, chunk, sizeof(chunk));
-		if (count > 0)
-			Keep(chunk, (int32)count);
-		else if (count == 0 || errno != EINTR) {
+		if (count > 0) {
+			if (Keep(chunk, (int32)count))
+				fUndelivered = true;
+			if (fUndelivered && system_time() - fLastDelivery >= kFrameInterval)
+				Deliver();
+		} else if (count == 0 || errno != EINTR) {
 			int32 expected = kReaderRunning;
 			if (fReaderState.compare_exchange_strong(expected,
 					kReaderStopped)) {
+				Deliver();
 				result = -1;
 				break;
 			}
@@ -477,9 +488,39 @@ VorlaTranscriptView::MonitorFile()
 }
 
 
-// Interprets what was read, then hands the lines it finished and the last
-// line as it stands to the pulse.
+// Text that waits goes to the view when its frame is over; more text to
+// read comes first. False when a signal interrupted the wait.
+bool
+VorlaTranscriptView::WaitForFrameOrText(int descriptor)
+{
+	bigtime_t left = fLastDelivery + kFrameInterval - system_time();
+	if (left > 0) {
+		struct pollfd readable = { descriptor, POLLIN, 0 };
+		int ready = poll(&readable, 1, (int)((left + 999) / 1000));
+		if (ready > 0)
+			return true;
+		if (ready < 0)
+			return errno != EINTR;
+	}
+	Deliver();
+	return true;
+}
+
+
 void
+VorlaTranscriptView::Deliver()
+{
+	fUndelivered = false;
+	fLastDelivery = system_time();
+	if (!fArrivalPosted.exchange(true)
+		&& fArrivalTarget.SendMessage(kMsgTranscriptArrived) != B_OK)
+		fArrivalPosted = false;
+}
+
+
+// Interprets what was read, then hands the lines it finished and the last
+// line as it stands to the view; whether there was anything to hand.
+bool
 VorlaTranscriptView::Keep(const char* text, int32 length)
 {
 	fTerminal.Write(text, (size_t)length);
@@ -490,7 +531,7 @@ VorlaTranscriptView::Keep(const char* text, int32 length)
 	if (lineChanged)
 		fTerminal.GetLine(fReaderLine, fReaderLineRuns);
 	if ((fTaken.empty() && !lineChanged) || acquire_sem(fLockSem) != B_OK)
-		return;
+		return false;
 	int32 base = fBuffer.Length();
 	fBuffer.Append(fTaken.data(), (int32)fTaken.size());
 	for (const TextRun& run : fTakenRuns)
@@ -501,6 +542,7 @@ VorlaTranscriptView::Keep(const char* text, int32 length)
 		fLineChanged = true;
 	}
 	release_sem(fLockSem);
+	return true;
 }
 
 

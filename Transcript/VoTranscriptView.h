@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include <Messenger.h>
 #include <OS.h>
 #include <TextView.h>
 
@@ -14,11 +15,16 @@
 
 struct vregs;
 
+// The reader tells the view that text waits for it; at most one is queued.
+const uint32 kMsgTranscriptArrived = 'tArv';
+
 // A read-only text view that shows everything arriving on a stream as a
 // terminal's log would. A reader thread of its own reads the stream through a
 // terminal stream into a buffer of finished lines and the line still being
-// written; the window's pulse appends the finished lines to the view and
-// replaces only its last line. The stream is not owned.
+// written, and tells the view so, at most once a display frame however fast
+// the text comes; the view then appends the finished lines and replaces only
+// its last line. The window's pulse takes what waits as well. The stream is
+// not owned.
 class VorlaTranscriptView : public BTextView {
 public:
 	// Text read but not yet shown. Not NUL-terminated; the storage only
@@ -62,6 +68,7 @@ public:
 	virtual void DetachedFromWindow();
 	virtual void Pulse();
 	virtual void FrameResized(float width, float height);
+	virtual void MessageReceived(BMessage* message);
 
 	void StartMonitor();
 	void SuspendMonitor();
@@ -84,7 +91,10 @@ public:
 private:
 	void WaitForReader(bool interrupt);
 	bool ParkIfAsked();
-	void Keep(const char* text, int32 length);
+	bool Keep(const char* text, int32 length);
+	bool WaitForFrameOrText(int descriptor);
+	void Deliver();
+	void TakeText();
 	void ShowText(const Buffer& finished, const std::vector<TextRun>& runs,
 		const std::string* line, const std::vector<TextRun>* lineRuns);
 	bool ExtendsShownLine(const Buffer& finished,
@@ -107,6 +117,11 @@ private:
 	Buffer fBuffer;
 	sem_id fLockSem;
 
+	// Where the reader says that text waits, and whether it has said so
+	// since the view last took it.
+	BMessenger fArrivalTarget;
+	std::atomic<bool> fArrivalPosted;
+
 	// The reader's own: what it interprets and takes from it outside the
 	// lock.
 	VorlaTerminalStream fTerminal;
@@ -114,6 +129,8 @@ private:
 	std::vector<TextRun> fTakenRuns;
 	std::string fReaderLine;
 	std::vector<TextRun> fReaderLineRuns;
+	bool fUndelivered;
+	bigtime_t fLastDelivery;
 
 	// Under the lock: the runs of the buffer's finished lines and the last
 	// line as it now stands.

@@ -16,6 +16,7 @@
 #include <Application.h>
 #include <File.h>
 #include <FilePanel.h>
+#include <FileManager.h>
 #include <Font.h>
 #include <Menu.h>
 #include <MenuBar.h>
@@ -32,6 +33,8 @@
 #include "VoProblemLines.h"
 #include "VoTextFinder.h"
 #include "VoTextViewSource.h"
+#include "VoSoundPanel.h"
+#include "VoSoundSummariser.h"
 #include "VoTranscriptView.h"
 
 namespace {
@@ -135,6 +138,9 @@ file_name_for(std::string title)
 }	// namespace
 
 
+const char* const kFieldTranscript = "VoTranscript";
+
+
 std::atomic<VorlaTranscriptWindow::EnvironmentProvider>
 	VorlaTranscriptWindow::smEnvironmentProvider(NULL);
 std::atomic<VorlaTranscriptWindow::WindowMenuBuilder>
@@ -186,9 +192,12 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 	fRunNumber(runNumber),
 	fAborted(false),
 	fOutcomeShown(false),
+	fRunEndNoted(false),
 	fEndWatcher(B_BAD_THREAD_ID),
-	fClosing(false)
+	fClosing(false),
+	fResultPanel(NULL)
 {
+	NotifyApplication(kMsgTranscriptOpened);
 }
 
 
@@ -196,6 +205,7 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 // lines would be lost: the run, which closes it, goes last.
 VorlaTranscriptWindow::~VorlaTranscriptWindow()
 {
+	fSummariser.reset();
 	KillChild();
 	fClosing = true;
 	if (fEndWatcher >= 0) {
@@ -209,6 +219,7 @@ VorlaTranscriptWindow::~VorlaTranscriptWindow()
 	if (fStream != NULL)
 		fclose(fStream);
 	delete fSavePanel;
+	NotifyApplication(kMsgTranscriptClosed);
 }
 
 
@@ -281,6 +292,13 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 		case kMsgNextProblem:
 		case kMsgPreviousProblem:
 			GoToProblem(message->what == kMsgNextProblem);
+			break;
+		case kMsgSoundSummary:
+			ShowSoundSummary(message);
+			break;
+		case kMsgPlayResult:
+		case kMsgShowResult:
+			OpenResult(message->what == kMsgShowResult);
 			break;
 		default:
 			BWindow::MessageReceived(message);
@@ -590,10 +608,93 @@ VorlaTranscriptWindow::ShowOutcome()
 	if (fOutcomeShown || fView == NULL)
 		return;
 	fOutcomeShown = true;
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fView->Pulse();
 	ScanProblems();
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
+	ShowResult();
+}
+
+
+// A sound is summed up in a thread of its own, and its line, waveform and
+// buttons come when that is done; another file gets its button at once.
+void
+VorlaTranscriptWindow::ShowResult()
+{
+	const VorlaRunResult& result = fRun->Result();
+	if (!result.WrittenByRun())
+		return;
+	if (result.ResultKind() == VorlaRunResult::kAnalysisFile) {
+		AddResultPanel(false);
+		return;
+	}
+	fSummariser.reset(new VorlaSoundSummariser(BMessenger(this),
+		result.Path()));
+	if (fSummariser->Start() != B_OK)
+		fSummariser.reset();
+}
+
+
+void
+VorlaTranscriptWindow::ShowSoundSummary(const BMessage* message)
+{
+	const char* line = NULL;
+	if (fView == NULL
+		|| message->FindString(VorlaSoundSummariser::kLineField, &line)
+			!= B_OK)
+		return;
+	fView->AppendOwnLine(line);
+	AddResultPanel(true);
+	const void* envelope = NULL;
+	ssize_t size = 0;
+	int32 channels = 0;
+	if (message->FindInt32(VorlaSoundSummariser::kChannelsField, &channels)
+			== B_OK
+		&& message->FindData(VorlaSoundSummariser::kEnvelopeField, B_RAW_TYPE,
+			&envelope, &size) == B_OK) {
+		fResultPanel->SetPeaks(channels, static_cast<const float*>(envelope),
+			(int32)(size / sizeof(float)));
+	}
+}
+
+
+// The panel goes below the text, which keeps its size: the window grows.
+void
+VorlaTranscriptWindow::AddResultPanel(bool sound)
+{
+	if (fResultPanel != NULL || fScroller == NULL)
+		return;
+	fResultPanel = new VorlaSoundPanel(Bounds().Width(), sound);
+	const float height = fResultPanel->Frame().Height() + 1;
+	ResizeBy(0, height);
+	fScroller->ResizeBy(0, -height);
+	fResultPanel->MoveTo(0, fScroller->Frame().bottom + 1);
+	AddChild(fResultPanel);
+}
+
+
+void
+VorlaTranscriptWindow::OpenResult(bool inFolder)
+{
+	entry_ref ref;
+	if (fResultPanel == NULL
+		|| get_ref_for_path(fRun->Result().Path().c_str(), &ref) != B_OK)
+		return;
+	const status_t status = inFolder ? show_in_file_manager(ref)
+		: be_roster->Launch(&ref);
+	if (status == B_OK)
+		return;
+	std::string text = inFolder ? "The folder cannot be shown: "
+		: "The sound cannot be played: ";
+	if (status == B_LAUNCH_FAILED_NO_PREFERRED_APP)
+		text += "no application opens its type.";
+	else if (status == B_ENTRY_NOT_FOUND)
+		text += "the file is no longer there.";
+	else
+		text += "error " + std::to_string(status) + ".";
+	BAlert* alert = new BAlert("result", text.c_str(), "OK");
+	alert->Go(NULL);
 }
 
 
@@ -698,7 +799,25 @@ void
 VorlaTranscriptWindow::Fail()
 {
 	KillChild();
+	NotifyApplication(kMsgTranscriptRunEnded);
 	fOwner.SendMessage(kMsgRunFailed);
+}
+
+
+// The window is named by its address only, never reached through it.
+void
+VorlaTranscriptWindow::NotifyApplication(uint32 code)
+{
+	if (code == kMsgTranscriptRunEnded) {
+		if (fRunEndNoted)
+			return;
+		fRunEndNoted = true;
+	}
+	if (be_app == NULL)
+		return;
+	BMessage message(code);
+	message.AddPointer(kFieldTranscript, this);
+	be_app->PostMessage(&message);
 }
 
 

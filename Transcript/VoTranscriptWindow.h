@@ -20,6 +20,8 @@ class BScrollView;
 class VorlaAbstractJob;
 class VorlaFindBar;
 class VorlaProblemLines;
+class VorlaSoundPanel;
+class VorlaSoundSummariser;
 class VorlaEngineRun;
 class VorlaEnvironmentJob;
 class VorlaTranscriptView;
@@ -41,6 +43,12 @@ enum {
 	kMsgNextProblem			= 'tpnx',
 	kMsgPreviousProblem		= 'tppv'
 };
+// What the application hears of every transcript window, with the window
+// in kFieldTranscript: it lives while a window or a run does.
+const uint32 kMsgTranscriptOpened = 'tron';		// its run goes on
+const uint32 kMsgTranscriptRunEnded = 'tren';
+const uint32 kMsgTranscriptClosed = 'trcl';
+extern const char* const kFieldTranscript;
 
 // Shows what one engine run writes, as it comes, and owns the run: closing
 // the window kills the engine. An editor starts the run itself and opens a
@@ -124,6 +132,13 @@ private:
 	void WatchForEnd();
 
 	static VorlaEnvironmentJob CurrentEnvironment();
+	void NotifyApplication(uint32 code);
+
+	// The file the run left: its summary line, waveform and buttons.
+	void ShowResult();
+	void ShowSoundSummary(const BMessage* message);
+	void AddResultPanel(bool sound);
+	void OpenResult(bool inFolder);
 
 	BMessenger fOwner;
 	std::unique_ptr<VorlaEngineRun> fRun;
@@ -143,8 +158,11 @@ private:
 	int32 fRunNumber;
 	bool fAborted;
 	bool fOutcomeShown;
+	bool fRunEndNoted;
 	thread_id fEndWatcher;
 	std::atomic<bool> fClosing;
+	std::unique_ptr<VorlaSoundSummariser> fSummariser;
+	VorlaSoundPanel* fResultPanel;
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 	static std::atomic<WindowMenuBuilder> smWindowMenuBuilder;

@@ -17,6 +17,14 @@ public:
 
 	rgb_color Color() const { return fColor; }
 
+	// The desktop's entry background moved `amount` (0 to 1) of the way
+	// towards `hue`, and less where the desktop's entry text would no
+	// longer read on it: pale on a light palette, deep on a dark one.
+	static rgb_color TintedEntryColor(rgb_color hue, float amount);
+	// The same over given entry colours.
+	static rgb_color TintedEntryColor(rgb_color background, rgb_color text,
+		rgb_color hue, float amount);
+
 private:
 	rgb_color fColor;
 };

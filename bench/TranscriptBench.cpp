@@ -1,19 +1,24 @@
 // How fast a transcript window takes in a flood, against a plain reader of
 // the same engine output, and how much memory the transcript needs for it.
 //
-//   build/bin/bench_transcript [LINES [WIDTH [PULSE_MS]]]
+//   build/bin/bench_transcript [LINES [WIDTH [PULSE_MS [KIND]]]]
 //
-// The dry-run engine (beside this program) prints LINES lines (default one
-// million) of WIDTH characters (default 80). First a plain reader drains
-// the engine's terminal into nothing; then the engine runs in a transcript
-// window on the offscreen display. Printed: both times, the time until the
-// display has applied everything as well, and the process's peak resident
-// memory during the transcript run per MB of text. PULSE_MS sets the
-// transcript window's pulse rate (default: the window's own).
+// The flood engine (bench_flood_engine, beside this program) writes three
+// floods of LINES lines (default one million) of WIDTH characters (default
+// 80): plain lines, lines in colour, and progress updates of one line
+// rewritten by carriage returns (KIND, if given, runs only that one: plain,
+// sgr or cr). For each, first a plain reader drains the engine's terminal
+// into nothing; then the engine runs in a transcript window on the
+// offscreen display. Printed: both times, the time until the display has
+// applied everything as well, the time from the engine's end to the paint
+// that first shows its last line, and the process's peak resident memory
+// during the transcript run per MB of text, overall and beyond the first
+// 64 MB. PULSE_MS sets the transcript window's pulse rate (default: the
+// window's own).
 //
-// Before the window, the transcript view runs alone, without a window or a
-// display, pulsed by the bench at the same rate: that is what the reader,
-// its buffer and the pulse cost by themselves.
+// Before the plain flood's window, the transcript view runs alone, without a
+// window or a display, pulsed by the bench at the same rate: that is what the
+// reader, its buffer and the pulse cost by themselves.
 
 #include <Application.h>
 #include <Message.h>
@@ -27,22 +32,29 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <fstream>
 #include <string>
 
+#include <QApplication>
+#include <QEvent>
+#include <QWidget>
+
 #include "VoEnvJob.h"
 #include "VoSynthJob.h"
 #include "VoTranscriptView.h"
 #include "VoTranscriptWindow.h"
+#include "LongTextWidget.h"
 #include "harness/Harness.h"
 
 namespace {
 
 const uint32 kMsgStartRun = 'trun';
 const char* const kTitle = "Flood";
+const char* const kEngine = "bench_flood_engine";
 
 class Owner : public BWindow {
 public:
@@ -67,7 +79,7 @@ public:
 				VorlaEnvironmentJob environment(false,
 					VorlaEnvironmentJob::kVariableCount);
 				run = new VorlaTranscriptWindow(BPoint(100, 100), kTitle, *this,
-					"vorla", *fJob, environment);
+					kEngine, *fJob, environment);
 				break;
 			}
 			case kMsgRunFinished:
@@ -110,6 +122,15 @@ status_kilobytes(const char* field)
 	}
 	return -1;
 }
+
+long long
+monotonic_nanoseconds()
+{
+	struct timespec now;
+	clock_gettime(CLOCK_MONOTONIC, &now);
+	return (long long)now.tv_sec * 1000000000LL + now.tv_nsec;
+}
+
 
 double
 seconds_since(bigtime_t start)
@@ -154,29 +175,39 @@ plain_read(const std::string& engine, const std::string& orchestra,
 	return total;
 }
 
-// Whether the window's transcript view ends with `last`.
+// Whether `text` holds the flood's last line near its end (the outcome line
+// follows it once the run has ended).
 bool
-view_ends_with(BWindow* window, const std::string& last)
+ends_flood(const char* text, size_t length)
+{
+	static const char kDone[] = "flood done\n";
+	size_t from = length > 512 ? length - 512 : 0;
+	return memmem(text + from, length - from, kDone, sizeof(kDone) - 1) != NULL;
+}
+
+
+// Whether the window's transcript view holds the flood's last line; its
+// length in `length`.
+bool
+view_ends_with(BWindow* window, int64& length)
 {
 	bool ends = false;
 	if (window != NULL && window->Lock()) {
 		if (BTextView* view = dynamic_cast<BTextView*>(window->FindView(kTitle))) {
-			int32 length = view->TextLength();
-			ends = length >= (int32)last.size()
-				&& memcmp(view->Text() + length - last.size(), last.data(),
-					last.size()) == 0;
+			length = view->TextLength();
+			ends = ends_flood(view->Text(), (size_t)length);
 		}
 		window->Unlock();
 	}
 	return ends;
 }
 
+
 // The engine's output read by a transcript view of its own, pulsed every
-// `pulse` microseconds as its window would; seconds until it holds `last`.
+// `pulse` microseconds as its window would; seconds until it holds all.
 double
 view_alone(const std::string& engine, const std::string& orchestra,
-	const std::string& score, const std::string& last, bigtime_t pulse,
-	long& peakKilobytes)
+	const std::string& score, bigtime_t pulse, long& peakKilobytes)
 {
 	int master, slave;
 	if (open_pseudo_terminal(&master, &slave) != B_OK)
@@ -206,9 +237,7 @@ view_alone(const std::string& engine, const std::string& orchestra,
 		for (;;) {
 			snooze(pulse);
 			view.Pulse();
-			int32 length = view.TextLength();
-			if (length >= (int32)last.size() && memcmp(view.Text() + length
-					- last.size(), last.data(), last.size()) == 0)
+			if (ends_flood(view.Text(), (size_t)view.TextLength()))
 				break;
 		}
 		seconds = seconds_since(start);
@@ -220,6 +249,160 @@ view_alone(const std::string& engine, const std::string& orchestra,
 	return seconds;
 }
 
+
+// The display's time of the first paint of a transcript that shows the
+// flood's last line, on the monotonic clock in nanoseconds (0 until then).
+std::atomic<long long> sLastLinePainted{0};
+
+class PaintWatch : public QObject {
+protected:
+	bool eventFilter(QObject* object, QEvent* event) override
+	{
+		if (event->type() != QEvent::Paint || sLastLinePainted.load() != 0)
+			return false;
+		QWidget* widget = qobject_cast<QWidget*>(object);
+		BPrivate::LongTextWidget* text = widget != NULL
+			? dynamic_cast<BPrivate::LongTextWidget*>(widget->parentWidget())
+			: NULL;
+		if (text != NULL && ends_flood(text->Data(), text->Length()))
+			sLastLinePainted = monotonic_nanoseconds();
+		return false;
+	}
+};
+
+
+void
+watch_paints()
+{
+	QMetaObject::invokeMethod(qApp, [] {
+		qApp->installEventFilter(new PaintWatch);
+	}, Qt::BlockingQueuedConnection);
+}
+
+
+long long
+read_number(const std::string& path)
+{
+	std::ifstream file(path);
+	long long value = 0;
+	file >> value;
+	return value;
+}
+
+
+struct Flood {
+	const char* kind;
+	const char* what;
+};
+
+const Flood kFloods[] = {
+	{"plain", "plain lines"},
+	{"sgr", "lines in colour (SGR)"},
+	{"cr", "progress updates of one line (CR)"},
+};
+
+
+// One flood through a transcript window on the display, against the plain
+// reader of the same engine in the same run.
+void
+run_flood(Owner* owner, const Flood& flood, const std::string& folder,
+	const std::string& engine, long long lines, long long width, long pulse)
+{
+	std::string orchestra = folder + "/" + flood.kind + ".orc";
+	std::string score = folder + "/flood.sco";
+	std::ofstream(orchestra) << flood.kind << " " << lines << " " << width << "\n";
+	std::ofstream(score.c_str());
+
+	double plainSeconds = 0;
+	long long bytes = plain_read(engine, orchestra, score, plainSeconds);
+	if (bytes <= 0) {
+		fprintf(stderr, "bench_transcript: the engine did not run (%s)\n",
+			engine.c_str());
+		return;
+	}
+	double textMB = (double)bytes / (1024.0 * 1024.0);
+	printf("\n== %lld %s of %lld characters, %.1f MB written\n", lines,
+		flood.what, width, textMB);
+	printf("plain reader:                 %7.3f s\n", plainSeconds);
+
+	if (strcmp(flood.kind, "plain") == 0) {
+		long alonePeak = 0;
+		double aloneSeconds = view_alone(engine, orchestra, score,
+			pulse > 0 ? pulse * 1000 : 500000, alonePeak);
+		printf("transcript view alone:        %7.3f s  (%.2f x the plain reader), "
+			"peak %.2f MB per MB of text\n", aloneSeconds,
+			aloneSeconds / plainSeconds, alonePeak / 1024.0 / textMB);
+	}
+	fflush(stdout);
+
+	VorlaSynthesisJob job(false);
+	job.SetFilename(VorlaSynthesisJob::kOrchestraFile, orchestra.c_str());
+	job.SetFilename(VorlaSynthesisJob::kScoreFile, score.c_str());
+	owner->run = NULL;
+	sLastLinePainted = 0;
+	unlink((orchestra + ".end").c_str());
+	harness::WaitUntilIdle();
+
+	// The peak from here on is the transcript's.
+	std::ofstream("/proc/self/clear_refs") << "5";
+	long rssBefore = status_kilobytes("VmRSS:");
+	long rssAt64 = -1;
+	bigtime_t start = system_time();
+	owner->Start(&job);
+	while (owner->run.load() == NULL && !owner->failed)
+		snooze(1000);
+	if (owner->failed) {
+		fprintf(stderr, "bench_transcript: the run failed to start\n");
+		return;
+	}
+	if (pulse > 0 && owner->run.load()->Lock()) {
+		owner->run.load()->SetPulseRate(pulse * 1000);
+		owner->run.load()->Unlock();
+	}
+	int64 length = 0;
+	while (!view_ends_with(owner->run, length)) {
+		if (rssAt64 < 0 && length >= 64LL * 1024 * 1024)
+			rssAt64 = status_kilobytes("VmRSS:");
+		snooze(2000);
+	}
+	double viewSeconds = seconds_since(start);
+	printf("transcript window holds all:  %7.3f s  (%.2f x the plain reader)\n",
+		viewSeconds, viewSeconds / plainSeconds);
+	fflush(stdout);
+	harness::WaitUntilIdle(3600000000LL);
+	double displaySeconds = seconds_since(start);
+	long peak = status_kilobytes("VmHWM:");
+	long rssAfter = status_kilobytes("VmRSS:");
+	printf("display has applied it all:   %7.3f s  (%.2f x the plain reader)\n",
+		displaySeconds, displaySeconds / plainSeconds);
+	long long ended = read_number(orchestra + ".end");
+	long long painted = sLastLinePainted.load();
+	if (ended > 0 && painted > 0) {
+		printf("engine's end to the paint of its last line: %.1f ms\n",
+			(painted - ended) / 1e6);
+	} else
+		printf("engine's end to the paint of its last line: not seen\n");
+	double textShownMB = length / (1024.0 * 1024.0);
+	printf("peak resident memory: %.1f MB above the %.1f MB before: "
+		"%.2f MB per MB of text shown (%.1f MB)\n", (peak - rssBefore) / 1024.0,
+		rssBefore / 1024.0, (peak - rssBefore) / 1024.0 / textShownMB,
+		textShownMB);
+	if (rssAt64 >= 0 && textShownMB > 64) {
+		printf("beyond the first 64 MB of text: %.2f MB per MB\n",
+			(peak - rssAt64) / 1024.0 / (textShownMB - 64));
+	}
+	printf("resident memory after: %.1f MB above: %.2f MB per MB of text\n",
+		(rssAfter - rssBefore) / 1024.0,
+		(rssAfter - rssBefore) / 1024.0 / textShownMB);
+	fflush(stdout);
+
+	BMessenger(owner->run.load()).SendMessage(B_QUIT_REQUESTED);
+	harness::WaitUntilIdle();
+	unlink(orchestra.c_str());
+	unlink((orchestra + ".end").c_str());
+	unlink(score.c_str());
+}
+
 }	// namespace
 
 
@@ -229,91 +412,23 @@ main(int argc, char** argv)
 	long long lines = argc > 1 ? atoll(argv[1]) : 1000000;
 	long long width = argc > 2 ? atoll(argv[2]) : 80;
 	long pulse = argc > 3 ? atol(argv[3]) : 0;
+	const char* only = argc > 4 ? argv[4] : NULL;
 	setenv("QT_QPA_PLATFORM", "offscreen", 0);
 
 	char folder[] = "/tmp/vorla-bench-XXXXXX";
 	if (mkdtemp(folder) == NULL)
 		return 1;
-	std::string orchestra = std::string(folder) + "/flood.orc";
-	std::string score = std::string(folder) + "/flood.sco";
-	{
-		std::ofstream file(orchestra);
-		file << ";dry-run lines " << lines << " " << width << "\n";
-		std::ofstream(score.c_str());
-	}
-	std::string engine = application_directory() + "/vorla";
-
-	double plainSeconds = 0;
-	long long bytes = plain_read(engine, orchestra, score, plainSeconds);
-	if (bytes <= 0) {
-		fprintf(stderr, "bench_transcript: the engine did not run (%s)\n", engine.c_str());
-		return 1;
-	}
-
-	std::string last = "line " + std::to_string(lines) + " of " + std::to_string(lines);
-	if ((long long)last.size() < width)
-		last.append((size_t)(width - (long long)last.size()), '.');
-	last += "\n";
-	double textMB = (double)bytes / (1024.0 * 1024.0);
-	long alonePeak = 0;
-	double aloneSeconds = view_alone(engine, orchestra, score, last,
-		pulse > 0 ? pulse * 1000 : 500000, alonePeak);
-	printf("text: %lld lines of %lld characters, %.1f MB\n", lines, width, textMB);
-	printf("plain reader:                 %7.3f s\n", plainSeconds);
-	printf("transcript view alone:        %7.3f s  (%.2f x the plain reader), "
-		"peak %.2f MB per MB of text\n", aloneSeconds, aloneSeconds / plainSeconds,
-		alonePeak / 1024.0 / textMB);
-	fflush(stdout);
+	std::string engine = application_directory() + "/" + kEngine;
 
 	harness::Start();
+	watch_paints();
 	Owner* owner = new Owner;
 	owner->Show();
-	VorlaSynthesisJob job(false);
-	job.SetFilename(VorlaSynthesisJob::kOrchestraFile, orchestra.c_str());
-	job.SetFilename(VorlaSynthesisJob::kScoreFile, score.c_str());
-	harness::WaitUntilIdle();
-
-	// The peak from here on is the transcript's.
-	std::ofstream("/proc/self/clear_refs") << "5";
-	long rssBefore = status_kilobytes("VmRSS:");
-	bigtime_t start = system_time();
-	owner->Start(&job);
-	while (owner->run.load() == NULL && !owner->failed)
-		snooze(1000);
-	if (owner->failed) {
-		fprintf(stderr, "bench_transcript: the run failed to start\n");
-		return 1;
+	for (const Flood& flood : kFloods) {
+		if (only == NULL || strcmp(only, flood.kind) == 0)
+			run_flood(owner, flood, folder, engine, lines, width, pulse);
 	}
-	if (pulse > 0 && owner->run.load()->Lock()) {
-		owner->run.load()->SetPulseRate(pulse * 1000);
-		owner->run.load()->Unlock();
-	}
-	while (!view_ends_with(owner->run, last))
-		snooze(2000);
-	double viewSeconds = seconds_since(start);
-	long viewPeak = status_kilobytes("VmHWM:");
-	printf("transcript window holds all:  %7.3f s  (%.2f x the plain reader)\n",
-		viewSeconds, viewSeconds / plainSeconds);
-	printf("peak resident memory until then: %.1f MB above the %.1f MB before: "
-		"%.2f MB per MB of text\n", (viewPeak - rssBefore) / 1024.0,
-		rssBefore / 1024.0, (viewPeak - rssBefore) / 1024.0 / textMB);
-	fflush(stdout);
-	harness::WaitUntilIdle(3600000000LL);
-	double displaySeconds = seconds_since(start);
-	long peak = status_kilobytes("VmHWM:");
-	long rssAfter = status_kilobytes("VmRSS:");
-	printf("display has applied it all:   %7.3f s  (%.2f x the plain reader)\n",
-		displaySeconds, displaySeconds / plainSeconds);
-	printf("peak resident memory with the display: %.1f MB above the %.1f MB before: %.2f MB per MB of text\n",
-		(peak - rssBefore) / 1024.0, rssBefore / 1024.0,
-		(peak - rssBefore) / 1024.0 / textMB);
-	printf("resident memory after: %.1f MB above: %.2f MB per MB of text\n",
-		(rssAfter - rssBefore) / 1024.0, (rssAfter - rssBefore) / 1024.0 / textMB);
-
-	BMessenger(owner->run.load()).SendMessage(B_QUIT_REQUESTED);
 	harness::Stop();
-	unlink(orchestra.c_str());
-	unlink(score.c_str());
 	rmdir(folder);
 	return 0;
 }

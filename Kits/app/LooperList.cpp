@@ -307,4 +307,31 @@ window_at(int32 index, int32* looperToken)
 	return l.windows[index].second;
 }
 
+
+BWindow*
+window_locked_by_caller()
+{
+	thread_id self = find_thread(NULL);
+	std::vector<std::pair<int32, BWindow*>> windows;
+	{
+		LooperList& l = list();
+		std::lock_guard<std::mutex> lock(l.mutex);
+		windows = l.windows;
+	}
+	BWindow* locked = NULL;
+	for (const auto& [token, window] : windows) {
+		std::shared_ptr<LooperState> state = find_looper(token);
+		if (!state)
+			continue;
+		std::lock_guard<std::mutex> lock(state->mutex);
+		if (!state->alive || state->owner != self)
+			continue;
+		if (state->thread == self)
+			return window;
+		if (locked == NULL)
+			locked = window;
+	}
+	return locked;
+}
+
 }	// namespace BPrivate

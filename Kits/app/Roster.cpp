@@ -22,7 +22,9 @@
 #include <AppDefs.h>
 #include <AppLaunch.h>
 #include <Application.h>
+#include <DesktopOpen.h>
 #include <Message.h>
+#include <Path.h>
 
 #include "RosterPrivate.h"
 
@@ -441,6 +443,18 @@ BRoster::Launch(const char* signature, BMessage* initialMessage,
 		|| !resolve_program(arguments[0], &program))
 		return B_LAUNCH_FAILED_EXECUTABLE;
 	return spawn_detached(program, arguments, appTeam);
+}
+
+
+status_t
+BRoster::Launch(const entry_ref* ref) const
+{
+	if (ref == NULL || ref->directory_path() == NULL || ref->name == NULL)
+		return B_BAD_VALUE;
+	BPath path(ref);
+	if (path.InitCheck() != B_OK)
+		return B_BAD_VALUE;
+	return open_with_default_application(path.Path());
 }
 
 

@@ -10,13 +10,51 @@
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <AppDefs.h>
 
 #include "DisplayServer.h"
 #include "DisplayViews.h"
+#include "DisplayWindow.h"
 
 namespace BPrivate {
+
+namespace {
+
+// The window a dialog belongs to: `owner`, else the one in front.
+QWidget*
+owner_window(QWidget* owner)
+{
+	if (owner != NULL)
+		return owner->window();
+	return dynamic_cast<DisplayWindow*>(QApplication::activeWindow());
+}
+
+
+// Shows `dialog` over `owner` as the window manager keeps a dialog of a
+// window: transient for it (above it, and centred on it, here too, where no
+// window manager does it), then in front.
+void
+show_transient(QWidget* dialog, QWidget* owner)
+{
+	if (owner != NULL) {
+		dialog->winId();
+		owner->winId();
+		if (dialog->windowHandle() != NULL)
+			dialog->windowHandle()->setTransientParent(owner->windowHandle());
+		dialog->adjustSize();
+		QRect frame = dialog->frameGeometry();
+		frame.moveCenter(owner->frameGeometry().center());
+		dialog->move(frame.topLeft());
+	}
+	dialog->show();
+	dialog->raise();
+	dialog->activateWindow();
+}
+
+}	// namespace
+
 
 // #pragma mark - DisplayAlertDialog
 
@@ -26,7 +64,8 @@ DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert
 	:
 	QDialog(NULL, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
 	fAlert(alert),
-	fReply(reply)
+	fReply(reply),
+	fOwner(0)
 {
 	setWindowTitle(QString::fromUtf8(alert->title.c_str()));
 	setObjectName("alert");
@@ -87,6 +126,18 @@ DisplayAlertDialog::DisplayAlertDialog(std::shared_ptr<const DisplayAlert> alert
 	if (!fButtons.empty())
 		fButtons.back()->setDefault(true);
 	column->addLayout(row);
+	// Its layout is made for its text: the user cannot resize it.
+	column->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+
+void
+DisplayAlertDialog::ShowFor(QWidget* owner)
+{
+	QWidget* window = owner_window(owner);
+	if (DisplayWindow* displayWindow = dynamic_cast<DisplayWindow*>(window))
+		fOwner = displayWindow->Id();
+	show_transient(this, window);
 }
 
 
@@ -197,14 +248,12 @@ DisplayFilePanel::Update(std::shared_ptr<const DisplayPanel> panel,
 
 
 void
-DisplayFilePanel::ShowPanel()
+DisplayFilePanel::ShowPanel(QWidget* owner)
 {
 	fShowing = true;
 	if (fPanel->showing)
 		*fPanel->showing = true;
-	show();
-	raise();
-	activateWindow();
+	show_transient(this, owner_window(owner));
 	if (DisplayServer::Get().panelShown)
 		DisplayServer::Get().panelShown(this);
 }

@@ -23,6 +23,11 @@ public:
 	virtual						~DisplayAlertDialog();
 
 			const DisplayAlert&	Alert() const { return *fAlert; }
+	// Shows the alert transient for `owner` (none: the window in front),
+	// centred on it.
+			void				ShowFor(QWidget* owner);
+	// The display id of the window it belongs to, once shown; 0: none.
+			int32				Owner() const { return fOwner; }
 			QPushButton*		Button(int32 index) const;
 			int32				CountButtons() const
 									{ return (int32)fButtons.size(); }
@@ -37,6 +42,7 @@ private:
 			std::shared_ptr<const DisplayAlert> fAlert;
 			std::shared_ptr<DisplayReply> fReply;
 			std::vector<QPushButton*> fButtons;
+			int32				fOwner;
 };
 
 // An open or save panel. Whatever hides it sends B_CANCEL to its target.
@@ -49,7 +55,7 @@ public:
 			const DisplayPanel&	Panel() const { return *fPanel; }
 			void				Update(std::shared_ptr<const DisplayPanel> panel,
 									bool setDirectory);
-			void				ShowPanel();
+			void				ShowPanel(QWidget* owner);
 			void				HidePanel();
 
 			// A panel whose BFilePanel has gone is hidden and kept to serve

@@ -17,6 +17,7 @@
 
 #include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
+#include "DisplayPeakView.h"
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
@@ -234,6 +235,11 @@ public:
 			widget->setFont(qt_font(font.font));
 	}
 	void operator()(DisplayViewFocus& focus);
+	void operator()(DisplayViewPeaks& peaks)
+	{
+		if (DisplayPeakView* view = dynamic_cast<DisplayPeakView*>(_View()))
+			view->SetPeaks(peaks.peaks);
+	}
 
 	void operator()(DisplayTextAppend& append)
 	{
@@ -323,7 +329,7 @@ public:
 	void operator()(DisplayPanelShow& show)
 	{
 		if (DisplayFilePanel* panel = _Panel(show.id))
-			panel->ShowPanel();
+			panel->ShowPanel(fServer.Window(show.owner));
 	}
 	void operator()(DisplayPanelHide& hide)
 	{
@@ -488,6 +494,9 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 			widget = box;
 			break;
 		}
+		case kDisplayPeakView:
+			widget = new DisplayPeakView(parent);
+			break;
 		case kDisplayMenuBar:
 		{
 			QMenuBar* bar = new QMenuBar(parent);
@@ -790,9 +799,7 @@ DisplayInterpreter::operator()(DisplayAlertShow& show)
 {
 	DisplayAlertDialog* alert = new DisplayAlertDialog(show.alert, show.reply);
 	fServer.fAlerts.push_back(alert);
-	alert->show();
-	alert->raise();
-	alert->activateWindow();
+	alert->ShowFor(fServer.Window(show.alert->owner));
 	if (fServer.alertShown)
 		fServer.alertShown(alert);
 }

@@ -16,6 +16,7 @@
 
 #include <OS.h>
 
+#include "DisplayColorScheme.h"
 #include "DisplayDialogs.h"
 #include "DisplayTextViews.h"
 #include "DisplayWindow.h"
@@ -476,6 +477,7 @@ DisplayServer::EnsureStarted()
 		// the session bus for a global menu first.
 		QCoreApplication::setAttribute(Qt::AA_DontUseNativeMenuBar);
 		new QApplication(argc, argv);
+		DisplayColorScheme::ApplyToApplication();
 		fWarmUp.StartWithApplication();
 		QApplication::setQuitOnLastWindowClosed(false);
 	}

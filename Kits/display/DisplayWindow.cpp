@@ -15,6 +15,7 @@
 #include <AppDefs.h>
 #include <Entry.h>
 
+#include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
 #include "DisplayServer.h"
 #include "DisplayTextViews.h"
@@ -187,6 +188,23 @@ DisplayWindow::changeEvent(QEvent* event)
 	BMessage activated(kMsgDisplayActivated);
 	activated.AddBool("active", isActiveWindow());
 	Send(activated);
+	if (isActiveWindow())
+		_RaiseAlert();
+}
+
+
+// The window's thread waits for the answer of an alert of its: a click on
+// the window brings that alert to the front, which is all the window can do.
+void
+DisplayWindow::_RaiseAlert()
+{
+	for (DisplayAlertDialog* alert : DisplayServer::Get().Alerts()) {
+		if (alert->Owner() == fId && alert->isVisible()) {
+			alert->raise();
+			alert->activateWindow();
+			return;
+		}
+	}
 }
 
 

@@ -47,6 +47,7 @@ private:
 			void				_SendShortcut(char shortcut,
 									Qt::KeyboardModifiers keys,
 									uint32 modifiers);
+			void				_RaiseAlert();
 			int32				_ViewOf(QObject* object) const;
 
 			int32				fId;

@@ -60,6 +60,14 @@ public:
 									BMessage* initialMessage = NULL,
 									team_id* appTeam = NULL) const;
 
+	// Opens the document with the desktop's default application for its
+	// type (as the desktop's mimeapps.list says): B_OK once that application
+	// is found, then started in a thread of its own, so that a slow start
+	// never holds the caller; B_BAD_VALUE for a ref without a directory,
+	// B_ENTRY_NOT_FOUND for a file that is not there,
+	// B_LAUNCH_FAILED_NO_PREFERRED_APP when no application takes its type.
+			status_t			Launch(const entry_ref* ref) const;
+
 	// Whether an instance of the signature answers on its single-launch
 	// channel.
 			bool				IsRunning(const char* signature) const;

@@ -9,6 +9,7 @@
 #include <Window.h>
 
 #include <InterfacePrivate.h>
+#include <WindowAccess.h>
 
 namespace {
 
@@ -97,6 +98,7 @@ BAlert::Go()
 		if (fShortcuts[i] == B_ESCAPE)
 			alert->escapeIndex = (int32)i;
 	}
+	alert->owner = BPrivate::WindowAccess::CallersDisplayId();
 	// The calling window shows what it has done so far while it waits.
 	BWindow* window = dynamic_cast<BWindow*>(
 		BLooper::LooperForThread(find_thread(NULL)));

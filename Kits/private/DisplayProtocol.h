@@ -37,7 +37,8 @@ enum display_view_kind {
 	kDisplayTextView,
 	kDisplayScrollView,
 	kDisplayBox,
-	kDisplayMenuBar
+	kDisplayMenuBar,
+	kDisplayPeakView
 };
 
 // The protocol's own values: the interface kit translates its flags into
@@ -185,6 +186,8 @@ struct DisplayAlert {
 	// Keys that press a button besides its label's; 0: none. Escape is
 	// escapeIndex.
 	std::vector<char> shortcuts;
+	// The window it belongs to; 0: the one in front.
+	int32		owner = 0;
 };
 
 struct DisplayPanel {
@@ -268,6 +271,13 @@ struct DisplayViewEnabled { bool enabled = true; };
 struct DisplayViewColor { rgb_color color; bool transparent = false; };
 struct DisplayViewDefault { bool isDefault = true; };
 struct DisplayViewDrawing { std::shared_ptr<const DisplayDrawing> drawing; };
+// A peak envelope: bucket after bucket, each channel's minimum then
+// maximum (BPeakView).
+struct DisplayPeaks {
+	int32				channels = 0;
+	std::vector<float>	values;
+};
+struct DisplayViewPeaks { std::shared_ptr<const DisplayPeaks> peaks; };
 struct DisplayViewFont { DisplayFont font; };
 struct DisplayViewFocus { bool focused = true; };
 
@@ -323,7 +333,8 @@ struct DisplayPanelUpdate {
 	std::shared_ptr<const DisplayPanel> panel;
 	bool		setDirectory = false;
 };
-struct DisplayPanelShow { int32 id = 0; };
+// `owner`: the window the panel belongs to; 0: the one in front.
+struct DisplayPanelShow { int32 id = 0; int32 owner = 0; };
 struct DisplayPanelHide { int32 id = 0; };
 struct DisplayPanelDestroy { int32 id = 0; };
 
@@ -335,7 +346,7 @@ typedef std::variant<DisplayCall,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
-	DisplayViewFocus,
+	DisplayViewFocus, DisplayViewPeaks,
 	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
 	DisplayTextTabWidth, DisplayTextSelect, DisplayTextCopy,
 	DisplayTextHighlight, DisplayTextMarks,

@@ -37,6 +37,10 @@ void register_window(BLooper* looper, BWindow* window);
 int32 count_windows();
 BWindow* window_at(int32 index, int32* looperToken = NULL);
 
+// The window the calling thread holds locked (its own window's thread first:
+// the one it runs), or NULL. Safe to use while the lock is held.
+BWindow* window_locked_by_caller();
+
 }	// namespace BPrivate
 
 #endif	// _LOOPER_LIST_H

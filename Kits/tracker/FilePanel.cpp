@@ -13,6 +13,7 @@
 
 #include <DispatchConverter.h>
 #include <DisplayProtocol.h>
+#include <WindowAccess.h>
 
 
 namespace {
@@ -133,7 +134,8 @@ void
 BFilePanel::Show()
 {
 	*fShowing = true;
-	BPrivate::display_submit(BPrivate::DisplayPanelShow{fId});
+	BPrivate::display_submit(BPrivate::DisplayPanelShow{fId,
+		BPrivate::WindowAccess::CallersDisplayId()});
 }
 
 

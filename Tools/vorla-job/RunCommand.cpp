@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
@@ -23,6 +24,7 @@
 #include "VoEnvJob.h"
 #include "VoEnvironmentSettings.h"
 #include "VoJobClasses.h"
+#include "VoSoundSummary.h"
 
 namespace vorla_job {
 
@@ -195,6 +197,20 @@ follow(VorlaEngineRun& run, int signals)
 	return caught;
 }
 
+// The sound the run rendered, summed up on standard error after all the
+// engine wrote; nothing when the run wrote none.
+void
+print_sound_summary(const VorlaRunResult& result)
+{
+	if (result.ResultKind() != VorlaRunResult::kSoundFile
+		|| !result.WrittenByRun())
+		return;
+	VorlaSoundSummary summary;
+	if (summary.Read(result.Path().c_str(), 0) == B_ENTRY_NOT_FOUND)
+		return;
+	fprintf(stderr, "%s\n", summary.Line().c_str());
+}
+
 }	// namespace
 
 
@@ -261,6 +277,7 @@ run_job(int count, char** arguments)
 
 	int caught = 0;
 	status_t exitStatus;
+	VorlaRunResult result;
 	{
 		VorlaEngineRun run;
 		status_t status = run.Start(programPath.c_str(), *job, environmentJob);
@@ -268,6 +285,7 @@ run_job(int count, char** arguments)
 			fail(file, start_failure(run.FailedStep(), programPath, status));
 		caught = follow(run, signalPipe[0]);
 		exitStatus = run.ExitStatus();
+		result = run.Result();
 	}
 
 	if (caught != 0) {
@@ -279,6 +297,7 @@ run_job(int count, char** arguments)
 		sigaction(caught, &standard, NULL);
 		raise(caught);
 	}
+	print_sound_summary(result);
 	return exitStatus;
 }
 

@@ -1,8 +1,10 @@
-// Quitting the shell while its editors' runs go on: the quit sequence asks
-// the editors, never the transcript windows, and no engine or helper of one
-// outlives the program.
+// Quitting the shell while its editors' runs go on: the quit asks once
+// whether to abort them, then asks the editors, never the transcript
+// windows, and no engine or helper of one outlives the program.
 
 #include <stdlib.h>
+
+#include <memory>
 
 #include <Application.h>
 #include <Entry.h>
@@ -60,18 +62,6 @@ saved_job(TemporaryDirectory& directory, const std::string& name)
 	return path;
 }
 
-// The children that are engines (the shell also starts its display server).
-std::vector<pid_t>
-engines()
-{
-	std::vector<pid_t> found;
-	for (pid_t child : ChildProcesses::Children()) {
-		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
-			found.push_back(child);
-	}
-	return found;
-}
-
 }	// namespace
 
 
@@ -109,14 +99,20 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 			runtest::TranscriptText(transcript, title.c_str())));
 		ASSERT_GT(grandchildren.back(), 0);
 	}
-	ASSERT_EQ(engines().size(), 2u);
+	ASSERT_EQ(EngineChildren().size(), 2u);
 
+	// The quit asks once, and "Abort and Quit" goes on.
+	std::shared_ptr<AlertInfo> question = AnswerNextAlert(1);
 	ASSERT_TRUE(ChooseMenuItem(FindWindow("Vorla Synthesis: first"),
 		{ "File", "Quit" }));
 	ASSERT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000))
 		<< "the shell did not quit";
+	EXPECT_EQ(question->text, "2 runs are still going.");
+	EXPECT_EQ(question->buttons,
+		(std::vector<std::string>{ "Cancel", "Abort and Quit" }));
+	EXPECT_EQ(CountAlerts(), 0);
 	Stop();
 	for (pid_t grandchild : grandchildren)
 		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
-	EXPECT_TRUE(engines().empty()) << "an engine outlived the shell";
+	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
 }

@@ -270,6 +270,32 @@ TEST_F(TranscriptWindowTest, OutputIsShownWhileTheEngineStillRuns)
 }
 
 
+// Text is on the display as it comes, not at the window's next pulse: with
+// the pulse a minute away, the second line shows while the engine still
+// sleeps before its last.
+TEST_F(TranscriptWindowTest, TextReachesTheDisplayAsItComesNotAtThePulse)
+{
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run sleep 0.5\n;dry-run print second\n;dry-run sleep 4\n"
+		";dry-run print END\n");
+	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	BWindow* window = fOwner->last;
+	ASSERT_TRUE(window != NULL && window->Lock());
+	window->SetPulseRate(60000000);
+	window->Unlock();
+	harness::WindowRef shown = harness::FindWindow("Run 1");
+	ASSERT_TRUE(shown);
+	harness::ViewRef view = harness::FindView(shown, "Run 1");
+	ASSERT_TRUE(view);
+	EXPECT_TRUE(harness::WaitFor([&] {
+		return harness::Text(view).find("\nsecond\n") != std::string::npos;
+	}, 3000000)) << harness::Text(view);
+	EXPECT_EQ(0, fOwner->finished.load()) << "shown only once the engine ended";
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nEND\n"));
+	EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }));
+}
+
+
 TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsNothing)
 {
 	VorlaSynthesisJob job = SynthesisJob(fDirectory,

@@ -44,6 +44,19 @@ TranscriptWindows()
 }
 
 
+// The children that are engines (the shell also starts its display server).
+inline std::vector<pid_t>
+EngineChildren()
+{
+	std::vector<pid_t> found;
+	for (pid_t child : ChildProcesses::Children()) {
+		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
+			found.push_back(child);
+	}
+	return found;
+}
+
+
 // The title of an editor's transcript: the editor's title, the run's number
 // and its state.
 inline std::string

@@ -29,6 +29,7 @@
 #include <QTimer>
 #include <QUrl>
 #include <QWheelEvent>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,35 @@ open_menus(WindowRef window, const std::vector<std::string>& path,
 }
 
 
+// The title of the window `dialog` is transient for; empty: none.
+std::string
+transient_parent_title(QWidget* dialog)
+{
+	QWindow* handle = dialog->windowHandle();
+	QWindow* parent = handle != NULL ? handle->transientParent() : NULL;
+	if (parent == NULL)
+		return std::string();
+	for (QWidget* widget : QApplication::topLevelWidgets()) {
+		if (widget->windowHandle() == parent)
+			return to_string(widget->windowTitle());
+	}
+	return std::string();
+}
+
+
+void
+describe_alert(BPrivate::DisplayAlertDialog* alert, AlertInfo& info)
+{
+	info.shown = true;
+	info.title = alert->Alert().title;
+	info.text = alert->Alert().text;
+	info.buttons = alert->Alert().buttons;
+	info.transientFor = transient_parent_title(alert);
+	info.resizable = alert->minimumSize() != alert->maximumSize();
+	info.active = alert->isActiveWindow();
+}
+
+
 void
 alert_shown(BPrivate::DisplayAlertDialog* alert)
 {
@@ -220,11 +250,7 @@ alert_shown(BPrivate::DisplayAlertDialog* alert)
 		answer = sAlertAnswers.front();
 		sAlertAnswers.pop_front();
 	}
-	AlertInfo& info = *answer.second;
-	info.shown = true;
-	info.title = alert->Alert().title;
-	info.text = alert->Alert().text;
-	info.buttons = alert->Alert().buttons;
+	describe_alert(alert, *answer.second);
 	int32 index = answer.first;
 	QPointer<BPrivate::DisplayAlertDialog> target(alert);
 	QTimer::singleShot(0, alert, [target, index] {
@@ -267,6 +293,7 @@ panel_shown(BPrivate::DisplayFilePanel* panel)
 	info.shown = true;
 	info.save = panel->Panel().save;
 	info.directory = to_string(panel->directory().absolutePath());
+	info.transientFor = transient_parent_title(panel);
 	if (QLineEdit* edit = panel->findChild<QLineEdit*>("fileNameEdit"))
 		info.name = to_string(edit->text());
 	std::vector<std::string> paths = answer.first;
@@ -1081,10 +1108,7 @@ WaitForAlert(bigtime_t timeout)
 			for (BPrivate::DisplayAlertDialog* alert : server().Alerts()) {
 				if (!alert->isVisible())
 					continue;
-				info.shown = true;
-				info.title = alert->Alert().title;
-				info.text = alert->Alert().text;
-				info.buttons = alert->Alert().buttons;
+				describe_alert(alert, info);
 				return;
 			}
 		});

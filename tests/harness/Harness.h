@@ -47,6 +47,9 @@ struct AlertInfo {
 	std::string	title;
 	std::string	text;
 	std::vector<std::string> buttons;
+	std::string	transientFor;	// the title of the window it stays with
+	bool		resizable = true;
+	bool		active = false;	// in front, with the keyboard
 };
 
 struct PanelInfo {
@@ -54,6 +57,7 @@ struct PanelInfo {
 	bool		save = false;
 	std::string	directory;		// where the panel opened
 	std::string	name;			// what its name field held then
+	std::string	transientFor;	// the title of the window it stays with
 };
 
 // Starts the kits once per process; `makeApp` builds the application in the

@@ -1,0 +1,257 @@
+// The editors as a desktop program's documents: what a field shows is what
+// is saved, closed or run; runs outlive their editors; a quit asks about the
+// runs still going; a saved job's relative names are taken from its folder.
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include <Application.h>
+
+#include "ApplicationFixture.h"
+#include "Framework/JobTestSupport.h"
+#include "VoSynthJob.h"
+#include "harness/EditorRuns.h"
+#include "harness/Harness.h"
+
+using namespace harness;
+using jobtest::ReadJobFile;
+using jobtest::SaveJobFile;
+
+namespace {
+
+const char* const kUntitled = "Vorla Synthesis: Untitled 1";
+
+
+class DocumentWindowsTest : public ApplicationFixture {
+protected:
+	// A synthesis job saved as `name` among the documents, its orchestra
+	// (which holds the dry-run engine's directives) and score beside it,
+	// named relatively.
+	std::string SaveJobBesideItsFiles(const std::string& name,
+		const std::string& directives)
+	{
+		WriteFile(fDesktop.Document(name + ".orc"), directives);
+		WriteFile(fDesktop.Document(name + ".sco"), "");
+		VorlaSynthesisJob job(false);
+		job.SetFilename(VorlaSynthesisJob::kOrchestraFile,
+			(name + ".orc").c_str());
+		job.SetFilename(VorlaSynthesisJob::kScoreFile, (name + ".sco").c_str());
+		std::string path = fDesktop.Document(name);
+		EXPECT_TRUE(SaveJobFile(job, path));
+		return path;
+	}
+
+	static void WriteFile(const std::string& path, const std::string& text)
+	{
+		FILE* file = fopen(path.c_str(), "w");
+		ASSERT_NE(nullptr, file) << path;
+		fputs(text.c_str(), file);
+		fclose(file);
+	}
+
+	// Starts the editor's run and waits until its engine has said `part`.
+	VorlaTranscriptWindow* StartRun(WindowRef editor, const std::string& title,
+		const std::string& part)
+	{
+		EXPECT_TRUE(IsEnabled(FindView(editor, "strt")));
+		Click(FindView(editor, "strt"));
+		VorlaTranscriptWindow* transcript = NULL;
+		EXPECT_TRUE(WaitFor([&] {
+			for (VorlaTranscriptWindow* window : TranscriptWindows()) {
+				if (IsTranscriptOf(window, title)
+					&& runtest::TranscriptText(window, title.c_str())
+						.find(part) != std::string::npos)
+					transcript = window;
+			}
+			return transcript != NULL;
+		}, 20000000));
+		return transcript;
+	}
+};
+
+
+// Every way a document command takes a field's typed text, untitled or not.
+TEST_F(DocumentWindowsTest, TypedTextIsSavedByEverySaveAndClose)
+{
+	struct Case {
+		const char* field;
+		int32 slot;
+		const char* command;	// "save": Ctrl+S; "close": Ctrl+W, then Save
+		bool untitled;
+	};
+	const Case cases[] = {
+		{"sinp", VorlaSynthesisJob::kSoundInputFile, "save", false},
+		{"extr", VorlaSynthesisJob::kExtractFile, "save", true},
+		{"orch", VorlaSynthesisJob::kOrchestraFile, "close", true},
+		{"extr", VorlaSynthesisJob::kExtractFile, "close", false},
+	};
+	std::string titled = SaveJobBesideItsFiles("typed.job", "");
+	Launch({titled});
+	WaitUntilIdle();
+	int32 number = 0;
+	for (const Case& test : cases) {
+		SCOPED_TRACE(std::string(test.field) + " " + test.command
+			+ (test.untitled ? " untitled" : " titled"));
+		std::string title = "Vorla Synthesis: typed.job";
+		std::string file = titled;
+		if (test.untitled) {
+			std::vector<std::string> before = WindowTitles();
+			PressShortcut(FindWindow(title), 'N');
+			WaitUntilIdle();
+			for (const std::string& shown : WindowTitles()) {
+				if (std::find(before.begin(), before.end(), shown)
+						== before.end())
+					title = shown;
+			}
+			file = fDesktop.Document("typed-" + std::to_string(number++));
+		}
+		WindowRef editor = FindWindow(title);
+		ASSERT_TRUE(editor);
+		std::string text = std::string("in-") + test.field + ".aif";
+		TypeInto(FindView(editor, test.field), text);
+		WaitUntilIdle();
+
+		std::shared_ptr<PanelInfo> panel = test.untitled
+			? AnswerNextFilePanel(file) : std::make_shared<PanelInfo>();
+		std::shared_ptr<AlertInfo> alert;
+		if (std::string(test.command) == "close")
+			alert = AnswerNextAlert(2);
+		PressShortcut(editor, std::string(test.command) == "save" ? 'S' : 'W');
+		WaitUntilIdle();
+		if (alert) {
+			EXPECT_TRUE(alert->shown) << "the close did not ask";
+			EXPECT_EQ("Changes to '" + title + "' have not been saved yet.",
+				alert->text);
+		}
+		EXPECT_EQ(test.untitled, panel->shown);
+		std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(file));
+		ASSERT_NE(nullptr, saved);
+		EXPECT_EQ(text, saved->Filename(test.slot));
+		if (alert && !test.untitled) {
+			EXPECT_FALSE(FindWindow(title)) << "the window stayed";
+		}
+	}
+}
+
+
+TEST_F(DocumentWindowsTest, TypedTextMakesTheQuitAskAndIsKeptOnCancel)
+{
+	Launch();
+	WindowRef editor = FindWindow(kUntitled);
+	TypeInto(FindView(editor, "extr"), "take.sco");
+	WaitUntilIdle();
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+	PressShortcut(editor, 'Q');
+	WaitUntilIdle();
+	EXPECT_TRUE(alert->shown) << "the quit did not ask";
+	EXPECT_NE(nullptr, be_app);
+	EXPECT_EQ("take.sco", Text(FindView(editor, "extr")));
+}
+
+
+TEST_F(DocumentWindowsTest, AQuitThroughTheSavePanelGoesOnQuitting)
+{
+	Launch();
+	WindowRef editor = FindWindow(kUntitled);
+	TypeInto(FindView(editor, "orch"), "quit.orc");
+	WaitUntilIdle();
+	std::string file = fDesktop.Document("quit.job");
+	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(file);
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(2);
+	ASSERT_TRUE(ChooseMenuItem(editor, {"File", "Quit"}));
+	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000))
+		<< "the quit stopped after the save";
+	EXPECT_TRUE(alert->shown);
+	EXPECT_TRUE(panel->shown);
+	std::unique_ptr<VorlaAbstractJob> saved(ReadJobFile(file));
+	ASSERT_NE(nullptr, saved);
+	EXPECT_STREQ("quit.orc", saved->Filename(0));
+}
+
+
+TEST_F(DocumentWindowsTest, ClosingTheOnlyEditorLeavesItsRunGoingUntilAQuit)
+{
+	std::string file = SaveJobBesideItsFiles("long.job",
+		";dry-run print started\n;dry-run sleep 600\n");
+	Launch({file});
+	const std::string title = "Vorla Synthesis: long.job";
+	WindowRef editor = FindWindow(title);
+	ASSERT_TRUE(editor);
+	ASSERT_NE(nullptr, StartRun(editor, title, "started"));
+
+	PressShortcut(editor, 'W');
+	WaitUntilIdle();
+	EXPECT_FALSE(FindWindow(title));
+	ASSERT_NE(nullptr, be_app) << "closing the editor quit the program";
+	EXPECT_EQ(1u, TranscriptWindows().size());
+	EXPECT_EQ(1u, EngineChildren().size());
+
+	// Cancel keeps it all; "Abort and Quit", the default, ends it.
+	for (int32 answer : {0, -1, 1}) {
+		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(answer);
+		be_app->PostMessage(B_QUIT_REQUESTED);
+		if (answer == 1)
+			break;
+		WaitUntilIdle();
+		EXPECT_EQ("1 run is still going.", alert->text);
+		EXPECT_EQ((std::vector<std::string>{"Cancel", "Abort and Quit"}),
+			alert->buttons);
+		EXPECT_EQ(1u, EngineChildren().size()) << answer;
+	}
+	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+	Stop();
+	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
+}
+
+
+TEST_F(DocumentWindowsTest, TheLastTranscriptClosedEndsTheProgram)
+{
+	std::string file = SaveJobBesideItsFiles("short.job",
+		";dry-run print done\n");
+	Launch({file});
+	const std::string title = "Vorla Synthesis: short.job";
+	WindowRef editor = FindWindow(title);
+	VorlaTranscriptWindow* transcript = StartRun(editor, title, "done");
+	ASSERT_NE(nullptr, transcript);
+	PressShortcut(editor, 'W');
+	WaitUntilIdle();
+	ASSERT_NE(nullptr, be_app);
+	BMessenger(transcript).SendMessage(B_QUIT_REQUESTED);
+	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
+}
+
+
+// The engine's directory is the orchestra's, taken from the job file's
+// folder, whichever directory the program was started in.
+TEST_F(DocumentWindowsTest, RelativeNamesAreTakenFromTheJobFilesFolder)
+{
+	std::string file = SaveJobBesideItsFiles("relative.job",
+		";dry-run print found the orchestra\n");
+	char* saved = getcwd(NULL, 0);
+	ASSERT_EQ(0, chdir(fDesktop.Root().c_str()));
+	Launch({file});
+	const std::string title = "Vorla Synthesis: relative.job";
+	WindowRef editor = FindWindow(title);
+	ASSERT_TRUE(editor);
+	VorlaTranscriptWindow* transcript
+		= StartRun(editor, title, "working directory: ");
+	ASSERT_NE(nullptr, transcript);
+	EXPECT_TRUE(runtest::WaitForText(transcript, title.c_str(),
+		"found the orchestra"));
+	std::string text = runtest::TranscriptText(transcript, title.c_str());
+	EXPECT_NE(std::string::npos, text.find("working directory: "
+		+ fDesktop.Documents() + "\n")) << text;
+	// The job keeps the name as it was typed.
+	EXPECT_EQ("relative.job.orc", Text(FindView(editor, "orch")));
+	EXPECT_EQ(0, chdir(saved));
+	free(saved);
+}
+
+}	// namespace

@@ -1,0 +1,103 @@
+// The synthesis editor on the desktop's light and dark palettes: the display
+// takes the palette the desktop asks for, and the mandatory file fields keep
+// a tint of their own that the entry text reads on.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <string>
+
+#include <InterfaceDefs.h>
+
+#include <harness/JobWindowFixture.h>
+
+#include "ReadableColor.h"
+#include "VoSynthJob.h"
+
+using namespace harness;
+
+namespace {
+
+struct SchemeRow {
+	const char*	scheme;		// as VORLA_COLOR_SCHEME names it
+	bool		dark;
+};
+
+const SchemeRow kSchemes[] = {
+	{ "light", false },
+	{ "dark", true }
+};
+
+
+std::string
+describe(rgb_color color)
+{
+	return std::to_string(color.red) + "," + std::to_string(color.green) + ","
+		+ std::to_string(color.blue);
+}
+
+
+class SynthesisPaletteTest : public JobWindowTest,
+	public testing::WithParamInterface<SchemeRow> {
+protected:
+	static void SetUpTestSuite()
+	{
+		register_job_windows();
+	}
+
+	void SetUp() override
+	{
+		// The palette is chosen once, as the display starts: one scheme per
+		// process, as CTest runs every test.
+		if (IsStarted())
+			GTEST_SKIP() << "needs a process of its own";
+		setenv("VORLA_COLOR_SCHEME", GetParam().scheme, 1);
+		Start();
+		Open(VorlaSynthesisJob(true));
+	}
+
+	// The colour in the middle of a field's entry box, right of any text.
+	rgb_color EntryBackground(const std::string& name)
+	{
+		ViewRef entry = EntryOf(View(name));
+		BRect geometry = Geometry(entry);
+		rgb_color color = {};
+		EXPECT_TRUE(PixelAt(entry,
+			BPoint(geometry.Width() - 8, geometry.Height() / 2), &color))
+			<< name;
+		return color;
+	}
+};
+
+
+TEST_P(SynthesisPaletteTest, MandatoryFieldsAreTintedAndTheirTextReads)
+{
+	const rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
+	const rgb_color text = ui_color(B_DOCUMENT_TEXT_COLOR);
+	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(panel) < 0.2f)
+		<< describe(panel);
+	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(text) > 0.5f)
+		<< describe(text);
+
+	const rgb_color plain = EntryBackground("extr");
+	for (const char* name : { "orch", "scor" }) {
+		rgb_color mandatory = EntryBackground(name);
+		EXPECT_GE(ReadableColor::Contrast(mandatory, text),
+			ReadableColor::kTextContrast) << name << " " << describe(mandatory)
+			<< " under " << describe(text);
+		EXPECT_GT(mandatory.blue, mandatory.red + 30) << name << " "
+			<< describe(mandatory);
+		EXPECT_NE(describe(plain), describe(mandatory)) << name;
+	}
+	EXPECT_TRUE(Screenshot(fRef, ScreenshotPath(GetParam().scheme)));
+}
+
+
+INSTANTIATE_TEST_SUITE_P(Schemes, SynthesisPaletteTest,
+	testing::ValuesIn(kSchemes),
+	[](const testing::TestParamInfo<SchemeRow>& info) {
+		return std::string(info.param.scheme);
+	});
+
+}	// namespace
