@@ -18,6 +18,7 @@
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
 #include "VoEnvMainWindow.h"
+#include "VoEngineProgram.h"
 #include "VoEnvironmentSettings.h"
 #include "VoHFJob.h"
 #include "VoJobClasses.h"
@@ -67,6 +68,7 @@ VorlaApplication::VorlaApplication()
 	:
 	BApplication(kSignature),
 	fOpenPanel(NULL),
+	fEnginePanel(NULL),
 	fOpenPanelShowing(false),
 	fDocumentOpened(false),
 	fPrototypes(kListBlockSize),
@@ -95,6 +97,7 @@ VorlaApplication::VorlaApplication()
 VorlaApplication::~VorlaApplication()
 {
 	delete fOpenPanel;
+	delete fEnginePanel;
 	delete fHeldEnvironment;
 	delete fEnvironmentCopy;
 	// Every editor window has gone when the application ends (the last one
@@ -394,12 +397,59 @@ VorlaApplication::ShowFilePanel()
 void
 VorlaApplication::AboutRequested()
 {
-	BAlert* alert = new BAlert("About",
-		"Vorla shell for BeOS\n"
+	BPath engine;
+	std::string reason;
+	std::string text = "Vorla shell for BeOS\n"
 		"A front end to the Vorla sound-synthesis engine and its analysis "
-		"utilities.",
-		"OK", NULL, NULL, B_WIDTH_AS_USUAL, B_INFO_ALERT);
+		"utilities.\n\nEngine: ";
+	text += VorlaEngineProgram::Find(engine, reason) == B_OK ? engine.Path()
+		: reason;
+	BAlert* alert = new BAlert("About", text.c_str(), "OK", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
+}
+
+
+// File > Engine...: an open panel for a file, in the folder of the engine
+// that runs now.
+void
+VorlaApplication::ShowEnginePanel()
+{
+	if (fEnginePanel == NULL) {
+		BMessenger target(this);
+		BMessage chosen(kMsgEngineChosen);
+		fEnginePanel = new BFilePanel(B_OPEN_PANEL, &target, NULL,
+			B_FILE_NODE, false, &chosen, NULL, false, true);
+		fEnginePanel->SetButtonLabel(B_DEFAULT_BUTTON, "Use as Engine");
+	}
+	BPath engine;
+	BPath folder;
+	std::string reason;
+	if (VorlaEngineProgram::Find(engine, reason) == B_OK
+		&& engine.GetParent(&folder) == B_OK)
+		fEnginePanel->SetPanelDirectory(folder.Path());
+	fEnginePanel->Show();
+}
+
+
+void
+VorlaApplication::ChooseEngine(BMessage* message)
+{
+	entry_ref ref;
+	BPath program;
+	if (message->FindRef("refs", &ref) != B_OK
+		|| program.SetTo(&ref) != B_OK)
+		return;
+	if (VorlaEngineProgram::Choose(program.Path()) == B_OK)
+		return;
+	BPath settings;
+	VorlaEngineProgram::SettingsFile(settings);
+	std::string text = std::string("The engine could not be kept in ")
+		+ (settings.InitCheck() == B_OK ? settings.Path() : "the settings")
+		+ ".";
+	BAlert* alert = new BAlert("", text.c_str(), "OK", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->Go(NULL);
 }
 
 
@@ -427,8 +477,15 @@ VorlaApplication::MessageReceived(BMessage* message)
 		case kMsgOpenPanel:
 			ShowFilePanel();
 			break;
+		case kMsgChooseEngine:
+			ShowEnginePanel();
+			break;
+		case kMsgEngineChosen:
+			ChooseEngine(message);
+			break;
 		case B_CANCEL:
-			fOpenPanelShowing = false;
+			if (message->GetPointer("source", NULL) != fEnginePanel)
+				fOpenPanelShowing = false;
 			break;
 		default:
 			BApplication::MessageReceived(message);

@@ -19,6 +19,11 @@ class BMenu;
 class BWindow;
 class VorlaEnvironmentJob;
 
+enum {
+	// The engine panel's choice, with "refs".
+	kMsgEngineChosen = 'engc'
+};
+
 class VorlaApplication : public BApplication, public VorlaJobHost,
 	public VorlaEnvironmentHost {
 public:
@@ -47,6 +52,8 @@ public:
 	// False when the entry is no job file that could be read.
 	bool OpenFile(const BEntry& entry);
 	void ShowFilePanel();
+	void ShowEnginePanel();
+	void ChooseEngine(BMessage* message);
 	void SetShortcut(BWindow* from, BWindow* to);
 
 	static bool CreateWindowMenuItem(void* window, void* menu);
@@ -89,6 +96,7 @@ private:
 	void CreateEnvironmentWindow(const VorlaEnvironmentJob& job) const;
 
 	BFilePanel* fOpenPanel;
+	BFilePanel* fEnginePanel;
 	bool fOpenPanelShowing;
 	bool fDocumentOpened;
 	BList fPrototypes;

@@ -549,6 +549,9 @@ VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
 	file->AddItem(item);
 	file->AddSeparatorItem();
 
+	item = new BMenuItem("Engine\xe2\x80\xa6", new BMessage(kMsgChooseEngine));
+	item->SetTarget(be_app);
+	file->AddItem(item);
 	item = new BMenuItem("About Vorla\xe2\x80\xa6",
 		new BMessage(B_ABOUT_REQUESTED), 'A');
 	item->SetTarget(be_app);

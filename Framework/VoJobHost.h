@@ -13,7 +13,9 @@ enum {
 	kMsgMainWindowDestroyed	= 'mwdy',
 	// A window's job took another name (Save As).
 	kMsgMainWindowRenamed	= 'mwnm',
-	kMsgOpenPanel			= 'open'
+	kMsgOpenPanel			= 'open',
+	// File > Engine...: the panel for choosing the engine program.
+	kMsgChooseEngine		= 'engn'
 };
 
 // What the editor windows need of the program that hosts them: the jobs of

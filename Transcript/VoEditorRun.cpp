@@ -6,6 +6,7 @@
 #include <Button.h>
 #include <Window.h>
 
+#include "VoEngineProgram.h"
 #include "VoEngineRun.h"
 #include "VoTranscriptWindow.h"
 
@@ -16,7 +17,6 @@ namespace {
 const float kTranscriptGap = 10;
 const float kTranscriptStep = 20;
 const int32 kTranscriptSteps = 5;
-const char* const kEngineName = "vorla";
 
 }	// namespace
 
@@ -57,8 +57,14 @@ VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 {
 	if (fInProgress)
 		return;
+	BPath program;
+	std::string reason;
+	if (VorlaEngineProgram::Find(program, reason) != B_OK) {
+		ShowFailure(reason);
+		return;
+	}
 	std::unique_ptr<VorlaEngineRun> run(new VorlaEngineRun);
-	if (VorlaTranscriptWindow::StartEngine(*run, editor, kEngineName, job,
+	if (VorlaTranscriptWindow::StartEngine(*run, editor, program.Path(), job,
 			environment) != B_OK) {
 		ShowFailure();
 		return;
@@ -114,9 +120,12 @@ VorlaEditorRun::TranscriptPlace(const BWindow& editor) const
 
 
 void
-VorlaEditorRun::ShowFailure()
+VorlaEditorRun::ShowFailure(const std::string& reason)
 {
-	BAlert* alert = new BAlert("", fFailure, "Duh!", NULL, NULL,
+	std::string text = fFailure;
+	if (!reason.empty())
+		text += "\n" + reason;
+	BAlert* alert = new BAlert("", text.c_str(), "Duh!", NULL, NULL,
 		B_WIDTH_AS_USUAL, B_INFO_ALERT);
 	alert->Go();
 }

@@ -1,6 +1,8 @@
 #ifndef VO_EDITOR_RUN_H
 #define VO_EDITOR_RUN_H
 
+#include <string>
+
 #include <Messenger.h>
 #include <Point.h>
 
@@ -36,7 +38,8 @@ public:
 	void Failed();
 
 private:
-	void ShowFailure();
+	// The reason, when there is one, on a line of its own.
+	void ShowFailure(const std::string& reason = std::string());
 	BPoint TranscriptPlace(const BWindow& editor) const;
 
 	const char* fFailure;

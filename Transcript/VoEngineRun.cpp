@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -46,6 +47,35 @@ close_descriptor(int& fd)
 	if (fd >= 0)
 		close(fd);
 	fd = -1;
+}
+
+bool
+is_engine_variable(const char* entry)
+{
+	for (const char* name : VorlaEnvironmentJob::kVariableNames) {
+		size_t length = strlen(name);
+		if (strncmp(entry, name, length) == 0 && entry[length] == '=')
+			return true;
+	}
+	return false;
+}
+
+// The shell's own environment, which an engine of this platform needs
+// (HOME, PATH, the locale, the sound server under XDG_RUNTIME_DIR), with the
+// engine's own variables taken from the environment job alone, in its
+// order: one the job leaves unset is not passed even when the shell has it.
+// Copied, so that no later change of the shell's environment reaches them.
+std::vector<std::string>
+engine_environment(const VorlaCommandArguments& variables)
+{
+	std::vector<std::string> list;
+	for (char** entry = environ; *entry != NULL; entry++) {
+		if (!is_engine_variable(*entry))
+			list.push_back(*entry);
+	}
+	for (int32 i = 0; i < variables.Count(); i++)
+		list.push_back(variables[i]);
+	return list;
 }
 
 }	// namespace
@@ -191,7 +221,12 @@ VorlaEngineRun::Load(const VorlaAbstractJob& job, const char* program,
 	const VorlaEnvironmentJob& environment, int input, int slave)
 {
 	VorlaCommandArguments arguments(job, program);
-	VorlaCommandArguments variables(environment, NULL);
+	const std::vector<std::string> variables = engine_environment(
+		VorlaCommandArguments(environment, NULL));
+	std::vector<const char*> environmentVector;
+	for (const std::string& variable : variables)
+		environmentVector.push_back(variable.c_str());
+	environmentVector.push_back(NULL);
 	const BPath directory = job.CurrentDirectory();
 	const int descriptors[3] = { input, slave, slave };
 	fArguments.assign(arguments.Vector(),
@@ -199,7 +234,7 @@ VorlaEngineRun::Load(const VorlaAbstractJob& job, const char* program,
 	fStartTime = system_time();
 	fResult = VorlaRunResult(job, environment);
 	thread_id child = load_image_etc(arguments.Count(), arguments.Vector(),
-		variables.Vector(), descriptors,
+		environmentVector.data(), descriptors,
 		directory.InitCheck() == B_OK ? directory.Path() : NULL);
 	if (child < 0)
 		return child;

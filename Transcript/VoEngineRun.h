@@ -14,7 +14,8 @@ class VorlaAbstractJob;
 class VorlaEnvironmentJob;
 
 // One run of the engine for a job: the child gets the job's argument
-// vector, exactly the environment job's variables, the job's directory,
+// vector, the process's own environment with the engine's variables taken
+// from the environment job alone, the job's directory,
 // standard input at its end and a pseudo-terminal's slave as standard
 // output and error, in a session and process group of its own. The caller
 // reads the terminal's master and learns of the end from a descriptor that

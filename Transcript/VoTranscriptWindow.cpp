@@ -230,7 +230,8 @@ VorlaTranscriptWindow::StartEngine(VorlaEngineRun& run, BLooper& owner,
 {
 	BPath path = application_directory();
 	const char* programPath = program;
-	if (path.InitCheck() == B_OK && path.Append(program, false) == B_OK)
+	if (program != NULL && program[0] != '/' && path.InitCheck() == B_OK
+		&& path.Append(program, false) == B_OK)
 		programPath = path.Path();
 	const BMessenger target(&owner);
 	return run.Start(programPath, job, environment,

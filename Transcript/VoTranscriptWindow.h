@@ -67,8 +67,9 @@ public:
 		const VorlaEnvironmentJob& environment);
 	virtual ~VorlaTranscriptWindow();
 
-	// Starts `program`, named from the application's directory, for `job`
-	// in `run`; the end is reported to `owner` as kMsgRunFinished.
+	// Starts `program` (absolute, or named from the application's
+	// directory) for `job` in `run`; the end is reported to `owner` as
+	// kMsgRunFinished.
 	static status_t StartEngine(VorlaEngineRun& run, BLooper& owner,
 		const char* program, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);

@@ -23,6 +23,8 @@ namespace {
 const int kMaxWraps = 1024;
 const int kAutoScrollInterval = 50;
 const int kWheelRowsPerStep = 3;
+// Longer texts move into a file (TextStorage).
+const size_t kSpillLength = (size_t)16 << 20;
 
 
 // The character at text[0, length) and its byte count; a byte that starts
@@ -106,6 +108,7 @@ LongTextWidget::LongTextWidget(QWidget* parent)
 	fCaret(0),
 	fDragging(false)
 {
+	fText.SetSpillLength(kSpillLength);
 	setAttribute(Qt::WA_InputMethodEnabled, false);
 	viewport()->setCursor(Qt::IBeamCursor);
 	viewport()->setBackgroundRole(QPalette::Base);
@@ -133,7 +136,7 @@ LongTextWidget::SetText(const char* text, size_t length)
 	fWraps.clear();
 	fTop = RowPosition();
 	fAnchor = fCaret = 0;
-	_IndexLines(0);
+	_IndexLines(text != NULL ? text : "", text != NULL ? length : 0, 0);
 	fFollowing = !(fTop < _LastTop());
 	_UpdateScrollBar();
 	viewport()->update();
@@ -147,7 +150,7 @@ LongTextWidget::Append(const char* text, size_t length)
 		return;
 	size_t start = fText.Length();
 	fText.Insert(start, text, length);
-	_IndexLines(start);
+	_IndexLines(text, length, start);
 	if (fFollowing)
 		_SetTop(_LastTop());
 	else
@@ -644,17 +647,17 @@ LongTextWidget::scrollContentsBy(int, int)
 // #pragma mark - layout
 
 
+// The lines are found in the bytes given, not in the storage: reading a
+// text that lives in a file through its mapping would make it resident.
 void
-LongTextWidget::_IndexLines(size_t start)
+LongTextWidget::_IndexLines(const char* text, size_t length, size_t start)
 {
-	const char* data = fText.Data();
-	size_t end = fText.Length();
-	for (size_t at = start; at < end;) {
-		const char* newline = (const char*)memchr(data + at, '\n', end - at);
+	for (size_t at = 0; at < length;) {
+		const char* newline = (const char*)memchr(text + at, '\n', length - at);
 		if (newline == NULL)
 			break;
-		at = (size_t)(newline - data) + 1;
-		fLineStarts.Add(at);
+		at = (size_t)(newline - text) + 1;
+		fLineStarts.Add(start + at);
 	}
 }
 

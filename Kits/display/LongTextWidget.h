@@ -160,8 +160,9 @@ private:
 									{ return fLineStarts.Start(line); }
 			size_t				_LineEnd(uint32_t line) const;
 			uint32_t			_LineOf(size_t offset) const;
-	// Adds the lines that begin after `start`.
-			void				_IndexLines(size_t start);
+	// Adds the lines of `text`, appended at `start`.
+			void				_IndexLines(const char* text, size_t length,
+									size_t start);
 
 			void				_UpdateMetrics();
 			qreal				_WrapLimit() const;

@@ -42,6 +42,10 @@ sequence_length(char lead)
 }
 
 
+// A read-only text (a transcript) longer than this moves into a file.
+const size_t kSpillLength = (size_t)16 << 20;
+
+
 int32
 saturated(int64 value)
 {
@@ -485,6 +489,7 @@ BTextView::MakeEditable(bool editable)
 {
 	bool changed = editable != fEditable;
 	fEditable = editable;
+	fText->SetSpillLength(!fEditable && !fEntry ? kSpillLength : 0);
 	if (changed && !fEntry && _DisplayId() != 0)
 		_CreateAnewOnDisplay();
 	else

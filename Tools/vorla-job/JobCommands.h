@@ -27,7 +27,8 @@ std::string errno_reason(int error);
 // The job a job file holds, its entry set to the file; fails otherwise.
 std::unique_ptr<VorlaAbstractJob> read_job(const char* file);
 
-// The engine beside this program: "<directory of vorla-job>/vorla".
+// The engine the shell would run (the user's choice, else vorla beside
+// this program, else on the PATH); fails when there is none.
 std::string default_program();
 
 // vorla-job set FILE CODE=VALUE ...: `arguments` are what follows "set".

@@ -21,6 +21,8 @@
 #include "JobCommands.h"
 #include "VoAbstractJob.h"
 #include "VoCommandArguments.h"
+#include "VoEngineProgram.h"
+#include "VoEnvJob.h"
 #include "VoJobClasses.h"
 
 namespace vorla_job {
@@ -37,14 +39,16 @@ const char* const kUsage =
 	"         its options word and the recorded window position\n"
 	"  args   the job's argument vector, one element per line (for an\n"
 	"         environment job its environment list); element 0 is PATH,\n"
-	"         by default the engine beside this program\n"
+	"         by default the engine the shell runs: the one chosen in its\n"
+	"         File > Engine..., else vorla beside this program, else vorla\n"
+	"         on the PATH\n"
 	"  new    saves a new default job of TYPE to FILE, which must not exist;\n"
 	"         TYPE is %s\n"
 	"  set    edits the job by its controls' codes: orch=a.orc sets a file\n"
 	"         name, tmpo=120 a number, tmpo= unsets it, vbxl=on and\n"
 	"         vbxl=off switch, a bare code such as wave makes a choice;\n"
 	"         the file is saved only when every assignment is good\n"
-	"  run    runs the engine (PATH, or vorla beside this program) for the\n"
+	"  run    runs the engine (PATH, or the one args names) for the\n"
 	"         job as the shell does, prints its output and exits with its\n"
 	"         status\n";
 
@@ -347,16 +351,11 @@ show_job(const char* file)
 std::string
 default_program()
 {
-	char path[4096];
-	ssize_t length = readlink("/proc/self/exe", path, sizeof(path) - 1);
-	if (length <= 0)
-		return "vorla";
-	path[length] = '\0';
-	char* slash = strrchr(path, '/');
-	if (slash == NULL)
-		return "vorla";
-	slash[1] = '\0';
-	return std::string(path) + "vorla";
+	BPath program;
+	std::string reason;
+	if (VorlaEngineProgram::Find(program, reason) != B_OK)
+		fail(NULL, escaped(reason.c_str()));
+	return program.Path();
 }
 
 int
@@ -364,7 +363,9 @@ list_arguments(const char* file, const char* program)
 {
 	std::unique_ptr<VorlaAbstractJob> job = read_job(file);
 	std::string defaultProgram;
-	if (program == NULL) {
+	// An environment job's list has no program to find.
+	if (program == NULL
+		&& dynamic_cast<VorlaEnvironmentJob*>(job.get()) == NULL) {
 		defaultProgram = default_program();
 		program = defaultProgram.c_str();
 	}

@@ -1,6 +1,8 @@
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,6 +20,7 @@
 
 #include "VoAbstractMainWindow.h"
 #include "VoApplication.h"
+#include "VoEngineProgram.h"
 #include "VoEnvJob.h"
 #include "VoJobClasses.h"
 #include "VoJobWindows.h"
@@ -26,6 +29,7 @@
 #include "Framework/JobTestSupport.h"
 #include "harness/Harness.h"
 #include "harness/TestDesktop.h"
+#include "Transcript/RunTestSupport.h"
 
 using namespace harness;
 using jobtest::ReadJobFile;
@@ -536,6 +540,38 @@ TEST_F(ApplicationTest, AboutNamesTheProgram)
 	EXPECT_EQ("About", about->title);
 	EXPECT_EQ(0u, about->text.find("Vorla shell for BeOS\n"));
 	EXPECT_EQ(std::vector<std::string>{"OK"}, about->buttons);
+}
+
+
+// The engine chosen in File > Engine... is kept in the user's settings, and
+// About names the engine that runs, the chosen one from then on.
+TEST_F(ApplicationTest, TheEngineIsChosenInAPanelAndAboutNamesIt)
+{
+	Launch();
+	const std::string beside = runtest::ApplicationDirectory() + "/vorla";
+	auto aboutText = [] {
+		std::shared_ptr<AlertInfo> about = AnswerNextAlert(0);
+		EXPECT_TRUE(ChooseMenuItem(FindWindow(kUntitled),
+			{"File", std::string("About Vorla") + kEllipsis}));
+		WaitUntilIdle();
+		return about->text;
+	};
+	EXPECT_NE(std::string::npos, aboutText().find("\n\nEngine: " + beside));
+
+	const std::string chosen = fDesktop.Document("other engine");
+	std::ofstream(chosen) << "#!/bin/sh\n";
+	chmod(chosen.c_str(), 0755);
+	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(chosen);
+	ASSERT_TRUE(ChooseMenuItem(FindWindow(kUntitled),
+		{"File", std::string("Engine") + kEllipsis}));
+	ASSERT_TRUE(WaitFor([&] { return VorlaEngineProgram::Chosen() == chosen; }));
+	EXPECT_TRUE(panel->shown);
+	EXPECT_FALSE(panel->save);
+	EXPECT_EQ(runtest::ApplicationDirectory(), panel->directory)
+		<< "the panel opens where the engine that runs now is";
+	EXPECT_NE(std::string::npos, harness::ReadFile(fDesktop.UserSettings()
+		+ "/vorla-shell/settings.ini").find("[Engine]\nProgram=" + chosen));
+	EXPECT_NE(std::string::npos, aboutText().find("\n\nEngine: " + chosen));
 }
 
 }	// namespace

@@ -44,6 +44,7 @@ TEST_F(DocumentCommandsTest, FileMenuHasEveryItemWithItsShortcut)
 		{with_ellipsis("Revert"), "", false, false},
 		{"Close", "Ctrl+W", false, false},
 		{"", "", true, false},
+		{with_ellipsis("Engine"), "", false, false},
 		{with_ellipsis("About Vorla"), "Ctrl+A", false, false},
 		{"", "", true, false},
 		{"Quit", "Ctrl+Q", false, false},

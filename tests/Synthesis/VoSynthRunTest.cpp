@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "VoEngineProgram.h"
 #include "VoSynthJob.h"
 #include "harness/EditorRuns.h"
 
@@ -74,6 +75,40 @@ TEST_F(SynthesisRunTest, TheEngineGetsTheJobsVectorEnvironmentDirectoryAndTermin
 		ASSERT_TRUE(WaitUntilIdle());
 	}
 	SetEngineVariables("", "", "");
+}
+
+
+// File > Engine... keeps the choice in the user's settings; the next run
+// starts it, and the command line names it.
+TEST_F(SynthesisRunTest, TheChosenEngineRunsAndOneThatIsGoneSaysSo)
+{
+	setenv("XDG_CONFIG_HOME", Directory().c_str(), 1);
+	const std::string chosen = Directory() + "/my engines/vorla 2";
+	std::filesystem::create_directories(Directory() + "/my engines");
+	std::filesystem::copy_file(runtest::ApplicationDirectory() + "/vorla",
+		chosen);
+	ASSERT_EQ(B_OK, VorlaEngineProgram::Choose(chosen.c_str()));
+
+	Open(synthesis_job(fFiles, ";dry-run print done\n"));
+	VorlaTranscriptWindow* transcript = StartByButton();
+	ASSERT_NE(transcript, nullptr);
+	ASSERT_TRUE(WaitForTranscript(transcript, "done"));
+	ASSERT_TRUE(WaitForRunEnd());
+	const std::string text = TranscriptOf(transcript);
+	EXPECT_EQ(0u, text.rfind("$ '" + chosen + "' ", 0)) << text;
+	EXPECT_NE(std::string::npos, text.find("\nargument 0: " + chosen + "\n"))
+		<< text;
+	CloseTranscript(transcript);
+
+	ASSERT_EQ(0, unlink(chosen.c_str()));
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+	Click(View("strt"));
+	ASSERT_TRUE(WaitFor([&] { return alert->shown; })) << "no alert";
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(alert->text, "Failed to start synthesis.\nThe chosen engine "
+		+ chosen + ": no such file or directory.");
+	EXPECT_TRUE(TranscriptWindows().empty());
+	EXPECT_TRUE(IsEnabled(View("strt")));
 }
 
 

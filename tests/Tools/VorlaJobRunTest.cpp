@@ -5,8 +5,11 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <memory>
+
+#include <harness/EngineEnvironment.h>
 
 #include "ToolProcess.h"
 #include "VoCVJob.h"
@@ -37,8 +40,6 @@ EngineReport(char** arguments, const std::vector<std::string>& environment,
 			+ (arguments[i][0] == '\0' ? std::string("\"\"")
 				: std::string(arguments[i])) + "\n";
 	}
-	if (environment.empty())
-		report += "environment: (empty)\n";
 	for (const std::string& entry : environment)
 		report += "environment: " + entry + "\n";
 	report += "working directory: " + directory + "\n"
@@ -172,7 +173,8 @@ TEST_F(VorlaJobRunTest, EveryJobTypeGetsTheShellsVectorDirectoryAndStdin)
 		SaveJob(*job, fDirectory.Path("job"));
 		long count = 0;
 		char** vector = job->CopyCommandArguments(Engine().c_str(), count);
-		const std::string expected = EngineReport(vector, {},
+		const std::string expected = EngineReport(vector,
+			harness::EngineEnvironment(Environment(), {}),
 			fDirectory.Path("jobs"));
 		ReleaseVector(vector);
 
@@ -219,12 +221,12 @@ TEST_F(VorlaJobRunTest, TheEnvironmentIsTheOneTheShellReadsAtStartUp)
 				SaveEnvironment("common", "/common/sf", "", "");
 			},
 			{}, { "SFDIR=/common/sf" } },
-		{ "else the process's own variables, and only those three",
+		{ "else the process's own three, in their order, the rest as it is",
 			[] {},
 			{ "SADIR=/p/sa", "HOME=/home/someone", "SFDIR=/p/sf",
 				"SSDIR=/p/ss" },
 			{ "SFDIR=/p/sf", "SSDIR=/p/ss", "SADIR=/p/sa" } },
-		{ "and with none of them, nothing",
+		{ "and with none of them, none",
 			[] {}, {}, {} }
 	};
 	for (const auto& test : cases) {
@@ -237,20 +239,94 @@ TEST_F(VorlaJobRunTest, TheEnvironmentIsTheOneTheShellReadsAtStartUp)
 		Result result = RunProgram(Tool(), { "run", job },
 			Environment(test.variables));
 		EXPECT_EQ(result.status, 0) << result.err;
-		std::string lines;
+		std::vector<std::string> entries;
 		size_t at = 0;
 		while ((at = result.out.find("\nenvironment: ", at))
 				!= std::string::npos) {
 			size_t end = result.out.find('\n', at + 1);
-			lines += result.out.substr(at + 1, end - at);
+			entries.push_back(result.out.substr(at + 14, end - at - 14));
 			at = end;
 		}
-		std::string expected;
-		for (const std::string& entry : test.expected)
-			expected += "environment: " + entry + "\n";
-		if (test.expected.empty())
-			expected = "environment: (empty)\n";
-		EXPECT_EQ(lines, expected);
+		EXPECT_EQ(entries, harness::EngineEnvironment(
+			Environment(test.variables), test.expected));
+	}
+}
+
+
+// The engine the shell would run: --program, else the user's choice, else
+// vorla beside vorla-job, else the first on the PATH.
+TEST_F(VorlaJobRunTest, TheEngineIsFoundAsTheShellFindsIt)
+{
+	const std::string job = SaveSynthesis("");
+	const std::string chosen = fDirectory.Path("chosen engine");
+	WriteFile(chosen, "#!/bin/sh\necho chosen ran \"$#\"\nexit 3\n");
+	chmod(chosen.c_str(), 0755);
+	// A copy of vorla-job with no engine beside it.
+	mkdir(fDirectory.Path("alone").c_str(), 0700);
+	mkdir(fDirectory.Path("path").c_str(), 0700);
+	const std::string alone = fDirectory.Path("alone/vorla-job");
+	std::filesystem::copy_file(Tool(), alone);
+	std::filesystem::copy_file(Engine(), fDirectory.Path("path/vorla"));
+	chmod(fDirectory.Path("path/vorla").c_str(), 0755);
+	std::vector<std::string> onPath = Environment();
+	onPath[2] = "PATH=/usr/bin:" + fDirectory.Path("path");
+
+	const struct {
+		const char* what;
+		std::string setting;
+		std::string tool;
+		std::vector<std::string> options;
+		std::string program;
+	} cases[] = {
+		{"beside", "", Tool(), {}, Engine()},
+		{"on the PATH", "", alone, {}, fDirectory.Path("path/vorla")},
+		{"the choice", chosen, Tool(), {}, chosen},
+		{"--program before the choice", chosen, Tool(),
+			{"--program", Engine()}, Engine()},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.what);
+		unlink(fDirectory.Path("user/vorla-shell/settings.ini").c_str());
+		if (!c.setting.empty()) {
+			mkdir(fDirectory.Path("user/vorla-shell").c_str(), 0700);
+			WriteFile(fDirectory.Path("user/vorla-shell/settings.ini"),
+				"[Engine]\nProgram=" + c.setting + "\n");
+		}
+		std::vector<std::string> args = {"args", job};
+		args.insert(args.end(), c.options.begin(), c.options.end());
+		Result listed = RunProgram(c.tool, args, onPath);
+		EXPECT_EQ(listed.status, 0) << listed.err;
+		EXPECT_EQ(listed.out.substr(0, listed.out.find('\n')), c.program);
+
+		std::vector<std::string> run = {"run"};
+		run.insert(run.end(), c.options.begin(), c.options.end());
+		run.push_back(job);
+		Result ran = RunProgram(c.tool, run, onPath);
+		if (c.program == chosen) {
+			EXPECT_EQ(ran.status, 3) << ran.err;
+			EXPECT_NE(ran.out.find("chosen ran"), std::string::npos);
+		} else {
+			EXPECT_EQ(ran.status, 0) << ran.err;
+			EXPECT_NE(ran.out.find("argument 0: " + c.program + "\n"),
+				std::string::npos) << ran.out;
+		}
+	}
+}
+
+
+TEST_F(VorlaJobRunTest, AChosenEngineThatCannotRunIsNamedAndNothingRuns)
+{
+	const std::string job = SaveSynthesis("");
+	mkdir(fDirectory.Path("user/vorla-shell").c_str(), 0700);
+	const std::string missing = fDirectory.Path("no engine here");
+	WriteFile(fDirectory.Path("user/vorla-shell/settings.ini"),
+		"[Engine]\nProgram=" + missing + "\n");
+	for (const char* command : {"args", "run"}) {
+		Result result = RunProgram(Tool(), {command, job}, Environment());
+		EXPECT_EQ(result.status, 2) << command;
+		EXPECT_EQ(result.err, "vorla-job: The chosen engine " + missing
+			+ ": no such file or directory.\n") << command;
+		EXPECT_EQ(result.out, "") << command;
 	}
 }
 

@@ -18,12 +18,11 @@ protected:
 	// The engine's report in vorla-job's output for the job file at `path`.
 	std::vector<std::string> ToolReport(const std::string& path)
 	{
+		// The shell's own environment, the engine's variables of which its
+		// environment window took at start.
 		tool_process::Result result = tool_process::RunProgram(
 			tool_process::BinDirectory() + "/vorla-job", { "run", path },
-			{ "HOME=" + fHome.Path(),
-				"XDG_CONFIG_HOME=" + fHome.Path("config"),
-				"XDG_CONFIG_DIRS=" + fHome.Path("common"),
-				"SFDIR=/sound files", "SADIR=/analyses" });
+			harness::ProcessEnvironment());
 		EXPECT_EQ(result.status, 0) << result.err;
 		return ReportIn(result.out);
 	}

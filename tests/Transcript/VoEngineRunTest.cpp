@@ -2,6 +2,8 @@
 // as small shell scripts, and the dry-run engine where its report says
 // what a start gave it.
 
+#include <harness/EngineEnvironment.h>
+
 #include "RunTestSupport.h"
 
 #include <poll.h>
@@ -167,7 +169,8 @@ TEST_F(EngineRunTest, EngineGetsTheVectorVariablesDirectoryInputAndTerminal)
 		const char* prefix;
 		std::vector<std::string> shown;
 	} reported[] = {
-		{"environment: ", {"SFDIR=/sound", "SADIR=/analyses"}},
+		{"environment: ", harness::EngineEnvironment(
+			harness::ProcessEnvironment(), {"SFDIR=/sound", "SADIR=/analyses"})},
 		{"working directory: ", {fDirectory.Path()}},
 		{"standard input: ", {"at end of file"}},
 		{"standard output: ", {"a terminal"}},
@@ -177,6 +180,49 @@ TEST_F(EngineRunTest, EngineGetsTheVectorVariablesDirectoryInputAndTerminal)
 	for (const auto& entry : reported)
 		EXPECT_EQ(entry.shown, LinesStartingWith(text, entry.prefix)) << text;
 	EXPECT_NE(std::string::npos, text.find("\nto the terminal too\n")) << text;
+}
+
+
+// An engine of this platform needs the session's variables; of its own
+// three only the environment window's count, whatever the shell has.
+TEST_F(EngineRunTest, TheEngineGetsTheShellsEnvironmentWithTheWindowsVariables)
+{
+	setenv("HOME", "/home/musician", 1);
+	setenv("PATH", "/opt/engine/bin:/usr/bin:/bin", 1);
+	setenv("XDG_RUNTIME_DIR", "/run/user/1000", 1);
+	setenv("LANG", "de_DE.UTF-8", 1);
+	setenv("SFDIR", "/the shell's/sound", 1);
+	setenv("SSDIR", "/the shell's/samples", 1);
+	unsetenv("SADIR");
+	const struct {
+		VorlaEnvironmentJob window;
+		std::vector<std::string> variables;
+	} cases[] = {
+		{Environment("", "", ""), {}},
+		{Environment("/sound", "", ""), {"SFDIR=/sound"}},
+		{Environment("", "", "/analyses"), {"SADIR=/analyses"}},
+		{Environment("/sound", "/samples", "/analyses"),
+			{"SFDIR=/sound", "SSDIR=/samples", "SADIR=/analyses"}},
+	};
+	for (const auto& c : cases) {
+		VorlaEngineRun run;
+		ASSERT_EQ(B_OK, run.Start(Engine().c_str(), Job(), c.window));
+		std::vector<std::string> environment = LinesStartingWith(
+			ReadAll(run.Master()), "environment: ");
+		run.WaitForEnd();
+		SCOPED_TRACE(testing::PrintToString(c.variables));
+		for (const char* passed : {"HOME=/home/musician",
+				"PATH=/opt/engine/bin:/usr/bin:/bin",
+				"XDG_RUNTIME_DIR=/run/user/1000", "LANG=de_DE.UTF-8"}) {
+			EXPECT_EQ(1, std::count(environment.begin(), environment.end(),
+				passed)) << passed;
+		}
+		// The window's own, last and in its order; none of the shell's.
+		ASSERT_GE(environment.size(), c.variables.size());
+		EXPECT_EQ(c.variables, std::vector<std::string>(
+			environment.end() - c.variables.size(), environment.end()));
+		EXPECT_EQ(c.variables, harness::EngineVariables(environment));
+	}
 }
 
 

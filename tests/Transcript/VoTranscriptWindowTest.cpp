@@ -1,6 +1,8 @@
 // Runs of the dry-run engine in transcript windows, started by an owner
 // window the way an editor window starts them, on the real display.
 
+#include <harness/EngineEnvironment.h>
+
 #include "RunTestSupport.h"
 
 #include <Application.h>
@@ -165,7 +167,7 @@ TEST_F(TranscriptWindowTest, EngineGetsExactlyTheJobsVectorEnvironmentAndDirecto
 		{&synthesis, Environment("", "/samples", ""), {"SSDIR=/samples"}},
 		{&synthesis, Environment("/sound", "", "/analyses"),
 			{"SFDIR=/sound", "SADIR=/analyses"}},
-		{&synthesis, Environment("", "", ""), {"(empty)"}},
+		{&synthesis, Environment("", "", ""), {}},
 		{&analysis, Environment("/sound", "", ""), {"SFDIR=/sound"}},
 	};
 	std::string before = CurrentDirectory();
@@ -180,7 +182,8 @@ TEST_F(TranscriptWindowTest, EngineGetsExactlyTheJobsVectorEnvironmentAndDirecto
 		ASSERT_EQ(expected.size(), arguments.size()) << text;
 		for (size_t i = 0; i < expected.size(); i++)
 			EXPECT_EQ(std::to_string(i) + ": " + expected[i], arguments[i]);
-		EXPECT_EQ(entry.shown, LinesStartingWith(text, "environment: "));
+		EXPECT_EQ(harness::EngineEnvironment(harness::ProcessEnvironment(),
+			entry.shown), LinesStartingWith(text, "environment: "));
 		EXPECT_EQ(std::vector<std::string>{fDirectory.Path()},
 			LinesStartingWith(text, "working directory: "));
 		EXPECT_EQ(std::vector<std::string>{"at end of file"},
@@ -221,7 +224,8 @@ TEST_F(TranscriptWindowTest, EnvironmentComesFromTheProviderOrTheProcess)
 		});
 		EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished > finished; }));
 		EXPECT_TRUE(WaitForText(fOwner->last, title, "END\n"));
-		return LinesStartingWith(TranscriptText(fOwner->last, title), "environment: ");
+		return harness::EngineVariables(LinesStartingWith(
+			TranscriptText(fOwner->last, title), "environment: "));
 	};
 	EXPECT_EQ((std::vector<std::string>{"SFDIR=/provided", "SADIR=/too"}), run("Run 1"));
 
@@ -544,7 +548,7 @@ TEST_F(TranscriptWindowTest, TwoRunsAtOnceKeepTheirOwnTerminals)
 	EXPECT_NE(std::string::npos, textTwo.find("\nfrom two\n"));
 	EXPECT_EQ(std::string::npos, textTwo.find("from one"));
 	EXPECT_EQ(std::vector<std::string>{"SFDIR=/one"},
-		LinesStartingWith(textOne, "environment: "));
+		harness::EngineVariables(LinesStartingWith(textOne, "environment: ")));
 	EXPECT_EQ(std::vector<std::string>{otherDirectory.Path()},
 		LinesStartingWith(textTwo, "working directory: "));
 }

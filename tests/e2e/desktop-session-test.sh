@@ -85,17 +85,20 @@ rows_are() { [ "$(text_rows "$1" "$2")" = "$3" ]; }
 
 step "Synthesize runs the dry-run engine; its whole report is seen in a transcript window"
 # The same job run from a terminal says how many lines the view must show.
-report_lines=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | wc -l)
+report_lines=$(session_run "$session_prefix/bin/vorla-job" run first.vorla | wc -l)
 [ "$report_lines" -gt 10 ] || session_fail "vorla-job run printed $report_lines lines"
-longest=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla | awk '{ if (length > n) n = length } END { print n + 0 }')
+longest=$(session_run "$session_prefix/bin/vorla-job" run first.vorla | awk '{ if (length > n) n = length } END { print n + 0 }')
 [ "$longest" -le 76 ] || session_fail "a report line of $longest characters would wrap in the transcript"
 # The transcript's first line, "$ " and the arguments the report lists,
 # wraps between words at the view's 80 columns.
-command_rows=$(cd "$session_docs" && "$session_prefix/bin/vorla-job" run first.vorla \
+command_rows=$(session_run "$session_prefix/bin/vorla-job" run first.vorla \
 	| awk '/^argument [0-9]+: / { sub(/^argument [0-9]+: /, ""); line = line " " $0 } END { print "$" line }' \
 	| fold -s -w 80 | wc -l)
 click_at "$window" "$synthesize_x" "$button_y"
 transcript=$(await_transcript 60 "Vorla Synthesis: first.vorla" "$window")
+# The engine's report of the whole environment it got is taller than the 25
+# lines a transcript opens with.
+enlarge "$transcript"
 wait_until 60 engine_ended || session_fail "the engine still runs: $(shell_children)"
 # The command line above the report and the outcome below it.
 wait_until 60 rows_are "$transcript" 04-transcript "$((report_lines + command_rows + 1))" \
@@ -105,6 +108,7 @@ step "Abort ends a long run"
 printf ';dry-run print a long run begins\n;dry-run sleep 30\n' >"$orchestra"
 click_at "$window" "$synthesize_x" "$button_y"
 long=$(await_transcript 60 "Vorla Synthesis: first.vorla" "$window" "$transcript")
+enlarge "$long"
 wait_until 60 engine_runs || session_fail "no engine started for the long run"
 # The command line above the report; no outcome while it runs.
 wait_until 60 rows_are "$long" 05-long-run "$((report_lines + command_rows))" \

@@ -144,6 +144,13 @@ text_rows() {
 			END { if (run >= 5) n++; print n + 0 }'
 }
 
+# enlarge WINDOW: twice as tall, as a person drags its lower edge.
+enlarge() {
+	local WIDTH HEIGHT X Y SCREEN WINDOW
+	eval "$(xdotool getwindowgeometry --shell "$1")"
+	xdotool windowsize "$1" "$WIDTH" "$((HEIGHT * 2))"
+}
+
 screenshot() {
 	import -window root "$session_shots/$1.png"
 }
@@ -197,11 +204,30 @@ session_begin() {
 	chmod 755 "$home/vorla-server"
 	printf '[Desktop Entry]\nType=Application\nName=Vorla Server\nExec=%s\nX-Vorla-Signature=application/x-kel-vorlaserver.1.0\n' \
 		"$home/vorla-server" >"$home/data/applications/vorla-server.desktop"
+	# The session's environment is a desktop's, not the test runner's: the
+	# engine gets it whole, and the report of it must fit the transcript's
+	# lines. The sanitizers' settings stay, their suppressions at a short
+	# path.
+	local name
+	for name in $(compgen -e); do
+		case $name in
+		LANG | LC_* | USER | LOGNAME | DISPLAY | ASAN_OPTIONS | UBSAN_OPTIONS | TSAN_OPTIONS) ;;
+		LSAN_OPTIONS)
+			if [[ $LSAN_OPTIONS =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+				cp "${BASH_REMATCH[1]}" "$session_tree/lsan.supp"
+				LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$session_tree/lsan.supp}
+			fi
+			;;
+		*) unset "$name" ;;
+		esac
+	done
+	export PATH=/usr/local/bin:/usr/bin:/bin
 	export HOME=$home XDG_CONFIG_HOME=$home/config XDG_CONFIG_DIRS=$home/common \
 		XDG_DATA_HOME=$home/data XDG_DATA_DIRS=$home/nodata \
 		XDG_RUNTIME_DIR=$home/runtime QT_QPA_PLATFORM=xcb
 	unset SESSION_MANAGER DBUS_SESSION_BUS_ADDRESS || true
-	session_bus_begin "$home/runtime/bus"
+	# At a short path too: the engine reports the bus address.
+	session_bus_begin "$session_tree/bus"
 	return 0
 }
 
@@ -219,12 +245,21 @@ session_bus_begin() {
 	fi
 }
 
+# session_run PROGRAM ARG...: PROGRAM in the documents folder with the
+# session's environment and nothing of this script's own (PWD, OLDPWD,
+# SHLVL, _), so that the shell and vorla-job give an engine the same. It
+# becomes PROGRAM: call it only where a subshell runs it (in the background,
+# in a pipe, in a command substitution).
+session_run() {
+	cd "$session_docs" && exec env -u PWD -u OLDPWD -u SHLVL -u _ "$@"
+}
+
 # shell_start LOG ARG...: the installed shell as its own process, in the
 # documents folder; sets shell_pid.
 shell_start() {
 	local log=$1
 	shift
-	(cd "$session_docs" && exec "$session_shell" "$@") >"$log" 2>&1 &
+	session_run "$session_shell" "$@" >"$log" 2>&1 &
 	shell_pid=$!
 	session_pids+=("$shell_pid")
 }

@@ -22,6 +22,7 @@
 #include <Application.h>
 #include <Messenger.h>
 
+#include <harness/EngineEnvironment.h>
 #include "Kits/kernel/ChildProcesses.h"
 #include "Transcript/RunTestSupport.h"
 #include "VoTranscriptWindow.h"
@@ -292,15 +293,25 @@ protected:
 		if (mode == NULL)
 			GTEST_SKIP() << "runs only in a copy made by run_start_failure";
 		ASSERT_TRUE(IsEnabled(View("strt")));
+		const StartFailure failure = (StartFailure)atoi(mode);
+		// An engine that cannot be found says why, on a line of its own.
+		const std::string engine = runtest::ApplicationDirectory() + "/vorla";
+		std::string expected = text;
+		if (failure == kEngineMissing)
+			expected += "\nNo engine: " + engine + ": no such file or "
+				"directory, and no vorla on the PATH.";
+		else if (failure == kEngineNotExecutable)
+			expected += "\nNo engine: " + engine + ": not executable, and no "
+				"vorla on the PATH.";
 		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
-		std::function<void()> undo = make_start_fail((StartFailure)atoi(mode));
+		std::function<void()> undo = make_start_fail(failure);
 		Click(View("strt"));
 		bool answered = WaitFor([&] { return alert->shown; });
 		undo();
 		ASSERT_TRUE(answered) << "no alert";
 		ASSERT_TRUE(WaitUntilIdle());
 		EXPECT_EQ(alert->title, "");
-		EXPECT_EQ(alert->text, text);
+		EXPECT_EQ(alert->text, expected);
 		EXPECT_EQ(alert->buttons, std::vector<std::string>{ "Duh!" });
 		EXPECT_EQ(CountAlerts(), 0);
 		EXPECT_TRUE(IsEnabled(View("strt")));
@@ -356,9 +367,8 @@ protected:
 		}
 		delete[] arguments[0];
 		delete[] arguments;
-		if (environment.empty())
-			report.push_back("environment: (empty)");
-		for (const std::string& entry : environment)
+		for (const std::string& entry : harness::EngineEnvironment(
+				harness::ProcessEnvironment(), environment))
 			report.push_back("environment: " + entry);
 		report.push_back("working directory: "
 			+ std::string(job->CurrentDirectory().Path()));
