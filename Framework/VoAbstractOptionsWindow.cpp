@@ -1,12 +1,18 @@
 #include "VoAbstractOptionsWindow.h"
 
+#include <ctype.h>
+
+#include <Application.h>
 #include <InterfaceDefs.h>
+#include <Menu.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <TextControl.h>
 #include <TextView.h>
 
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
+#include "VoJobHost.h"
 
 namespace {
 
@@ -15,6 +21,11 @@ const char* const kFieldNumber = "VoNumber";
 const char* const kFieldFilename = "VoFilename";
 const char* const kFieldName = "VoName";
 const char* const kFieldText = "VoText";
+const char* const kFieldKey = "VoKey";
+
+// Ctrl+E and Ctrl+0 to 9: the items of the editors' Window menu.
+const uint32 kMsgWindowShortcut = 'owsc';
+const char kWindowKeys[] = "E0123456789";
 
 }	// namespace
 
@@ -31,6 +42,7 @@ VorlaAbstractOptionsWindow::VorlaAbstractOptionsWindow(BPoint position,
 {
 	AddToSubset(&owner);
 	CreateBackgroundView(Bounds(), title, ui_color(B_PANEL_BACKGROUND_COLOR));
+	AddWindowShortcuts();
 }
 
 
@@ -49,6 +61,9 @@ VorlaAbstractOptionsWindow::MessageReceived(BMessage* message)
 			break;
 		case kMsgShowNumber:
 			ProcessShowNumber(message);
+			break;
+		case kMsgWindowShortcut:
+			ProcessWindowShortcut(message);
 			break;
 		default:
 			VorlaAbstractWindow::MessageReceived(message);
@@ -117,6 +132,42 @@ VorlaAbstractOptionsWindow::ProcessShowJob(BMessage* message)
 		fShownJob->SetFilename(i, text);
 	}
 	UpdateControlValues();
+}
+
+
+// The keys of the editors' File and Window menus work here too: this
+// window has no menus.
+void
+VorlaAbstractOptionsWindow::AddWindowShortcuts()
+{
+	AddShortcut('W', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED));
+	AddShortcut(B_ESCAPE, 0, new BMessage(B_QUIT_REQUESTED));
+	AddShortcut('Q', B_COMMAND_KEY, new BMessage(B_QUIT_REQUESTED), be_app);
+	for (const char* key = kWindowKeys; *key != '\0'; key++) {
+		BMessage* message = new BMessage(kMsgWindowShortcut);
+		message->AddInt32(kFieldKey, *key);
+		AddShortcut(*key, B_COMMAND_KEY, message);
+	}
+}
+
+
+// Does what the same key does in the editors' Window menu, made afresh as
+// an editor makes it when it opens.
+void
+VorlaAbstractOptionsWindow::ProcessWindowShortcut(BMessage* message)
+{
+	VorlaJobHost* host = VorlaJobHost::Get();
+	int32 key;
+	if (host == NULL || message->FindInt32(kFieldKey, &key) != B_OK)
+		return;
+	BMenu menu("Window");
+	host->ConstructWindowMenu(menu);
+	for (int32 i = 0; BMenuItem* item = menu.ItemAt(i); i++) {
+		if (tolower((unsigned char)item->Shortcut()) == tolower(key)) {
+			item->Invoke();
+			return;
+		}
+	}
 }
 
 

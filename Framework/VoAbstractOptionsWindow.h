@@ -45,6 +45,8 @@ protected:
 private:
 	void ProcessShowJob(BMessage* message);
 	void ProcessShowNumber(BMessage* message);
+	void AddWindowShortcuts();
+	void ProcessWindowShortcut(BMessage* message);
 
 	// The owner may be on its way out while this window closes.
 	BMessenger fOwnerMessenger;

@@ -220,7 +220,7 @@ public:
 	void operator()(DisplayViewEnabled& enabled)
 	{
 		if (QWidget* widget = _View())
-			widget->setEnabled(enabled.enabled);
+			set_enabled_keeping_focus(widget, enabled.enabled);
 	}
 	void operator()(DisplayViewColor& color);
 	void operator()(DisplayViewDefault& isDefault)
@@ -431,6 +431,9 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 		{
 			QPushButton* button = new QPushButton(qt_label(create.label), parent);
 			button->setAutoDefault(false);
+			// A click presses it and leaves the focus where it was; Tab
+			// still reaches it.
+			button->setFocusPolicy(Qt::TabFocus);
 			button->setDefault(create.isDefault);
 			QObject::connect(button, &QPushButton::clicked, button, [window, id] {
 				BMessage clicked(kMsgDisplayClicked);

@@ -344,4 +344,13 @@ DisplayMenuWidget::mouseReleaseEvent(QMouseEvent* event)
 	QMenu::mouseReleaseEvent(event);
 }
 
+
+void
+set_enabled_keeping_focus(QWidget* widget, bool enabled)
+{
+	if (!enabled && widget->hasFocus())
+		widget->window()->setFocus(Qt::OtherFocusReason);
+	widget->setEnabled(enabled);
+}
+
 }	// namespace BPrivate

@@ -24,6 +24,10 @@ QString qt_label(const std::string& label);
 QFont qt_font(const DisplayFont& font);
 // A frame whose edges both belong to it, as a widget geometry.
 QRect qt_rect(const BRect& frame);
+// Enables or disables the widget. A widget that loses the focus so leaves
+// it to its window, not to the next field, which would take it with its
+// text selected.
+void set_enabled_keeping_focus(QWidget* widget, bool enabled);
 
 // A view of its own: its view colour, a label (the label part of a text
 // control) and the drawing its window recorded; mouse presses go back to

@@ -313,6 +313,10 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 			event->modifiers(), 0);
 		return true;
 	}
+	if (key == Qt::Key_Escape && !control) {
+		_SendShortcut(kDisplayEscapeKey, Qt::NoModifier, 0);
+		return true;
+	}
 	if (!control)
 		return false;
 	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))

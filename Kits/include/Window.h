@@ -131,6 +131,14 @@ public:
 			void				SetPulseRate(bigtime_t rate);
 			bigtime_t			PulseRate() const;
 
+	// Ctrl+key (with `modifiers` besides: B_SHIFT_KEY, B_OPTION_KEY) sends
+	// the message, which the window owns, to `target` (NULL: the window)
+	// when no menu item of the key menu bar takes the key. B_ESCAPE is the
+	// Escape key alone.
+			void				AddShortcut(uint32 key, uint32 modifiers,
+									BMessage* message, BHandler* target = NULL);
+			void				RemoveShortcut(uint32 key, uint32 modifiers);
+
 			void				SetDefaultButton(BButton* button);
 			BButton*			DefaultButton() const;
 			BMenuBar*			KeyMenuBar() const;
@@ -170,6 +178,7 @@ private:
 			BView*				_ViewForId(int32 id) const;
 			void				_HandleDisplayMessage(BMessage* message);
 			void				_HandleShortcut(char key, uint32 modifiers);
+			bool				_InvokeShortcut(char key, uint32 modifiers);
 			void				_HandleEnter(int32 view);
 			void				_HandleFocus(BMessage* message);
 			void				_HandleMenuChosen(int32 item);

@@ -1,9 +1,12 @@
 #include <Window.h>
 
+#include <ctype.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
+#include <memory>
 #include <vector>
 
 #include <Application.h>
@@ -32,6 +35,13 @@ struct WindowState {
 	std::map<int32, BPopUpMenu*>	popUps;		// open asynchronously
 	// The one window whose subset this one is in; 0: none.
 	int32							subsetOwner = 0;
+	struct Shortcut {
+		char			key;		// lower case
+		uint32			modifiers;	// those compared
+		std::unique_ptr<BMessage> message;
+		BHandler*		target;
+	};
+	std::vector<Shortcut>			shortcuts;
 };
 
 }	// namespace BPrivate
@@ -39,6 +49,26 @@ struct WindowState {
 namespace {
 
 const bigtime_t kDefaultPulseRate = 500000;
+// The modifiers that tell one shortcut of a key from another.
+const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_OPTION_KEY;
+
+
+char
+shortcut_key(uint32 key)
+{
+	return (char)tolower((int)(key & 0xff));
+}
+
+
+// What the display reports with the key: Ctrl always, but with Escape.
+uint32
+shortcut_modifiers(uint32 key, uint32 modifiers)
+{
+	if (key == B_ESCAPE)
+		return modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
+	return (modifiers | B_COMMAND_KEY) & kShortcutModifiers;
+}
+
 // Marks an Enter the window has put back into its own queue.
 const char* const kEnterRequeuedField = "_requeued";
 
@@ -849,17 +879,63 @@ BWindow::_HandleEnter(int32 id)
 void
 BWindow::_HandleShortcut(char key, uint32 modifiers)
 {
-	BMenuBar* bar = KeyMenuBar();
-	if (bar == NULL)
+	if (BMenuBar* bar = KeyMenuBar()) {
+		// Menus that MenusBeginning() fills must have their shortcuts
+		// before they were ever opened.
+		bar->_RefreshAll();
+		MenusBeginning();
+		BMenuItem* item = bar->_FindShortcut(key, modifiers);
+		MenusEnded();
+		if (item != NULL) {
+			item->Invoke();
+			return;
+		}
+	}
+	_InvokeShortcut(key, modifiers);
+}
+
+
+void
+BWindow::AddShortcut(uint32 key, uint32 modifiers, BMessage* message,
+	BHandler* target)
+{
+	RemoveShortcut(key, modifiers);
+	if (message == NULL)
 		return;
-	// Menus that MenusBeginning() fills must have their shortcuts before
-	// they were ever opened.
-	bar->_RefreshAll();
-	MenusBeginning();
-	BMenuItem* item = bar->_FindShortcut(key, modifiers);
-	MenusEnded();
-	if (item != NULL)
-		item->Invoke();
+	fPrivate->shortcuts.push_back({shortcut_key(key),
+		shortcut_modifiers(key, modifiers), std::unique_ptr<BMessage>(message),
+		target});
+}
+
+
+void
+BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
+{
+	auto& shortcuts = fPrivate->shortcuts;
+	const char wanted = shortcut_key(key);
+	const uint32 wantedModifiers = shortcut_modifiers(key, modifiers);
+	shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
+		[&](const BPrivate::WindowState::Shortcut& shortcut) {
+			return shortcut.key == wanted
+				&& shortcut.modifiers == wantedModifiers;
+		}), shortcuts.end());
+}
+
+
+bool
+BWindow::_InvokeShortcut(char key, uint32 modifiers)
+{
+	const char wanted = shortcut_key((unsigned char)key);
+	const uint32 wantedModifiers = modifiers & kShortcutModifiers;
+	for (const auto& shortcut : fPrivate->shortcuts) {
+		if (shortcut.key != wanted || shortcut.modifiers != wantedModifiers)
+			continue;
+		BMessage message(*shortcut.message);
+		BMessenger(shortcut.target != NULL ? shortcut.target : this)
+			.SendMessage(&message);
+		return true;
+	}
+	return false;
 }
 
 
