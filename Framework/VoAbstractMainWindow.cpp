@@ -625,6 +625,9 @@ VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 		return;
 	}
 
+	// The panel hides once it has named the file; a quit resumed by this
+	// save may ask this window again before the panel's own word of it.
+	fFilePanelShowing = false;
 	BDirectory directory(&directoryRef);
 	BEntry entry(&directory, name, false);
 	if (!SaveCurrentJob(&entry)) {

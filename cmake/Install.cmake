@@ -1,8 +1,9 @@
 # What `cmake --install` and `cpack -G DEB` put where. Included at the end of
 # the top-level CMakeLists.txt, so that every target is known by then.
 #
-#   <prefix>/lib/vorla-shell/   vorla-shell, vorla-job, vorla-dry-run; the
-#                               shell runs the engine "vorla" from here
+#   <prefix>/lib/vorla-shell/   vorla-shell, vorla-job, vorla-dry-run and
+#                               vorla-run-keeper, under which every run goes;
+#                               the shell runs the engine "vorla" from here
 #   <prefix>/bin/               links to vorla-shell and vorla-job
 #   <prefix>/share/applications, share/mime/packages, share/icons/hicolor
 #                               the desktop entry, the file types, the icons

@@ -109,25 +109,26 @@ status_t get_sem_info(sem_id sem, sem_info* info);
 
 // Signals. To one of our threads: the signal is delivered to that thread and
 // interrupts its blocking call (see <KernelSignal.h> for handlers). To the
-// main thread of a team made by load_image: the team's whole process group;
-// SIGKILL there also kills every process below the team's child and every
-// process of its session, whatever group or session it moved to.
+// main thread of a team made by load_image: the process group of the team's
+// program; SIGKILL there ends the team, killing its program and every
+// process below it, whatever group or session it moved to.
 // SIGKILL to a thread of our own is kill_thread.
 status_t send_signal(thread_id thread, uint32 signal);
 
 // Teams. load_image checks argv[0] at once and fails without a child when it
 // is missing (B_ENTRY_NOT_FOUND), a directory or not a regular file
-// (B_NOT_AN_EXECUTABLE) or not executable (B_PERMISSION_DENIED). The child
-// gets descriptors 0, 1 and 2 as they are at the call and no other, exactly
-// envp as its environment (NULL: an empty one), its own session with the
-// terminal on its standard output as controlling terminal, and waits until
-// resume_thread or wait_for_thread releases it to exec argv[0]. Its owner
-// must wait_for_thread it, also after killing it, or it stays a zombie.
-// wait_for_thread gives its exit status, or 128 plus the signal that ended it,
-// and kills what the child left behind in its session.
-// The child is killed (SIGKILL) when the calling process ends, by whatever
-// signal; what it started itself then gets only the hang-up of its
-// terminal's foreground group.
+// (B_NOT_AN_EXECUTABLE) or not executable (B_PERMISSION_DENIED); so too when
+// the run keeper, "vorla-run-keeper" beside the calling program, is. The
+// team's program gets descriptors 0, 1 and 2 as they are at the call and no
+// other, exactly envp as its environment (NULL: an empty one), its own
+// session with the terminal on its standard output as controlling terminal.
+// It runs as the child of the keeper, a child of the caller's, which waits
+// until resume_thread or wait_for_thread releases it. Its owner must
+// wait_for_thread it, also after killing it, or it stays a zombie.
+// wait_for_thread gives the program's exit status, or 128 plus the signal
+// that ended it, once every process the program started has ended too: the
+// keeper ends them when the program ends. The team ends the same way when
+// the calling process ends, by whatever signal.
 thread_id load_image(int32 argc, const char** argv, const char** envp);
 // load_image with the child's standard input, output and error given in
 // `descriptors` (an entry of -1: that one as the caller has it) and, when

@@ -2,8 +2,8 @@
 
 #include <ErrnoStatus.h>
 #include <KernelPrivate.h>
+#include <RunKeeperProtocol.h>
 
-#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -12,7 +12,6 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-#include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -26,7 +25,6 @@
 #include <mutex>
 #include <string>
 #include <unordered_map>
-#include <unordered_set>
 #include <vector>
 
 // A team is a child process forked by load_image. Until it is released it
@@ -34,6 +32,15 @@
 // socket pair; the other end, in the parent, carries the byte that lets it
 // exec. A socket rather than a pipe because the parent's write must not
 // raise SIGPIPE when the child has been killed meanwhile.
+//
+// It then execs the run keeper (RunKeeperProtocol.h), which starts the
+// team's program as its own child and, as the subreaper of everything below
+// it, ends all of that when the program ends or the team is killed. The
+// kernel has no other way to keep a process that moved to another session
+// and lost its parent: it would go to init, out of reach. The keeper is a
+// program of its own because this process has threads, and a forked copy
+// of it may do nothing but exec. The socket stays open as the keeper's
+// line: signals for the team go down it, and its end ends the run.
 
 namespace {
 
@@ -78,8 +85,40 @@ release(Team& team)
 	team.released = true;
 	char go = 'g';
 	send(team.channel, &go, 1, MSG_NOSIGNAL);
-	close(team.channel);
+}
+
+// Called with the lock held, for a released team: the keeper passes the
+// signal to the program's process group, or ends the run for SIGKILL.
+status_t
+tell_keeper(Team& team, int signal)
+{
+	unsigned char command = (unsigned char)signal;
+	if (send(team.channel, &command, 1, MSG_NOSIGNAL | MSG_DONTWAIT) == 1)
+		return B_OK;
+	// A keeper that has left is ending the run already.
+	return errno == EPIPE || errno == ECONNRESET
+		? B_OK : BPrivate::status_from_errno(errno);
+}
+
+// Called with the lock held. Before its release the child waits in the
+// kit, alone in its process group.
+status_t
+signal_team(Team& team, int signal)
+{
+	if (team.released)
+		return tell_keeper(team, signal);
+	return kill(-team.pid, signal) == 0 ? B_OK : BPrivate::status_from_errno(errno);
+}
+
+// Called with the lock held, once the child has been reaped.
+void
+forget(Teams& all, Team& team)
+{
+	team.reaped = true;
+	if (team.channel >= 0)
+		close(team.channel);
 	team.channel = -1;
+	all.teams.erase(team.id);
 }
 
 // Only async-signal-safe calls from here to exec: the parent may have other
@@ -178,8 +217,10 @@ struct ForkRequest {
 	char* const* envp;
 	const int* descriptors;
 	const char* directory;
-	// The process the child is to die with; 0 when it is not to.
+	// The process the child is to die with; 0 when it is not to. The
+	// keeper's vector holds it as text, written before the fork.
 	pid_t parent;
+	char* parentText;
 	pid_t pid = -1;
 	int error = 0;
 	bool done = false;
@@ -194,7 +235,7 @@ run_child(const ForkRequest& request)
 	if (request.parent != 0
 		&& (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != request.parent))
 		_exit(127);
-	const int channel = request.channel;
+	int channel = request.channel;
 	const int* descriptors = request.descriptors;
 	struct sigaction defaultAction;
 	memset(&defaultAction, 0, sizeof(defaultAction));
@@ -209,15 +250,20 @@ run_child(const ForkRequest& request)
 
 	if (descriptors != nullptr && !place_standard_descriptors(descriptors))
 		_exit(127);
+	// The terminal becomes the program's, in the session the keeper makes
+	// for it: the keeper's own session has none.
 	setsid();
-	ioctl(STDOUT_FILENO, TIOCSCTTY, 0);
+	if (channel != BPrivate::kControlDescriptor) {
+		if (dup2(channel, BPrivate::kControlDescriptor) < 0)
+			_exit(127);
+		channel = BPrivate::kControlDescriptor;
+	}
 
-	for (int fd = 0; fd <= 2; fd++) {
+	for (int fd = 0; fd <= channel; fd++) {
 		int flags = fcntl(fd, F_GETFD);
 		if (flags >= 0 && (flags & FD_CLOEXEC) != 0)
 			fcntl(fd, F_SETFD, flags & ~FD_CLOEXEC);
 	}
-	close_from(3, (unsigned int)channel - 1);
 	close_from((unsigned int)channel + 1, ~0U);
 
 	char byte = 'r';
@@ -324,11 +370,13 @@ fork_team(ForkRequest& request)
 	std::unique_lock<std::mutex> locker(served.lock);
 	if (!start_forker(served)) {
 		request.parent = 0;
+		strcpy(request.parentText, "0");
 		fork_child(request);
 		return;
 	}
 	served.changed.wait(locker, [&] { return served.pending == nullptr; });
 	request.parent = getpid();
+	snprintf(request.parentText, 16, "%d", (int)request.parent);
 	served.pending = &request;
 	served.changed.notify_all();
 	served.changed.wait(locker, [&] { return request.done; });
@@ -375,91 +423,20 @@ exit_value_of(const siginfo_t& info)
 }
 
 
-struct ProcessEntry {
-	pid_t pid;
-	pid_t parent;
-	pid_t session;
-};
-
-// The processes /proc shows now. They come and go while it is read: one
-// that has gone is simply not listed.
-std::vector<ProcessEntry>
-processes()
+// The run keeper beside the running program, as it will be executed.
+std::string
+keeper_path()
 {
-	std::vector<ProcessEntry> entries;
-	DIR* proc = opendir("/proc");
-	if (proc == nullptr)
-		return entries;
-	while (struct dirent* entry = readdir(proc)) {
-		if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
-			continue;
-		char path[sizeof(entry->d_name) + 16];
-		snprintf(path, sizeof(path), "/proc/%s/stat", entry->d_name);
-		int fd = open(path, O_RDONLY | O_CLOEXEC);
-		if (fd < 0)
-			continue;
-		char stat[512];
-		ssize_t length = read(fd, stat, sizeof(stat) - 1);
-		close(fd);
-		if (length <= 0)
-			continue;
-		stat[length] = '\0';
-		// The name in parentheses may itself hold parentheses and spaces.
-		const char* end = strrchr(stat, ')');
-		char state;
-		int parent, group, session;
-		if (end == nullptr || sscanf(end + 1, " %c %d %d %d", &state, &parent,
-				&group, &session) != 4)
-			continue;
-		entries.push_back({(pid_t)atoi(entry->d_name), (pid_t)parent,
-			(pid_t)session});
-	}
-	closedir(proc);
-	return entries;
-}
-
-// Adds to `tree`, stopping each, the processes of the team's session and
-// every process below the team's child or below one already in `tree`.
-// True when one was added.
-bool
-stop_more(pid_t root, std::unordered_set<pid_t>& tree, std::vector<pid_t>& order)
-{
-	std::vector<ProcessEntry> entries = processes();
-	bool grew = false;
-	for (bool found = true; found;) {
-		found = false;
-		for (const ProcessEntry& entry : entries) {
-			if (entry.pid == root || tree.count(entry.pid) != 0)
-				continue;
-			if (entry.session != root && entry.parent != root
-				&& tree.count(entry.parent) == 0)
-				continue;
-			kill(entry.pid, SIGSTOP);
-			tree.insert(entry.pid);
-			order.push_back(entry.pid);
-			grew = found = true;
-		}
-	}
-	return grew;
-}
-
-// Kills every process the team started, whatever session or group it
-// moved to: the team's session (which a process leaving behind keeps) and
-// every process below the team's child. Each is stopped as it is found, so
-// that none starts another unseen and none is orphaned, and so lost to the
-// search, before the whole tree is known; then all are killed. The session
-// id cannot go to a stranger while the child, even as a zombie, holds it.
-void
-end_tree(pid_t root)
-{
-	kill(-root, SIGSTOP);
-	std::unordered_set<pid_t> tree;
-	std::vector<pid_t> order;
-	while (stop_more(root, tree, order)) {
-	}
-	for (pid_t pid : order)
-		kill(pid, SIGKILL);
-	kill(-root, SIGKILL);
+	char self[PATH_MAX];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	if (length <= 0)
+		return std::string();
+	self[length] = '\0';
+	char* slash = strrchr(self, '/');
+	if (slash == nullptr)
+		return std::string();
+	slash[1] = '\0';
+	return std::string(self) + BPrivate::kRunKeeperName;
 }
 
 }	// namespace
@@ -477,7 +454,9 @@ load_image_etc(int32 argc, const char** argv, const char** envp,
 {
 	if (argc < 1 || argv == nullptr || argv[0] == nullptr)
 		return B_BAD_VALUE;
-	std::vector<char*> arguments;
+	// The keeper's vector: itself, the parent, the path, then the team's.
+	char parentText[16] = "0";
+	std::vector<char*> arguments = {nullptr, parentText, nullptr};
 	for (int32 i = 0; i < argc; i++) {
 		if (argv[i] == nullptr)
 			return B_BAD_VALUE;
@@ -503,6 +482,15 @@ load_image_etc(int32 argc, const char** argv, const char** envp,
 	status_t status = check_executable(path);
 	if (status != B_OK)
 		return status;
+	const std::string keeper = keeper_path();
+	status = check_executable(keeper.c_str());
+	if (status != B_OK) {
+		fprintf(stderr, "%s: cannot start a team without %s: %s\n", argv[0],
+			keeper.c_str(), strerror(errno));
+		return status;
+	}
+	arguments[0] = const_cast<char*>(keeper.c_str());
+	arguments[2] = const_cast<char*>(path);
 
 	TeamRef team = std::make_shared<Team>();
 	const char* leaf = strrchr(path, '/');
@@ -526,8 +514,8 @@ load_image_etc(int32 argc, const char** argv, const char** envp,
 		return B_NO_MORE_FDS;
 	}
 
-	ForkRequest request{ends[1], path, arguments.data(), environment.data(),
-		descriptors, directory, 0};
+	ForkRequest request{ends[1], keeper.c_str(), arguments.data(),
+		environment.data(), descriptors, directory, 0, parentText};
 	fork_team(request);
 	pid_t pid = request.pid;
 	if (pid < 0) {
@@ -539,7 +527,7 @@ load_image_etc(int32 argc, const char** argv, const char** envp,
 
 	close(ends[1]);
 	// Once the child has answered, its session exists and a signal to its
-	// group reaches it.
+	// group reaches it, until it is released to the keeper.
 	char ready = 0;
 	ssize_t got;
 	do
@@ -588,7 +576,7 @@ team_resume(thread_id id, status_t* result)
 		*result = B_OK;
 	} else if (team->stopped) {
 		team->stopped = false;
-		*result = kill(-team->pid, SIGCONT) == 0 ? B_OK : status_from_errno(errno);
+		*result = signal_team(*team, SIGCONT);
 	} else
 		*result = B_BAD_THREAD_STATE;
 	return true;
@@ -604,10 +592,8 @@ team_suspend(thread_id id, status_t* result)
 		return false;
 	*result = B_OK;
 	if (team->released && !team->stopped) {
-		if (kill(-team->pid, SIGSTOP) == 0)
-			team->stopped = true;
-		else
-			*result = status_from_errno(errno);
+		*result = signal_team(*team, SIGSTOP);
+		team->stopped = *result == B_OK;
 	}
 	return true;
 }
@@ -625,7 +611,7 @@ team_wait(thread_id id, status_t* exitValue, status_t* result)
 		release(*team);
 		if (team->stopped) {
 			team->stopped = false;
-			kill(-team->pid, SIGCONT);
+			signal_team(*team, SIGCONT);
 		}
 	}
 
@@ -642,23 +628,19 @@ team_wait(thread_id id, status_t* exitValue, status_t* result)
 		// Someone else reaped it.
 		std::lock_guard<std::mutex> locker(all.lock);
 		if (!team->reaped) {
-			team->reaped = true;
 			team->exitValue = B_ERROR;
-			all.teams.erase(id);
+			forget(all, *team);
 		}
 	}
 
 	std::lock_guard<std::mutex> locker(all.lock);
 	if (!team->reaped) {
+		// The keeper leaves once nothing it kept is left.
 		team->exitValue = exit_value_of(info);
-		// What the child left behind ends with it, as a hang-up of its
-		// terminal would end it.
-		end_tree(team->pid);
 		int ignored;
 		while (waitpid(team->pid, &ignored, 0) < 0 && errno == EINTR) {
 		}
-		team->reaped = true;
-		all.teams.erase(id);
+		forget(all, *team);
 	}
 	if (exitValue != nullptr)
 		*exitValue = team->exitValue;
@@ -674,13 +656,7 @@ team_signal(thread_id id, int signal, status_t* result)
 	TeamRef team = find_team(all, id);
 	if (!team)
 		return false;
-	// A session leader cannot leave its group, so the group's id is the
-	// child's pid for as long as the child is not reaped.
-	// The tree is sought before the child dies, while its children are
-	// still below it.
-	if (signal == SIGKILL)
-		end_tree(team->pid);
-	*result = kill(-team->pid, signal) == 0 ? B_OK : status_from_errno(errno);
+	*result = signal_team(*team, signal);
 	if (*result == B_OK && signal == SIGCONT)
 		team->stopped = false;
 	return true;

@@ -89,7 +89,7 @@ TEST_P(AnalysisRunTest, AbortEndsTheRunAndASecondRunOpensASecondTranscript)
 	pid_t grandchild = runtest::GrandchildIn(TranscriptOf(first));
 	Click(View("abrt"));
 	ASSERT_TRUE(WaitForRunEnd());
-	EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+	EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(WaitFor([] { return ChildProcesses::Children().empty(); }));
 	EXPECT_NE(TranscriptOf(first).find("before"), std::string::npos);
 
@@ -100,7 +100,7 @@ TEST_P(AnalysisRunTest, AbortEndsTheRunAndASecondRunOpensASecondTranscript)
 	ASSERT_TRUE(WaitForTranscript(second, "child: process "));
 	Click(View("abrt"));
 	ASSERT_TRUE(WaitForRunEnd());
-	EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(
+	EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(
 		runtest::GrandchildIn(TranscriptOf(second))));
 	EXPECT_EQ(TranscriptWindows().size(), 2u);
 }

@@ -113,6 +113,6 @@ TEST(SynthesisRunQuitTest, QuittingTheShellKillsAndReapsEveryRunningEngine)
 	EXPECT_EQ(CountAlerts(), 0);
 	Stop();
 	for (pid_t grandchild : grandchildren)
-		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
 }

@@ -155,7 +155,7 @@ TEST_F(SynthesisRunTest, AbortKillsTheEngineAndItsChildAndKeepsTheTranscript)
 
 	Click(View("abrt"));
 	ASSERT_TRUE(WaitForRunEnd());
-	EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+	EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(ChildProcesses::Children().empty());
 	EXPECT_TRUE(IsEnabled(View("strt")));
 	std::string text = TranscriptOf(transcript);

@@ -11,6 +11,7 @@
 
 #include <harness/EngineEnvironment.h>
 
+#include "Kits/kernel/EscapingEngines.h"
 #include "ToolProcess.h"
 #include "VoCVJob.h"
 #include "VoEnvJob.h"
@@ -266,6 +267,10 @@ TEST_F(VorlaJobRunTest, TheEngineIsFoundAsTheShellFindsIt)
 	mkdir(fDirectory.Path("path").c_str(), 0700);
 	const std::string alone = fDirectory.Path("alone/vorla-job");
 	std::filesystem::copy_file(Tool(), alone);
+	// Its runs go through the keeper beside it, as installed.
+	const std::string keeper = fDirectory.Path("alone/vorla-run-keeper");
+	std::filesystem::copy_file(BinDirectory() + "/vorla-run-keeper", keeper);
+	chmod(keeper.c_str(), 0755);
 	std::filesystem::copy_file(Engine(), fDirectory.Path("path/vorla"));
 	chmod(fDirectory.Path("path/vorla").c_str(), 0755);
 	std::vector<std::string> onPath = Environment();
@@ -522,6 +527,52 @@ TEST_F(VorlaJobRunTest, ASignalEndsEveryProcessTheEngineStartedWhateverItsSessio
 					usleep(10000);
 			}
 			EXPECT_TRUE(gone) << "process " << pid << " runs on";
+		}
+	}
+}
+
+
+TEST_F(VorlaJobRunTest, EveryProcessTheEngineStartedEndsWithTheRunHoweverItEnds)
+{
+	const std::string program = fDirectory.Path("escaping");
+	const std::string pidFile = fDirectory.Path("jobs/pids");
+	for (const EscapingEngines::Engine& engine : EscapingEngines::All()) {
+		// The engine exits by itself, Ctrl+C reaches vorla-job, or
+		// vorla-job is killed with no chance to abort the run.
+		for (int sent : { 0, SIGINT, SIGKILL }) {
+			SCOPED_TRACE(std::string(engine.name) + ", "
+				+ (sent == 0 ? "the engine exits" : strsignal(sent)));
+			unlink(pidFile.c_str());
+			WriteFile(program, EscapingEngines::Script(engine, sent == 0));
+			ASSERT_EQ(0, chmod(program.c_str(), 0755));
+			const std::string mark = EscapingEngines::UniqueMark("SFDIR");
+			SaveEnvironment("user", mark.substr(6).c_str(), "", "");
+			std::string job = SaveSynthesis("");
+			Process run(Tool(), { "run", "--program=" + program, job },
+				Environment());
+			bool signalled = false;
+			Result result = run.Finish([&](const std::string& out) {
+				if (signalled || sent == 0
+					|| out.find("ready\n") == std::string::npos)
+					return;
+				signalled = true;
+				EXPECT_GE(EscapingEngines::Marked(mark).size(),
+					(size_t)engine.sleepers + 2) << "keeper, engine and sleepers";
+				kill(run.Pid(), sent);
+			});
+			EXPECT_NE(std::string::npos, result.out.find("ready\n"));
+			if (sent == 0) {
+				EXPECT_EQ(3, result.status) << result.err;
+			} else {
+				EXPECT_EQ(sent, result.signal) << result.out << result.err;
+			}
+			// vorla-job ends only after the run has, unless it was killed:
+			// then the keeper ends the run by itself.
+			if (sent != SIGKILL) {
+				EXPECT_EQ(std::vector<pid_t>(), EscapingEngines::Marked(mark));
+			}
+			EXPECT_TRUE(EscapingEngines::NoneMarkedRemain(mark))
+				<< EscapingEngines::Marked(mark).size() << " run on";
 		}
 	}
 }

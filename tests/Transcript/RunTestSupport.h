@@ -163,22 +163,25 @@ GrandchildIn(const std::string& text)
 	return lines.empty() ? -1 : (pid_t)atol(lines[0].c_str());
 }
 
-// Orphaned grandchildren of the engine come to the test, which reaps them.
+// The engine's grandchildren are its run keeper's to reap; one that comes
+// to the test instead, orphaned, has escaped the keeper.
 class GrandchildReaper {
 public:
 	GrandchildReaper() { EXPECT_EQ(0, prctl(PR_SET_CHILD_SUBREAPER, 1)); }
 	~GrandchildReaper() { prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
-	// True when `pid` ended by SIGKILL (waits at most ten seconds).
-	static bool KilledBySignal(pid_t pid)
+	// True when `pid` has ended and been reaped by its keeper (waits at
+	// most ten seconds); false when it runs on or came to the test.
+	static bool EndsWithTheRun(pid_t pid)
 	{
+		const std::string entry = "/proc/" + std::to_string(pid);
 		for (int i = 0; i < 1000; i++) {
 			int status = 0;
 			pid_t got = waitpid(pid, &status, WNOHANG);
 			if (got == pid)
-				return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-			if (got < 0)
 				return false;
+			if (got < 0 && access(entry.c_str(), F_OK) != 0)
+				return true;
 			usleep(10000);
 		}
 		return false;

@@ -5,6 +5,7 @@
 #include <harness/EngineEnvironment.h>
 
 #include "RunTestSupport.h"
+#include "Kits/kernel/EscapingEngines.h"
 
 #include <poll.h>
 #include <sys/resource.h>
@@ -16,6 +17,7 @@
 
 using namespace runtest;
 using ChildProcesses::Children;
+using ChildProcesses::Engines;
 using ChildProcesses::CountEntries;
 using ChildProcesses::ReadAll;
 using ChildProcesses::ReadLine;
@@ -37,13 +39,13 @@ CloseOnExec(int fd)
 	return flags >= 0 && (flags & FD_CLOEXEC) != 0;
 }
 
-// Whether `pid` is still a process of ours: running, or ended and not
-// reaped.
+// Whether `pid` is still the program of one of our runs: running, or
+// ended and not reaped.
 bool
-IsChild(pid_t pid)
+IsEngine(pid_t pid)
 {
-	std::vector<pid_t> children = Children();
-	return std::find(children.begin(), children.end(), pid) != children.end();
+	std::vector<pid_t> engines = Engines();
+	return std::find(engines.begin(), engines.end(), pid) != engines.end();
 }
 
 class EngineRunTest : public testing::Test {
@@ -270,7 +272,7 @@ TEST_F(EngineRunTest, AbortKillsTheEngineAndEveryProcessOfItsGroup)
 	run.Abort();
 	run.WaitForEnd();
 	EXPECT_EQ(128 + SIGKILL, run.ExitStatus());
-	EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+	EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 }
 
 
@@ -293,13 +295,13 @@ TEST_F(EngineRunTest, DestroyingARunningRunKillsAndReapsItsEngine)
 				engine = (pid_t)atol(ReadLine(run.Master()).c_str());
 				grandchild = (pid_t)atol(ReadLine(run.Master()).c_str());
 				ASSERT_GT(engine, 0);
-				ASSERT_TRUE(IsChild(engine));
+				ASSERT_TRUE(IsEngine(engine));
 			}
 		}
 		EXPECT_EQ(1, ends.load());
 		if (readFirst) {
-			EXPECT_FALSE(IsChild(engine)) << "a zombie or a running engine";
-			EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+			EXPECT_FALSE(IsEngine(engine)) << "a zombie or a running engine";
+			EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 		}
 		EXPECT_TRUE(Children().empty());
 	}
@@ -421,49 +423,7 @@ TEST_F(EngineRunTest, NoThreadToFollowTheEngineKillsAndReapsIt)
 
 namespace {
 
-// Stand-in engines that start sleepers out of their own process group or
-// behind their back. Each sleeper writes its pid to the file "pids" once it
-// has moved; the engine waits for them, adds its own and says "ready".
-const struct {
-	const char* name;
-	const char* body;
-	int sleepers;
-	// Whether its sleepers stay in the engine's session, where its own end
-	// can still find them once they lost their parent.
-	bool inSession;
-} kEscapingEngines[] = {
-	{"setsid",
-		"/usr/bin/setsid /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600' &\n",
-		1, false},
-	{"setpgid",
-		"/usr/bin/perl -e 'setpgrp; open(F, \">>pids\"); print F \"$$\\n\";"
-		" close F; exec \"/bin/sleep\", \"600\"' &\n", 1, true},
-	{"double fork and nohup",
-		"( /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600' & ) &\n"
-		"/usr/bin/nohup /bin/sh -c 'echo $$ >> pids; exec /bin/sleep 600'"
-		" > /dev/null 2>&1 &\n", 2, true},
-	{"ignores every catchable signal",
-		"trap '' HUP INT TERM QUIT USR1 USR2\n"
-		"/usr/bin/setsid /bin/sh -c "
-		"'trap \"\" HUP INT TERM QUIT USR1 USR2; echo $$ >> pids;"
-		" exec /bin/sleep 600' &\n"
-		"/usr/bin/perl -e '$SIG{$_} = \"IGNORE\" for keys %SIG; setpgrp;"
-		" open(F, \">>pids\"); print F \"$$\\n\"; close F;"
-		" exec \"/bin/sleep\", \"600\"' &\n", 2, false},
-};
-
 enum RunEnd { kAborted, kDestroyed, kEngineExits };
-
-std::string
-EscapingEngine(const char* body, int sleepers, bool exits)
-{
-	return std::string(body)
-		+ "n=0\nwhile [ $n -lt " + std::to_string(sleepers) + " ]; do\n"
-		"\t/bin/sleep 0.05\n\tn=0\n"
-		"\twhile read pid; do n=$((n + 1)); done < pids\ndone\n"
-		"echo $$ >> pids\necho ready\n"
-		+ (exits ? "exit 3\n" : "while :; do /bin/sleep 1; done\n");
-}
 
 std::vector<pid_t>
 PidsIn(const std::string& path)
@@ -507,18 +467,21 @@ NameOf(RunEnd end)
 TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup)
 {
 	const std::string pidFile = fDirectory.Path() + "/pids";
-	for (const auto& engine : kEscapingEngines) {
+	for (const EscapingEngines::Engine& engine : EscapingEngines::All()) {
 		for (RunEnd end : {kAborted, kDestroyed, kEngineExits}) {
-			if (end == kEngineExits && !engine.inSession)
-				continue;
 			SCOPED_TRACE(std::string(engine.name) + ", run " + NameOf(end));
 			unlink(pidFile.c_str());
-			std::string program = Script("escaping", EscapingEngine(engine.body,
-				engine.sleepers, end == kEngineExits));
+			std::string program = fDirectory.Write("escaping",
+				EscapingEngines::Script(engine, end == kEngineExits), 0755);
+			// The mark is the run's whole environment, which every process
+			// it starts inherits.
+			const std::string mark = EscapingEngines::UniqueMark("SFDIR");
+			const VorlaEnvironmentJob marked
+				= Environment(mark.substr(6).c_str(), "", "");
 			std::vector<pid_t> pids;
 			{
 				VorlaEngineRun run;
-				ASSERT_EQ(B_OK, run.Start(program.c_str(), Job(), fNoVariables));
+				ASSERT_EQ(B_OK, run.Start(program.c_str(), Job(), marked));
 				std::string text;
 				for (std::string line; text.find("ready") == std::string::npos
 						&& !(line = ReadLine(run.Master())).empty();)
@@ -534,6 +497,8 @@ TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup
 						run.ExitStatus());
 				}
 			}
+			// The run ends once its keeper has ended and reaped them all.
+			EXPECT_EQ(std::vector<pid_t>(), EscapingEngines::Marked(mark));
 			for (pid_t pid : pids)
 				EXPECT_TRUE(Vanishes(pid)) << "process " << pid << " runs on";
 		}

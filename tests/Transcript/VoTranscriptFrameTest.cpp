@@ -25,6 +25,7 @@
 
 using namespace runtest;
 using ChildProcesses::Children;
+using ChildProcesses::Engines;
 using ChildProcesses::TemporaryDirectory;
 
 namespace {
@@ -274,7 +275,7 @@ TEST_F(TranscriptFrameTest, KilledFromOutsideSaysTheSignalAlone)
 	std::string engine = Script("sleeper", "echo started\nexec sleep 600\n");
 	std::string text = RunAndRead(engine, "Run term", [&] {
 		ASSERT_TRUE(WaitForText(fOwner->last, "Run term", "started\n"));
-		std::vector<pid_t> engines = Children();
+		std::vector<pid_t> engines = Engines();
 		ASSERT_EQ(1u, engines.size());
 		kill(engines[0], SIGTERM);
 	});
@@ -357,7 +358,7 @@ TEST_F(TranscriptFrameTest, TitleCarriesTheRunNumberAndState)
 	ASSERT_NE(nullptr, second);
 	EXPECT_EQ(prefix + "2 (running)", TitleOf(second));
 	ASSERT_TRUE(WaitForText(second, "Vorla Synthesis: job", "started\n"));
-	std::vector<pid_t> engines = Children();
+	std::vector<pid_t> engines = Engines();
 	ASSERT_EQ(1u, engines.size());
 	kill(engines[0], SIGTERM);
 	EXPECT_TRUE(harness::WaitFor(

@@ -48,6 +48,6 @@ TEST(TranscriptQuitTest, QuittingTheApplicationKillsAndReapsEveryEngine)
 	harness::Stop();
 	EXPECT_TRUE(be_app == NULL) << "the application was destroyed";
 	for (pid_t grandchild : grandchildren)
-		EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(Children().empty()) << "an engine outlived the application";
 }

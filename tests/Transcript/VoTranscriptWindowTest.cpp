@@ -20,6 +20,7 @@
 
 using namespace runtest;
 using ChildProcesses::Children;
+using ChildProcesses::Engines;
 using ChildProcesses::CountEntries;
 using ChildProcesses::TemporaryDirectory;
 
@@ -374,7 +375,7 @@ TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
 		else
 			fOwner->PostMessage(kMsgAbortRun);
 		ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == finished + 1; }));
-		EXPECT_TRUE(GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 		EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
 		harness::WaitUntilIdle();
 		if (close) {
@@ -408,7 +409,7 @@ TEST_F(TranscriptWindowTest, EngineKilledFromOutsideEndsTheRunOnce)
 		int32 finished = fOwner->finished;
 		fOwner->StartRun(RunOf(job, Environment("", "", ""), title.c_str()));
 		ASSERT_TRUE(WaitForText(fOwner->last, title.c_str(), "started"));
-		std::vector<pid_t> engines = Children();
+		std::vector<pid_t> engines = Engines();
 		ASSERT_EQ(engines.size(), 1u);
 
 		ASSERT_EQ(0, kill(engines[0], signal));

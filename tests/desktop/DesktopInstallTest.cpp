@@ -61,6 +61,7 @@ ExpectedFiles()
 		"bin/vorla-job",
 		"lib/vorla-shell/vorla-job",
 		"lib/vorla-shell/vorla-dry-run",
+		"lib/vorla-shell/vorla-run-keeper",
 		"share/applications/vorla-shell.desktop",
 		"share/mime/packages/vorla-shell.xml",
 		"share/icons/hicolor/scalable/apps/vorla-shell.svg"
@@ -237,7 +238,7 @@ TEST_F(DesktopInstallTest, EveryFileIsInItsPlaceAndNothingElse)
 
 	struct stat info;
 	for (const char* program :
-			{ "vorla-job", "vorla-dry-run", "vorla-shell" }) {
+			{ "vorla-job", "vorla-dry-run", "vorla-run-keeper", "vorla-shell" }) {
 		std::string path = Prefix(std::string("lib/vorla-shell/") + program);
 		if (stat(path.c_str(), &info) != 0)
 			continue;

@@ -45,12 +45,13 @@ TranscriptWindows()
 }
 
 
-// The children that are engines (the shell also starts its display server).
+// The engines of the runs, each the child of its run keeper (the shell also
+// starts its display server).
 inline std::vector<pid_t>
 EngineChildren()
 {
 	std::vector<pid_t> found;
-	for (pid_t child : ChildProcesses::Children()) {
+	for (pid_t child : ChildProcesses::Engines()) {
 		if (ReadFile("/proc/" + std::to_string(child) + "/comm") == "vorla\n")
 			found.push_back(child);
 	}
@@ -201,6 +202,11 @@ run_start_failure(StartFailure mode, const std::string& test,
 		if (error)
 			return -1;
 		program = copy;
+		// Every run goes through the keeper beside the program.
+		const std::string keeper = "/vorla-run-keeper";
+		fs::create_symlink(self + keeper, directory + keeper, error);
+		if (error)
+			return -1;
 		if (mode == kEngineNotExecutable) {
 			fs::copy_file(self + "/vorla", directory + "/vorla", error);
 			if (error || chmod((directory + "/vorla").c_str(), 0644) != 0)

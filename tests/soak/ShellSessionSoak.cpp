@@ -417,7 +417,7 @@ protected:
 		ASSERT_GT(grandchild, 0);
 		Click(editor.View("abrt"));
 		ASSERT_TRUE(WaitForRunEnd(editor));
-		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 		EXPECT_TRUE(IsEnabled(editor.View("strt")));
 		ASSERT_NO_FATAL_FAILURE(CloseTranscript(transcript));
 		ASSERT_NO_FATAL_FAILURE(CloseEditor(editor, false, true));
@@ -488,7 +488,7 @@ protected:
 		ASSERT_GT(grandchild, 0);
 		Click(editor.View("abrt"));
 		ASSERT_TRUE(WaitForRunEnd(editor));
-		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 		EXPECT_NE(runtest::TranscriptText(transcript, editor.title.c_str())
 			.find("started"), std::string::npos) << "the transcript stays";
 		ASSERT_NO_FATAL_FAILURE(CloseTranscript(transcript));
@@ -507,7 +507,7 @@ protected:
 		ASSERT_GT(grandchild, 0);
 		ASSERT_NO_FATAL_FAILURE(CloseTranscript(transcript));
 		ASSERT_TRUE(WaitForRunEnd(editor));
-		EXPECT_TRUE(runtest::GrandchildReaper::KilledBySignal(grandchild));
+		EXPECT_TRUE(runtest::GrandchildReaper::EndsWithTheRun(grandchild));
 		EXPECT_TRUE(IsEnabled(editor.View("strt")));
 		ASSERT_NO_FATAL_FAILURE(CloseEditor(editor, true, false));
 	}

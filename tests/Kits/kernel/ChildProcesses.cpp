@@ -136,8 +136,24 @@ ReadProcFile(const std::string& path)
 std::vector<pid_t>
 Children()
 {
+	return ChildrenOf(getpid());
+}
+
+std::vector<pid_t>
+Engines()
+{
+	std::vector<pid_t> engines;
+	for (pid_t keeper : Children()) {
+		for (pid_t engine : ChildrenOf(keeper))
+			engines.push_back(engine);
+	}
+	return engines;
+}
+
+std::vector<pid_t>
+ChildrenOf(pid_t self)
+{
 	std::vector<pid_t> children;
-	pid_t self = getpid();
 	DIR* proc = opendir("/proc");
 	if (proc == nullptr)
 		throw std::runtime_error("cannot read /proc");

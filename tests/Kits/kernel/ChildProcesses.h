@@ -26,8 +26,13 @@ std::string ReadAll(int fd);
 // One line from fd, up to and including its newline; empty at the end.
 std::string ReadLine(int fd);
 
-// Children of this process, alive or not yet reaped.
+// Children of this process, alive or not yet reaped: the run keepers of
+// its teams.
 std::vector<pid_t> Children();
+// Children of `parent`, alive or not yet reaped.
+std::vector<pid_t> ChildrenOf(pid_t parent);
+// The programs this process's teams run, each the child of its keeper.
+std::vector<pid_t> Engines();
 
 // Entries of a /proc directory such as "/proc/self/fd".
 int CountEntries(const char* directory);

@@ -189,11 +189,8 @@ TEST_F(TeamTest, LoadedChildWaitsInItsOwnSessionUntilResumed)
 	std::vector<std::string> fields = StatFields(pid);
 	EXPECT_EQ(std::to_string(pid), fields[5]) << "process group";
 	EXPECT_EQ(std::to_string(pid), fields[6]) << "session";
-	struct stat slaveInfo;
-	char slaveName[128];
-	ASSERT_EQ(0, ptsname_r(terminal.master, slaveName, sizeof(slaveName)));
-	ASSERT_EQ(0, stat(slaveName, &slaveInfo));
-	EXPECT_EQ(std::to_string(slaveInfo.st_rdev), fields[7]) << "controlling terminal";
+	// The terminal is left for the program's own session.
+	EXPECT_EQ("0", fields[7]) << "controlling terminal";
 
 	thread_info info;
 	ASSERT_EQ(B_OK, get_thread_info(team, &info));
@@ -213,6 +210,35 @@ TEST_F(TeamTest, LoadedChildWaitsInItsOwnSessionUntilResumed)
 	EXPECT_EQ(0, exitValue);
 	EXPECT_EQ(B_BAD_THREAD_ID, wait_for_thread(team, &exitValue)) << "already reaped";
 	EXPECT_EQ(B_BAD_THREAD_ID, send_signal(team, SIGKILL));
+}
+
+TEST_F(TeamTest, TheProgramRunsBelowItsKeeperInASessionOfItsOwnWithTheTerminal)
+{
+	Terminal terminal;
+	std::string engine = fDirectory.Write("stat", "#!/bin/sh\ncat /proc/$$/stat\n", 0755);
+	thread_id team = Load({engine}, nullptr, fStdin, terminal.slave, terminal.slave);
+	ASSERT_GT(team, 0);
+	terminal.CloseSlave();
+	std::vector<pid_t> keepers = Children();
+	ASSERT_EQ(1u, keepers.size());
+	ASSERT_EQ(B_OK, resume_thread(team));
+	std::string stat = ReadAll(terminal.master);
+	ASSERT_EQ(B_OK, wait_for_thread(team, nullptr));
+
+	std::istringstream line(stat);
+	std::vector<std::string> fields;
+	for (std::string field; line >> field;)
+		fields.push_back(field);
+	ASSERT_GE(fields.size(), 7u) << stat;
+	const std::string pid = fields[0];
+	EXPECT_EQ(std::to_string(keepers[0]), fields[3]) << "parent";
+	EXPECT_EQ(pid, fields[4]) << "process group";
+	EXPECT_EQ(pid, fields[5]) << "session";
+	struct stat slaveInfo;
+	char slaveName[128];
+	ASSERT_EQ(0, ptsname_r(terminal.master, slaveName, sizeof(slaveName)));
+	ASSERT_EQ(0, ::stat(slaveName, &slaveInfo));
+	EXPECT_EQ(std::to_string(slaveInfo.st_rdev), fields[6]) << "controlling terminal";
 }
 
 TEST_F(TeamTest, EnvironmentIsExactlyTheListGiven)
@@ -385,11 +411,13 @@ TEST_F(TeamTest, KillEndsTheChildAndItsGrandchild)
 		ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
 		EXPECT_EQ(128 + SIGKILL, exitValue);
 
-		// Orphaned by the engine, the grandchild comes to this process.
+		// Orphaned by the engine, the grandchild came to the run's keeper,
+		// which ended and reaped it; this process, a subreaper above the
+		// keeper, was never given it.
 		int status = 0;
-		ASSERT_EQ(grandchild, waitpid(grandchild, &status, 0));
-		EXPECT_TRUE(WIFSIGNALED(status));
-		EXPECT_EQ(SIGKILL, WTERMSIG(status));
+		EXPECT_EQ(-1, waitpid(grandchild, &status, WNOHANG));
+		EXPECT_EQ(ECHILD, errno);
+		EXPECT_NE(0, access(("/proc/" + std::to_string(grandchild)).c_str(), F_OK));
 	}
 	prctl(PR_SET_CHILD_SUBREAPER, 0);
 	close(fStdin);
