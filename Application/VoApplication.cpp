@@ -1,6 +1,8 @@
 #include "VoApplication.h"
 
 #include <stdio.h>
+#include <string.h>
+#include <sys/stat.h>
 
 #include <Alert.h>
 #include <Entry.h>
@@ -11,6 +13,9 @@
 #include <MenuItem.h>
 #include <Message.h>
 #include <Messenger.h>
+#include <Node.h>
+#include <NodeInfo.h>
+#include <Path.h>
 #include <Roster.h>
 #include <Window.h>
 
@@ -56,6 +61,77 @@ holds_document(const entry_ref& ref)
 		&& dynamic_cast<VorlaEnvironmentJob*>(job) == NULL;
 	delete job;
 	return document;
+}
+
+
+std::string
+path_of_ref(const entry_ref& ref)
+{
+	if (ref.name == NULL || ref.directory_path() == NULL)
+		return std::string();
+	return std::string(ref.directory_path()) + "/" + ref.name;
+}
+
+
+// Links and other spellings of a path name the same file.
+bool
+same_file(const std::string& a, const std::string& b)
+{
+	struct stat first;
+	struct stat second;
+	return !a.empty() && !b.empty() && stat(a.c_str(), &first) == 0
+		&& stat(b.c_str(), &second) == 0 && first.st_dev == second.st_dev
+		&& first.st_ino == second.st_ino;
+}
+
+
+// The slot of a synthesis job that the file fills, by the type the package
+// installs for it or else by its extension; -1 for any other file.
+int32
+synthesis_slot(const BEntry& entry, const std::string& path)
+{
+	static const struct {
+		const char* type;
+		const char* extension;
+		int32 slot;
+	} kKinds[] = {
+		{ "text/x-vorla-orchestra", ".orc", VorlaSynthesisJob::kOrchestraFile },
+		{ "text/x-vorla-score", ".sco", VorlaSynthesisJob::kScoreFile }
+	};
+	char type[B_MIME_TYPE_LENGTH] = "";
+	BNode node(&entry);
+	BNodeInfo info(&node);
+	if (info.InitCheck() != B_OK || info.GetType(type) != B_OK)
+		type[0] = '\0';
+	for (const auto& kind : kKinds) {
+		if (strcasecmp(type, kind.type) == 0)
+			return kind.slot;
+	}
+	size_t dot = path.rfind('.');
+	if (dot == std::string::npos || path.find('/', dot) != std::string::npos)
+		return -1;
+	for (const auto& kind : kKinds) {
+		if (strcasecmp(path.c_str() + dot, kind.extension) == 0)
+			return kind.slot;
+	}
+	return -1;
+}
+
+
+// The other file of an orchestra and score pair: the same name with the
+// other extension, beside it; empty when there is none.
+std::string
+partner_of(const std::string& path, int32 slot)
+{
+	size_t dot = path.rfind('.');
+	if (dot == std::string::npos)
+		return std::string();
+	std::string partner = path.substr(0, dot)
+		+ (slot == VorlaSynthesisJob::kOrchestraFile ? ".sco" : ".orc");
+	struct stat st;
+	if (stat(partner.c_str(), &st) != 0 || !S_ISREG(st.st_mode))
+		return std::string();
+	return partner;
 }
 
 }	// namespace
@@ -213,7 +289,7 @@ void
 VorlaApplication::ArgvReceived(int32 argc, char** argv)
 {
 	for (int32 i = 1; i < argc; i++)
-		OpenFile(BEntry(argv[i], false));
+		OpenDocument(BEntry(argv[i], false));
 }
 
 
@@ -227,7 +303,7 @@ VorlaApplication::RefsReceived(BMessage* message)
 	for (int32 i = count - 1; i >= 0; i--) {
 		entry_ref ref;
 		if (message->FindRef("refs", i, &ref) == B_OK)
-			OpenFile(BEntry(&ref, false));
+			OpenDocument(BEntry(&ref, false));
 	}
 }
 
@@ -249,6 +325,8 @@ VorlaApplication::OpenFile(const BEntry& given)
 	if (VorlaEnvironmentJob* environment
 			= dynamic_cast<VorlaEnvironmentJob*>(job)) {
 		SetEnvironment(*environment);
+	} else if (ShowOpenWindow(entry)) {
+		fDocumentOpened = true;
 	} else {
 		entry_ref ref;
 		if (entry.GetRef(&ref) == B_OK) {
@@ -258,10 +336,72 @@ VorlaApplication::OpenFile(const BEntry& given)
 				window->Show();
 				fDocumentOpened = true;
 				be_roster->AddToRecentDocuments(&ref, kSignature);
+				// Registered at once: the same file may follow in this
+				// message, before the window's own notice arrives.
+				RegisterWindow(window, ref.name, path_of_ref(ref));
 			}
 		}
 	}
 	delete job;
+	return true;
+}
+
+
+void
+VorlaApplication::OpenDocument(const BEntry& given)
+{
+	BEntry entry;
+	if (!FollowOwnLink(given, entry) || !entry.IsFile())
+		return;
+	if (OpenFile(entry) || OpenWithNewSynthesisJob(entry))
+		return;
+	BPath path;
+	entry.GetPath(&path);
+	std::string text = std::string("'")
+		+ (path.Path() != NULL ? path.Path() : "") + "' is not a Vorla job.";
+	BAlert* alert = new BAlert("Not a Job", text.c_str(), "OK", NULL, NULL,
+		B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->Go();
+}
+
+
+// An editor of the file brings its window to the front.
+bool
+VorlaApplication::ShowOpenWindow(const BEntry& entry)
+{
+	BPath path;
+	if (entry.GetPath(&path) != B_OK)
+		return false;
+	for (const WindowEntry& open : fRegistry) {
+		if (same_file(open.path, path.Path()))
+			return open.messenger.SendMessage(kMsgShowWindow) == B_OK;
+	}
+	return false;
+}
+
+
+bool
+VorlaApplication::OpenWithNewSynthesisJob(const BEntry& entry)
+{
+	BPath path;
+	if (entry.GetPath(&path) != B_OK)
+		return false;
+	int32 slot = synthesis_slot(entry, path.Path());
+	if (slot < 0)
+		return false;
+	VorlaSynthesisJob job(true);
+	job.SetFilename(slot, path.Path());
+	std::string partner = partner_of(path.Path(), slot);
+	if (!partner.empty()) {
+		job.SetFilename(slot == VorlaSynthesisJob::kOrchestraFile
+			? VorlaSynthesisJob::kScoreFile : VorlaSynthesisJob::kOrchestraFile,
+			partner.c_str());
+	}
+	BWindow* window = job.CreateWindow(kFirstWindowPosition);
+	if (window == NULL)
+		return false;
+	window->Show();
+	fDocumentOpened = true;
 	return true;
 }
 
@@ -510,6 +650,20 @@ void
 VorlaApplication::ProcessWindowCreated(BMessage* message)
 {
 	BWindow* window = RegisteredWindow(message);
+	const char* name = "";
+	message->FindString(kFieldName, &name);
+	entry_ref ref;
+	std::string path;
+	if (message->FindRef(kFieldRef, &ref) == B_OK)
+		path = path_of_ref(ref);
+	RegisterWindow(window, name, path);
+}
+
+
+void
+VorlaApplication::RegisterWindow(BWindow* window, const char* name,
+	const std::string& path)
+{
 	if (window == NULL || fWindows.HasItem(window))
 		return;
 	// The window may already be gone again: the messenger is found by the
@@ -519,9 +673,8 @@ VorlaApplication::ProcessWindowCreated(BMessage* message)
 		return;
 	fWindows.AddItem(window);
 	SetShortcut(NULL, window);
-	const char* name = "";
-	message->FindString(kFieldName, &name);
-	fRegistry.push_back(WindowEntry{window, messenger, name, DigitOf(window)});
+	fRegistry.push_back(WindowEntry{window, messenger, name, DigitOf(window),
+		path});
 	PublishRegistry();
 }
 
@@ -605,9 +758,13 @@ VorlaApplication::ProcessWindowRenamed(BMessage* message)
 	const char* name;
 	if (window == NULL || message->FindString(kFieldName, &name) != B_OK)
 		return;
+	entry_ref ref;
 	for (WindowEntry& entry : fRegistry) {
-		if (entry.window == window)
-			entry.name = name;
+		if (entry.window != window)
+			continue;
+		entry.name = name;
+		if (message->FindRef(kFieldRef, &ref) == B_OK)
+			entry.path = path_of_ref(ref);
 	}
 	PublishRegistry();
 }

@@ -51,6 +51,9 @@ public:
 	void SetEnvironment(const VorlaEnvironmentJob& job);
 	// False when the entry is no job file that could be read.
 	bool OpenFile(const BEntry& entry);
+	// What the user opens: a job file; an orchestra or a score, which a new
+	// synthesis job takes; any other file is refused with an alert.
+	void OpenDocument(const BEntry& entry);
 	void ShowFilePanel();
 	void ShowEnginePanel();
 	void ChooseEngine(BMessage* message);
@@ -69,6 +72,7 @@ private:
 		BMessenger	messenger;
 		std::string	name;
 		int32		digit;
+		std::string	path;	// the job file's; empty while untitled
 	};
 
 	void ProcessWindowCreated(BMessage* message);
@@ -79,6 +83,10 @@ private:
 	int32 CountRunsGoing() const;
 	bool AskAbortRuns(int32 runs) const;
 	BWindow* RegisteredWindow(BMessage* message) const;
+	void RegisterWindow(BWindow* window, const char* name,
+		const std::string& path);
+	bool ShowOpenWindow(const BEntry& entry);
+	bool OpenWithNewSynthesisJob(const BEntry& entry);
 	int32 DigitOf(BWindow* window) const;
 	void PublishRegistry();
 	enum save_result {

@@ -21,6 +21,7 @@
 #include <Message.h>
 #include <Path.h>
 #include <RecentItems.h>
+#include <Roster.h>
 #include <TextControl.h>
 #include <TextView.h>
 #include <View.h>
@@ -431,9 +432,11 @@ VorlaAbstractMainWindow::NotifyApplication(uint32 code)
 	BMessage message(code);
 	message.AddPointer(VorlaJobHost::kFieldWindow, this);
 	if (fCurrentJob != NULL) {
+		const entry_ref& entry = fCurrentJob->GetEntry();
 		message.AddString(VorlaJobHost::kFieldName,
-			fCurrentJob->GetEntry().name != NULL
-				? fCurrentJob->GetEntry().name : "");
+			entry.name != NULL ? entry.name : "");
+		if (entry.name != NULL && entry.directory_path() != NULL)
+			message.AddRef(VorlaJobHost::kFieldRef, &entry);
 	}
 	if (be_app != NULL)
 		be_app->PostMessage(&message);
@@ -684,6 +687,11 @@ VorlaAbstractMainWindow::SaveCurrentJob(const BEntry* entry)
 	}
 	fCurrentJob->NoteWindowPosition(Frame().LeftTop());
 	fSavedJob->Become(*fCurrentJob);
+	// Written and typed: the desktop lists it as a job from here on.
+	VorlaJobHost* host = VorlaJobHost::Get();
+	if (be_roster != NULL && host != NULL)
+		be_roster->AddToRecentDocuments(&fCurrentJob->GetEntry(),
+			host->Signature());
 	return true;
 }
 

@@ -18,6 +18,7 @@ construct_window_menu(BMenu& menu)
 
 const char* const VorlaJobHost::kFieldWindow = "VoWindow";
 const char* const VorlaJobHost::kFieldName = "VoName";
+const char* const VorlaJobHost::kFieldRef = "VoRef";
 const char* const VorlaJobHost::kFieldQuitResumed = "VoQuitResumed";
 
 

@@ -7,7 +7,8 @@ class BList;
 class BMenu;
 
 // Codes the host receives from its editor windows, with kFieldWindow (the
-// window) and kFieldName (its job's name).
+// window), kFieldName (its job's name) and, for a job that has a file,
+// kFieldRef (its entry).
 enum {
 	kMsgMainWindowCreated	= 'mwct',
 	kMsgMainWindowDestroyed	= 'mwdy',
@@ -40,6 +41,7 @@ public:
 
 	static const char* const kFieldWindow;
 	static const char* const kFieldName;
+	static const char* const kFieldRef;
 	// In a B_QUIT_REQUESTED an editor sends when the quit it held back for
 	// its save panel goes on.
 	static const char* const kFieldQuitResumed;

@@ -10,6 +10,7 @@
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <gio/gio.h>
 #include <glib.h>
 
 #include <algorithm>
@@ -324,7 +325,17 @@ document_type(const char* path)
 		buffer[length] = '\0';
 		return buffer;
 	}
-	return "application/octet-stream";
+	// A file without a recorded type is known by its name, as the desktop
+	// knows it.
+	gboolean uncertain = FALSE;
+	gchar* guessed = g_content_type_guess(path, NULL, 0, &uncertain);
+	gchar* type = guessed != NULL ? g_content_type_get_mime_type(guessed)
+		: NULL;
+	std::string result = type != NULL && !uncertain ? type
+		: "application/octet-stream";
+	g_free(type);
+	g_free(guessed);
+	return result;
 }
 
 
@@ -441,9 +452,10 @@ BRoster::AddToRecentDocuments(const entry_ref* document,
 	std::string uri = listed_uri(list.get(), path);
 	if (uri.empty())
 		uri = file_uri(path.c_str());
-	if (mime_type_of(list.get(), uri.c_str()).empty())
-		g_bookmark_file_set_mime_type(list.get(), uri.c_str(),
-			document_type(path.c_str()).c_str());
+	// The type as the file has it now: a document recorded before it was
+	// written, or written again as another type, is listed as it is.
+	g_bookmark_file_set_mime_type(list.get(), uri.c_str(),
+		document_type(path.c_str()).c_str());
 	// Signatures do not tell case apart: an entry of ours in other case is
 	// the one counted up.
 	std::string name = appSig;

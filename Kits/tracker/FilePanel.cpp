@@ -21,8 +21,8 @@ namespace {
 // What a panel's choice becomes, in the target's looper rather than in the
 // display thread because it touches the files: B_REFS_RECEIVED with the
 // chosen "refs", or B_SAVE_REQUESTED with the "directory" and "name" to save
-// as (the panel's own message, if it has one). A saved document is recorded
-// as recent.
+// as (the panel's own message, if it has one). A document saved over is
+// recorded as recent.
 BMessage
 chosen_message(const BMessage& chosen)
 {
@@ -45,8 +45,11 @@ chosen_message(const BMessage& chosen)
 			continue;
 		message.AddRef("directory", &directory);
 		message.AddString("name", document.Leaf());
+		// A new file is recorded by whoever writes it, once it is there
+		// and has its type.
 		entry_ref saved;
-		if (be_roster != NULL && get_ref_for_path(path, &saved) == B_OK)
+		if (be_roster != NULL && BEntry(path).IsFile()
+			&& get_ref_for_path(path, &saved) == B_OK)
 			be_roster->AddToRecentDocuments(&saved);
 	}
 	return message;

@@ -3,9 +3,12 @@
 // runs still going; a saved job's relative names are taken from its folder.
 
 #include <stdlib.h>
+#include <string.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -13,6 +16,8 @@
 #include <gtest/gtest.h>
 
 #include <Application.h>
+#include <Entry.h>
+#include <Message.h>
 
 #include "ApplicationFixture.h"
 #include "Framework/JobTestSupport.h"
@@ -54,6 +59,33 @@ protected:
 		ASSERT_NE(nullptr, file) << path;
 		fputs(text.c_str(), file);
 		fclose(file);
+	}
+
+	// The title of the window that `action` opens.
+	static std::string TitleOfNewWindow(const std::function<void()>& action)
+	{
+		std::vector<std::string> before = WindowTitles();
+		action();
+		WaitUntilIdle();
+		for (const std::string& title : WindowTitles()) {
+			if (std::find(before.begin(), before.end(), title) == before.end())
+				return title;
+		}
+		return std::string();
+	}
+
+	// Opens the files as the open panel, the recent menu and the file
+	// manager do.
+	static void OpenRefs(const std::vector<std::string>& paths)
+	{
+		BMessage refs(B_REFS_RECEIVED);
+		for (const std::string& path : paths) {
+			entry_ref ref;
+			ASSERT_EQ(B_OK, get_ref_for_path(path.c_str(), &ref)) << path;
+			refs.AddRef("refs", &ref);
+		}
+		be_app->PostMessage(&refs);
+		ASSERT_TRUE(WaitUntilIdle());
 	}
 
 	// Starts the editor's run and waits until its engine has said `part`.
@@ -102,14 +134,9 @@ TEST_F(DocumentWindowsTest, TypedTextIsSavedByEverySaveAndClose)
 		std::string title = "Vorla Synthesis: typed.job";
 		std::string file = titled;
 		if (test.untitled) {
-			std::vector<std::string> before = WindowTitles();
-			PressShortcut(FindWindow(title), 'N');
-			WaitUntilIdle();
-			for (const std::string& shown : WindowTitles()) {
-				if (std::find(before.begin(), before.end(), shown)
-						== before.end())
-					title = shown;
-			}
+			title = TitleOfNewWindow([&] {
+				PressShortcut(FindWindow(title), 'N');
+			});
 			file = fDesktop.Document("typed-" + std::to_string(number++));
 		}
 		WindowRef editor = FindWindow(title);
@@ -252,6 +279,130 @@ TEST_F(DocumentWindowsTest, RelativeNamesAreTakenFromTheJobFilesFolder)
 	EXPECT_EQ("relative.job.orc", Text(FindView(editor, "orch")));
 	EXPECT_EQ(0, chdir(saved));
 	free(saved);
+}
+
+
+// However the file is named, a job open already is brought to the front.
+TEST_F(DocumentWindowsTest, OpeningAnOpenJobBringsItsWindowToTheFront)
+{
+	std::string file = SaveJobBesideItsFiles("once.job", "");
+	std::string link = fDesktop.Root() + "/link-to-once.job";
+	ASSERT_EQ(0, symlink(file.c_str(), link.c_str()));
+	Launch({file, file});
+	const std::string title = "Vorla Synthesis: once.job";
+	EXPECT_EQ(std::vector<std::string>{title}, WindowTitles());
+
+	PressShortcut(FindWindow(title), 'N');
+	WaitUntilIdle();
+	ASSERT_EQ(2u, WindowTitles().size());
+	const std::vector<std::string> spellings = {
+		file,
+		fDesktop.Documents() + "/./once.job",
+		fDesktop.Documents() + "/../documents/once.job",
+		link,
+	};
+	for (const std::string& spelling : spellings) {
+		ActivateWindow(FindWindow(kUntitled));
+		WaitUntilIdle();
+		ASSERT_FALSE(IsActive(FindWindow(title)));
+		OpenRefs({spelling});
+		EXPECT_EQ(2u, WindowTitles().size()) << spelling;
+		EXPECT_TRUE(WaitFor([&] { return IsActive(FindWindow(title)); }))
+			<< spelling;
+	}
+}
+
+
+// What is no job: an orchestra or a score starts a synthesis job, with the
+// other of the pair when it lies beside it.
+TEST_F(DocumentWindowsTest, OpeningAnOrchestraOrAScoreStartsASynthesisJob)
+{
+	struct Case {
+		std::string name;
+		std::string beside;		// written too, when not empty
+		const char* type;		// the file's recorded type, or NULL
+		std::string orchestra;	// what the new job's fields show
+		std::string score;
+	};
+	const std::string d = fDesktop.Documents() + "/";
+	const std::vector<Case> cases = {
+		{"pair.orc", "pair.sco", NULL, d + "pair.orc", d + "pair.sco"},
+		{"pair2.sco", "pair2.orc", NULL, d + "pair2.orc", d + "pair2.sco"},
+		{"alone.sco", "alone.orc.bak", NULL, "", d + "alone.sco"},
+		{"UPPER.ORC", "", NULL, d + "UPPER.ORC", ""},
+		{"typed-orchestra", "", "text/x-vorla-orchestra",
+			d + "typed-orchestra", ""},
+		{"typed.text", "typed.orc", "text/x-vorla-score", d + "typed.orc",
+			d + "typed.text"},
+	};
+	Launch();
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.name);
+		WriteFile(d + test.name, "instr 1\nendin\n");
+		if (!test.beside.empty())
+			WriteFile(d + test.beside, "");
+		if (test.type != NULL) {
+			ASSERT_EQ(0, setxattr((d + test.name).c_str(), "user.mime_type",
+				test.type, strlen(test.type), 0));
+		}
+		std::string opened = TitleOfNewWindow([&] { OpenRefs({d + test.name}); });
+		ASSERT_NE("", opened) << "no window";
+		EXPECT_EQ(0, CountAlerts());
+		WindowRef editor = FindWindow(opened);
+		EXPECT_EQ(test.orchestra, Text(FindView(editor, "orch")));
+		EXPECT_EQ(test.score, Text(FindView(editor, "scor")));
+	}
+}
+
+
+// Any other file, whichever way it comes, is named in an alert; folders and
+// missing files, which cannot be opened at all, are passed over.
+TEST_F(DocumentWindowsTest, OpeningAFileThatIsNoJobSaysSo)
+{
+	std::string sound = fDesktop.Document("take.aif");
+	WriteFile(sound, "FORM");
+	std::string empty = fDesktop.Document("empty.job");
+	WriteFile(empty, "");
+	std::shared_ptr<AlertInfo> launched = AnswerNextAlert(0);
+	Launch({sound});
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ("'" + sound + "' is not a Vorla job.", launched->text);
+	EXPECT_EQ(std::vector<std::string>{"OK"}, launched->buttons);
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+
+	std::shared_ptr<AlertInfo> opened = AnswerNextAlert(0);
+	OpenRefs({empty});
+	EXPECT_EQ("'" + empty + "' is not a Vorla job.", opened->text);
+	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+}
+
+
+// Saved jobs are listed in File > Open, typed as jobs; an orchestra opened
+// is no job of the list.
+TEST_F(DocumentWindowsTest, TheRecentMenuListsTheJobsSaved)
+{
+	Launch();
+	WindowRef first = FindWindow(kUntitled);
+	std::vector<std::string> names = {"one.job", "two.job", "three.job"};
+	for (const std::string& name : names) {
+		WindowRef editor = FindWindow(TitleOfNewWindow([&] {
+			PressShortcut(first, 'N');
+		}));
+		ASSERT_TRUE(editor);
+		AnswerNextFilePanel(fDesktop.Document(name));
+		PressShortcut(editor, 'S');
+		WaitUntilIdle();
+		ASSERT_TRUE(FindWindow("Vorla Synthesis: " + name));
+	}
+	std::string orchestra = fDesktop.Document("song.orc");
+	WriteFile(orchestra, "");
+	OpenRefs({orchestra});
+
+	std::vector<std::string> listed;
+	for (const MenuEntry& item : MenuItems(first, {"File", "Open\xe2\x80\xa6"}))
+		listed.push_back(item.label);
+	EXPECT_EQ((std::vector<std::string>{"three.job", "two.job", "one.job"}),
+		listed);
 }
 
 }	// namespace

@@ -614,16 +614,16 @@ TEST_F(FaultTest, ASettingsFileWithTooFewVariablesLeavesEveryVariableEditable)
 
 // Nothing that is no job file opens a window or says a word, whether it
 // comes as a launch argument or as a ref; and nothing of it waits.
-TEST_F(FaultTest, WhatIsNoJobFileIsIgnoredSilently)
+// A regular file that is no job is named in an alert (DocumentWindowsTest);
+// what is no regular file at all cannot be opened and is passed over.
+TEST_F(FaultTest, WhatIsNoFileIsIgnoredSilently)
 {
 	std::string directory = fDesktop.Document("folder.job");
 	ASSERT_EQ(0, mkdir(directory.c_str(), 0700));
 	std::string fifo = fDesktop.Document("fifo.job");
 	ASSERT_EQ(0, mkfifo(fifo.c_str(), 0600));
-	std::string empty = fDesktop.Document("empty.job");
-	ASSERT_TRUE(write_file(empty, ""));
 	std::string gone = fDesktop.Document("gone/a.job");
-	std::vector<std::string> paths = {directory, fifo, empty, gone,
+	std::vector<std::string> paths = {directory, fifo, gone,
 		fDesktop.Document("missing.job"), ""};
 
 	Launch(paths);

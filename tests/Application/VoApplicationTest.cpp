@@ -2,6 +2,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -256,9 +257,14 @@ TEST_F(ApplicationTest, LaunchingWithAJobFileShowsOnlyThatFile)
 	fputs("instr 1\nendin\n", file);
 	fclose(file);
 
+	// The orchestra gets a synthesis job of its own, in place of the
+	// untitled window; the missing file opens nothing.
 	Launch({orchestra, path, fDesktop.Document("missing.job")});
-	EXPECT_EQ(std::vector<std::string>{"Vorla Synthesis: launch.job"},
-		WindowTitles());
+	std::vector<std::string> titles = WindowTitles();
+	std::sort(titles.begin(), titles.end());
+	EXPECT_EQ((std::vector<std::string>{kUntitled,
+		"Vorla Synthesis: launch.job"}), titles);
+	EXPECT_EQ(orchestra, Text(FindView(FindWindow(kUntitled), "orch")));
 	WindowRef window = FindWindow("Vorla Synthesis: launch.job");
 	EXPECT_EQ(BPoint(250, 150), WindowFrame(window).LeftTop());
 }
@@ -273,6 +279,7 @@ TEST_F(ApplicationTest, LaunchingWithOnlyAnOrchestraShowsTheUntitledWindow)
 	fclose(file);
 	Launch({orchestra});
 	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_EQ(orchestra, Text(FindView(FindWindow(kUntitled), "orch")));
 }
 
 
