@@ -4,6 +4,7 @@
 #include <harness/EngineEnvironment.h>
 
 #include "RunTestSupport.h"
+#include "Kits/kernel/EscapingEngines.h"
 
 #include <Application.h>
 
@@ -519,6 +520,44 @@ TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
 		harness::WaitUntilIdle();
 		EXPECT_EQ(finished + 1, fOwner->finished.load());
 		EXPECT_TRUE(harness::IsShown(harness::FindWindow(title)));
+	}
+	EXPECT_EQ(0, fOwner->failed.load());
+}
+
+
+// Whatever its helpers did to escape, Abort and closing the transcript end
+// them all with the engine.
+TEST_F(TranscriptWindowTest, AbortOrCloseEndsEveryProcessTheEngineStarted)
+{
+	for (const EscapingEngines::Engine& engine : EscapingEngines::All()) {
+		for (bool close : {false, true}) {
+			const std::string title = std::string(close ? "Run close " : "Run abort ")
+				+ engine.name;
+			SCOPED_TRACE(title);
+			fDirectory.Write("pids", "");
+			const std::string program = fDirectory.Write("escaping",
+				EscapingEngines::Script(engine, false), 0755);
+			const std::string mark = EscapingEngines::UniqueMark("SFDIR");
+			int32 finished = fOwner->finished;
+			fOwner->StartRun(RunOf(SynthesisJob(fDirectory, ""),
+				Environment(mark.substr(6).c_str(), "", ""), title, program));
+			ASSERT_TRUE(WaitForText(fOwner->last, title.c_str(), "ready\n"));
+			EXPECT_GE(EscapingEngines::Marked(mark).size(), (size_t)engine.sleepers + 2);
+
+			if (close)
+				harness::CloseWindowAsUser(harness::FindWindow(title));
+			else
+				fOwner->PostMessage(kMsgAbortRun);
+			ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == finished + 1; }));
+			EXPECT_TRUE(EscapingEngines::NoneMarkedRemain(mark))
+				<< EscapingEngines::Marked(mark).size() << " run on";
+			EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+			if (!close) {
+				EXPECT_TRUE(WaitForOutcome(fOwner->last, title.c_str()));
+				harness::CloseWindowAsUser(harness::FindWindow(title));
+			}
+			harness::WaitUntilIdle();
+		}
 	}
 	EXPECT_EQ(0, fOwner->failed.load());
 }
