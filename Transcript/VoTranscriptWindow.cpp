@@ -440,19 +440,24 @@ VorlaTranscriptWindow::CreateMenuBar()
 	AddMenuItem(edit, "Select All", B_SELECT_ALL, 'A', 0, fView);
 	edit->AddSeparatorItem();
 	AddMenuItem(edit, "Find", kMsgFind, 'F');
-	AddMenuItem(edit, "Find Next", kMsgFindNext, B_F3_KEY);
-	AddMenuItem(edit, "Find Previous", kMsgFindPrevious, B_F3_KEY,
-		B_SHIFT_KEY);
+	AddMenuItem(edit, "Find Next", kMsgFindNext, 'G');
+	AddMenuItem(edit, "Find Previous", kMsgFindPrevious, 'G', B_SHIFT_KEY);
 	edit->AddSeparatorItem();
-	AddMenuItem(edit, "Next Problem", kMsgNextProblem, B_F8_KEY);
-	AddMenuItem(edit, "Previous Problem", kMsgPreviousProblem, B_F8_KEY,
-		B_SHIFT_KEY);
+	AddMenuItem(edit, "Next Problem", kMsgNextProblem);
+	AddMenuItem(edit, "Previous Problem", kMsgPreviousProblem);
 	bar->AddItem(edit);
 
 	BMenu* run = new BMenu("Run", B_ITEMS_IN_COLUMN);
-	AddMenuItem(run, "Abort", kMsgAbortRun, B_F5_KEY, B_SHIFT_KEY);
+	AddMenuItem(run, "Abort", kMsgAbortRun, '.');
 	fAbortItem = run->ItemAt(run->CountItems() - 1);
 	bar->AddItem(run);
+
+	// The function keys of the desktop's programs, beside the menus.
+	AddShortcut(B_F3_KEY, 0, new BMessage(kMsgFindNext));
+	AddShortcut(B_F3_KEY, B_SHIFT_KEY, new BMessage(kMsgFindPrevious));
+	AddShortcut(B_F8_KEY, 0, new BMessage(kMsgNextProblem));
+	AddShortcut(B_F8_KEY, B_SHIFT_KEY, new BMessage(kMsgPreviousProblem));
+	AddShortcut(B_F5_KEY, B_SHIFT_KEY, new BMessage(kMsgAbortRun));
 
 	fWindowMenu = new BMenu("Window", B_ITEMS_IN_COLUMN);
 	bar->AddItem(fWindowMenu);

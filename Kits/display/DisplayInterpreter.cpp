@@ -49,14 +49,6 @@ QString
 menu_text(const DisplayMenuItem& item)
 {
 	QString text = qt_label(item.label);
-	if (display_is_function_key(item.shortcut)) {
-		Qt::KeyboardModifiers keys = (item.modifiers & kDisplayShiftKey) != 0
-			? Qt::ShiftModifier : Qt::NoModifier;
-		QKeyCombination combination(keys,
-			(Qt::Key)(Qt::Key_F1 + (item.shortcut - kDisplayF1Key)));
-		return text + QLatin1Char('\t')
-			+ QKeySequence(combination).toString(QKeySequence::NativeText);
-	}
 	if (item.shortcut != 0) {
 		QKeyCombination combination(Qt::ControlModifier, qt_key(item.shortcut));
 		if ((item.modifiers & kDisplayShiftKey) != 0)

@@ -14,6 +14,7 @@
 
 #include <AppDefs.h>
 #include <Entry.h>
+#include <InterfaceDefs.h>
 
 #include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
@@ -308,22 +309,22 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		Send(enter);
 		return true;
 	}
-	if (key >= Qt::Key_F1 && key <= Qt::Key_F12 && !control) {
-		_SendShortcut((char)(kDisplayF1Key + (key - Qt::Key_F1)),
-			event->modifiers(), 0);
-		return true;
-	}
 	if (key == Qt::Key_Escape && !control) {
-		_SendShortcut(kDisplayEscapeKey, Qt::NoModifier, 0);
+		BMessage escape(kMsgDisplayShortcut);
+		escape.AddInt32("key", kDisplayEscapeKey);
+		escape.AddInt32("modifiers", 0);
+		Send(escape);
 		return true;
 	}
-	if (!control)
+	// Function keys are shortcuts with or without Ctrl.
+	uint32 shortcut = 0;
+	if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+		shortcut = B_F1_KEY + (key - Qt::Key_F1);
+	else if (!control)
 		return false;
-	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
+	else if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
 		return false;
-
-	char shortcut = 0;
-	if (key >= Qt::Key_A && key <= Qt::Key_Z)
+	else if (key >= Qt::Key_A && key <= Qt::Key_Z)
 		shortcut = 'a' + (key - Qt::Key_A);
 	else if (key >= Qt::Key_0 && key <= Qt::Key_9)
 		shortcut = '0' + (key - Qt::Key_0);
@@ -332,23 +333,16 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 	if (shortcut == 0)
 		return false;
 
-	_SendShortcut(shortcut, event->modifiers(), kDisplayCommandKey);
-	return true;
-}
-
-
-void
-DisplayWindow::_SendShortcut(char shortcut, Qt::KeyboardModifiers keys,
-	uint32 modifiers)
-{
 	BMessage message(kMsgDisplayShortcut);
-	message.AddInt32("key", shortcut);
-	if ((keys & Qt::ShiftModifier) != 0)
+	message.AddInt32("key", (int32)shortcut);
+	uint32 modifiers = control ? kDisplayCommandKey : 0;
+	if ((event->modifiers() & Qt::ShiftModifier) != 0)
 		modifiers |= kDisplayShiftKey;
-	if ((keys & Qt::AltModifier) != 0)
+	if ((event->modifiers() & Qt::AltModifier) != 0)
 		modifiers |= kDisplayOptionKey;
 	message.AddInt32("modifiers", (int32)modifiers);
 	Send(message);
+	return true;
 }
 
 

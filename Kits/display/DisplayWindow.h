@@ -44,9 +44,6 @@ protected:
 
 private:
 			bool				_HandleKey(QKeyEvent* event);
-			void				_SendShortcut(char shortcut,
-									Qt::KeyboardModifiers keys,
-									uint32 modifiers);
 			void				_RaiseAlert();
 			int32				_ViewOf(QObject* object) const;
 

@@ -19,11 +19,10 @@ enum {
 	B_DELETE		= 0x7f
 };
 
-// Function keys as shortcut characters. A menu item with one of these as
-// its shortcut answers the key alone (with Shift when its modifiers say
-// so), without the command key.
+// The function keys, for BWindow::AddShortcut: above every character, so
+// that none is taken for one.
 enum {
-	B_F1_KEY		= 0x0e,
+	B_F1_KEY		= 0x101,
 	B_F2_KEY,
 	B_F3_KEY,
 	B_F4_KEY,
@@ -34,10 +33,11 @@ enum {
 	B_F9_KEY,
 	B_F10_KEY,
 	B_F11_KEY,
-	B_F12_KEY		= 0x19
+	B_F12_KEY
 };
 
-// Modifier keys. Shortcuts always need the command key, which is Ctrl.
+// Modifier keys. Shortcuts of characters always need the command key, which
+// is Ctrl; those of function keys need none.
 enum {
 	B_SHIFT_KEY		= 0x00000001,
 	B_COMMAND_KEY	= 0x00000002,

@@ -34,8 +34,6 @@ static_assert((int)B_WIDTH_AS_USUAL == (int)BPrivate::kDisplayWidthAsUsual
 	&& (int)B_WIDTH_FROM_LABEL == (int)BPrivate::kDisplayWidthFromLabel);
 static_assert(B_V_SCROLL_BAR_WIDTH == BPrivate::kDisplayScrollBarWidth);
 static_assert(B_ESCAPE == BPrivate::kDisplayEscapeKey);
-static_assert(B_F1_KEY == BPrivate::kDisplayF1Key
-	&& B_F12_KEY == BPrivate::kDisplayF12Key);
 
 namespace {
 

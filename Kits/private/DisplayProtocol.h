@@ -94,15 +94,6 @@ enum display_color_role {
 
 constexpr float kDisplayScrollBarWidth = 14.0f;
 constexpr char kDisplayEscapeKey = 0x1b;
-// Shortcut characters of the function keys F1 to F12, which go without the
-// command key.
-constexpr char kDisplayF1Key = 0x0e;
-constexpr char kDisplayF12Key = 0x19;
-constexpr bool
-display_is_function_key(char shortcut)
-{
-	return shortcut >= kDisplayF1Key && shortcut <= kDisplayF12Key;
-}
 
 struct DisplayFont {
 	int32		system = kDisplayPlainFont;

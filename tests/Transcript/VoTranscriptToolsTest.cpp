@@ -221,9 +221,9 @@ TEST_F(TranscriptToolsTest, MenusCarryTheToolsWithTheirKeys)
 		{"File", {{"Save Transcript As\xe2\x80\xa6", "Ctrl+S"}, {"Close", "Ctrl+W"},
 			{"Quit", "Ctrl+Q"}}},
 		{"Edit", {{"Copy", "Ctrl+C"}, {"Select All", "Ctrl+A"}, {"Find", "Ctrl+F"},
-			{"Find Next", "F3"}, {"Find Previous", "Shift+F3"}, {"Next Problem", "F8"},
-			{"Previous Problem", "Shift+F8"}}},
-		{"Run", {{"Abort", "Shift+F5"}}},
+			{"Find Next", "Ctrl+G"}, {"Find Previous", "Ctrl+Shift+G"}, {"Next Problem", ""},
+			{"Previous Problem", ""}}},
+		{"Run", {{"Abort", "Ctrl+."}}},
 	};
 	for (const auto& menu : kMenus) {
 		std::vector<std::pair<std::string, std::string>> shown;
@@ -314,6 +314,7 @@ TEST_F(TranscriptToolsTest, FindGoesToTheNextAndPreviousMatchAndRoundTheEnd)
 	const struct { const char* key; int32 match; const char* status; } kSteps[] = {
 		{"F3", 1, ""}, {"Return", 2, ""}, {"F3", 0, "Passed the end: from the top"},
 		{"Shift+F3", 2, "Passed the top: from the end"}, {"Shift+F3", 1, ""},
+		{"Ctrl+G", 2, ""}, {"Ctrl+Shift+G", 1, ""},
 	};
 	for (const auto& step : kSteps) {
 		harness::PressKeyIn(field, step.key);
@@ -407,16 +408,16 @@ TEST_F(TranscriptToolsTest, MarksFollowTheTextAsItComes)
 }
 
 
-TEST_F(TranscriptToolsTest, AbortFromTheMenuAndByShiftF5WhileTheEngineRuns)
+TEST_F(TranscriptToolsTest, AbortFromTheMenuOrItsKeysWhileTheEngineRuns)
 {
-	for (bool byKey : {false, true}) {
+	for (std::string way : {"the menu", "Shift+F5", "Ctrl+."}) {
 		Start("echo started\nexec sleep 600\n");
 		ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "started\n"));
-		if (byKey)
-			harness::PressKeyIn(fView, "Shift+F5");
-		else
+		if (way == "the menu")
 			ASSERT_TRUE(harness::ChooseMenuItem(fWindow, {"Run", "Abort"}));
-		ASSERT_TRUE(WaitForOutcome(fOwner->last, "Run 1")) << byKey;
+		else
+			harness::PressKeyIn(fView, way);
+		ASSERT_TRUE(WaitForOutcome(fOwner->last, "Run 1")) << way;
 		std::string text = Text();
 		EXPECT_NE(std::string::npos, text.find("\nkilled by SIGKILL (Abort) after ")) << text;
 		harness::WaitUntilIdle();
