@@ -32,6 +32,7 @@ const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
+const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
 // The transcript window's own commands, from its menus and find bar.
 enum {
@@ -137,6 +138,7 @@ private:
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
+	void NotifyIfAway();
 	void ShowSoundSummary(const BMessage* message);
 	void AddResultPanel(bool sound);
 	void OpenResult(bool inFolder);
