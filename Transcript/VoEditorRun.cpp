@@ -8,6 +8,7 @@
 
 #include "VoEngineProgram.h"
 #include "VoEngineRun.h"
+#include "VoStartFailure.h"
 #include "VoTranscriptWindow.h"
 
 namespace {
@@ -64,9 +65,11 @@ VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 		return;
 	}
 	std::unique_ptr<VorlaEngineRun> run(new VorlaEngineRun);
-	if (VorlaTranscriptWindow::StartEngine(*run, editor, program.Path(), job,
-			environment) != B_OK) {
-		ShowFailure();
+	status_t status = VorlaTranscriptWindow::StartEngine(*run, editor,
+		program.Path(), job, environment);
+	if (status != B_OK) {
+		ShowFailure(VorlaStartFailure::Sentence(run->FailedStep(),
+			program.Path(), status));
 		return;
 	}
 	fRunCount++;
