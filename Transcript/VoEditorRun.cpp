@@ -56,6 +56,14 @@ void
 VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 	const VorlaEnvironmentJob& environment)
 {
+	Start(editor, editor.Title(), job, environment);
+}
+
+
+void
+VorlaEditorRun::Start(BWindow& editor, const char* title,
+	const VorlaAbstractJob& job, const VorlaEnvironmentJob& environment)
+{
 	if (fInProgress)
 		return;
 	BPath program;
@@ -74,7 +82,7 @@ VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 	}
 	fRunCount++;
 	fTranscriptWindow = VorlaTranscriptWindow::Open(TranscriptPlace(editor),
-		editor.Title(), editor, std::move(run), fRunCount);
+		title, editor, std::move(run), fRunCount);
 	fInProgress = true;
 	if (fStart != NULL)
 		fStart->SetEnabled(false);
