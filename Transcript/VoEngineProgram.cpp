@@ -156,20 +156,26 @@ VorlaEngineProgram::Find(const char* beside, const char* path,
 std::string
 VorlaEngineProgram::Chosen()
 {
+	return Setting(kGroup, kProgramKey);
+}
+
+
+std::string
+VorlaEngineProgram::Setting(const char* group, const char* key)
+{
 	BPath target;
 	if (!settings_target(target))
 		return "";
-	std::string chosen;
+	std::string found;
 	GKeyFile* settings = g_key_file_new();
 	if (read_settings(target.Path(), settings)) {
-		if (gchar* value = g_key_file_get_string(settings, kGroup,
-				kProgramKey, NULL)) {
-			chosen = value;
+		if (gchar* value = g_key_file_get_string(settings, group, key, NULL)) {
+			found = value;
 			g_free(value);
 		}
 	}
 	g_key_file_free(settings);
-	return chosen;
+	return found;
 }
 
 

@@ -32,6 +32,9 @@ public:
 
 	// The settings file, which need not exist.
 	static status_t SettingsFile(BPath& path);
+	// The value of `key` in `group` of the settings file, read by the same
+	// rules; "" when there is none.
+	static std::string Setting(const char* group, const char* key);
 
 	static constexpr const char* kGroup = "Engine";
 	static constexpr const char* kProgramKey = "Program";

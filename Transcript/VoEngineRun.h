@@ -21,7 +21,9 @@ class VorlaEnvironmentJob;
 // reads the terminal's master and learns of the end from a descriptor that
 // a poll loop can watch, or from a hook. Every descriptor is close-on-exec;
 // the child is always reaped, also when the run is destroyed while the
-// engine still runs (it is killed first).
+// engine still runs (it is killed first). The run ends only once every
+// process the engine started has ended too: when the engine exits, what it
+// left behind is killed.
 class VorlaEngineRun {
 public:
 	// Which part of a start failed.
@@ -57,8 +59,8 @@ public:
 	// Blocks until the engine has ended; at once when nothing was started.
 	void WaitForEnd() const;
 
-	// Kills the engine's whole process group: the engine and every process
-	// it started that stayed in it. Nothing once the engine has been reaped.
+	// Kills the engine and every process it started, whatever session or
+	// process group that moved to. Nothing once the engine has been reaped.
 	void Abort();
 
 	// After the end: the engine's exit status, 128 plus the signal when a

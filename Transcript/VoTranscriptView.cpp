@@ -5,6 +5,7 @@
 #include <signal.h>
 #include <stdint.h>
 #include <math.h>
+#include <stdio.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -83,6 +84,21 @@ text_run_of(const TextStyle& style, int32 offset, const BFont& font,
 		color = ReadableColor::Mixed(color, background, 0.45f);
 	run.color = readable(color, background);
 	return run;
+}
+
+
+// 1234567 as "1,234,567".
+std::string
+grouped(int64 number)
+{
+	std::string digits = std::to_string(number);
+	std::string text;
+	for (size_t i = 0; i < digits.size(); i++) {
+		if (i > 0 && (digits.size() - i) % 3 == 0)
+			text += ',';
+		text += digits[i];
+	}
+	return text;
 }
 
 
@@ -195,7 +211,11 @@ VorlaTranscriptView::VorlaTranscriptView(BRect frame, const char* name,
 	fUndelivered(false),
 	fLastDelivery(0),
 	fLineChanged(false),
-	fLineStart(0)
+	fSizeLimit(0),
+	fDropStart(-1),
+	fDropEnd(-1),
+	fDroppedLines(0),
+	fDroppedBytes(0)
 {
 	fPendingTextRect = TextRect();
 	if (fStream == NULL)
@@ -292,6 +312,7 @@ VorlaTranscriptView::TakeText()
 		lineChanged ? &fShowingLineRuns : NULL);
 	fShowing.Clear();
 	fShowingRuns.clear();
+	KeepWithinLimit();
 	// After a flood the storage that carried it goes: the text is in the
 	// view now, and keeping two buffers of a flood's size doubles the
 	// memory the transcript needs at its peak.
@@ -320,6 +341,26 @@ VorlaTranscriptView::AppendOwnLine(const char* text)
 		line += '\n';
 	line += text;
 	line += '\n';
+	text_run_array* array = OwnLineRuns();
+	Insert(TextLength(), line.data(), (int32)line.size(), array);
+	FreeRunArray(array);
+	fShownLine.clear();
+}
+
+
+void
+VorlaTranscriptView::SetSizeLimit(int64 bytes)
+{
+	fSizeLimit = std::max(bytes, (int64)0);
+	KeepWithinLimit();
+}
+
+
+// The style of the transcript's own lines: between the document's text
+// colour and its background.
+text_run_array*
+VorlaTranscriptView::OwnLineRuns() const
+{
 	const rgb_color ink = HighColor();
 	const rgb_color paper = ViewColor();
 	rgb_color dim = ink;
@@ -332,10 +373,71 @@ VorlaTranscriptView::AppendOwnLine(const char* text)
 	array->runs[0].offset = 0;
 	array->runs[0].font = font;
 	array->runs[0].color = dim;
-	Insert(TextLength(), line.data(), (int32)line.size(), array);
+	return array;
+}
+
+
+// A runaway engine's transcript keeps its first quarter of the bound and
+// its latest half; what lay between gives way to one line, which later
+// drops join. Each drop makes room for a quarter of the bound, so that the
+// latest part moves once for that much text.
+void
+VorlaTranscriptView::KeepWithinLimit()
+{
+	const int64 total = TextLength64();
+	if (fSizeLimit <= 0 || total <= fSizeLimit)
+		return;
+	int64 start = fDropStart >= 0 ? fDropStart : LineStartAfter(fSizeLimit / 4);
+	int64 from = fDropEnd >= 0 ? fDropEnd : start;
+	// Never into the line still being written.
+	int64 end = std::min(LineStartAfter(total - fSizeLimit / 2),
+		total - (int64)fShownLine.size());
+	if (start < 0 || end <= from)
+		return;
+	fDroppedLines += CountLines(from, end);
+	fDroppedBytes += end - from;
+	char size[64];
+	snprintf(size, sizeof(size), "%.1f MB", fDroppedBytes / (1024.0 * 1024.0));
+	std::string line = "\u2026 " + grouped(fDroppedLines)
+		+ (fDroppedLines == 1 ? " line (" : " lines (") + size
+		+ ") dropped \u2026\n";
+	text_run_array* array = OwnLineRuns();
+	ReplaceRange(start, end, line.data(), (int64)line.size(), array);
 	FreeRunArray(array);
-	fLineStart = TextLength();
-	fShownLine.clear();
+	fDropStart = start;
+	fDropEnd = start + (int64)line.size();
+}
+
+
+// The offset just after the first newline at or after `offset`; -1 when
+// there is none.
+int64
+VorlaTranscriptView::LineStartAfter(int64 offset) const
+{
+	const int64 total = TextLength64();
+	char chunk[65536];
+	for (int64 at = std::max(offset, (int64)0); at < total;
+			at += (int64)sizeof(chunk) - 1) {
+		GetText(at, (int64)sizeof(chunk) - 1, chunk);
+		int64 length = std::min((int64)sizeof(chunk) - 1, total - at);
+		if (const void* newline = memchr(chunk, '\n', (size_t)length))
+			return at + ((const char*)newline - chunk) + 1;
+	}
+	return -1;
+}
+
+
+int64
+VorlaTranscriptView::CountLines(int64 start, int64 end) const
+{
+	std::vector<char> chunk(1 << 20);
+	int64 lines = 0;
+	for (int64 at = start; at < end; at += (int64)chunk.size() - 1) {
+		int64 length = std::min((int64)chunk.size() - 1, end - at);
+		GetText(at, length, chunk.data());
+		lines += std::count(chunk.data(), chunk.data() + length, '\n');
+	}
+	return lines;
 }
 
 
@@ -580,7 +682,6 @@ VorlaTranscriptView::ShowText(const Buffer& finished,
 			(int32)line->size() - skip, *lineRuns, skip);
 	} else
 		ReplaceShownLine(finished, runs, *line, *lineRuns);
-	fLineStart += finishedLength;
 	fShownLine.assign(*line);
 }
 

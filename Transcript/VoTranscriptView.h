@@ -79,6 +79,11 @@ public:
 	// document's text colour and its background.
 	void AppendOwnLine(const char* text);
 
+	// Keeps the text within `bytes` (0: no bound): once it is longer, a
+	// middle part goes, the start and the latest part stay, and a line in
+	// the dropped part's place says how many lines and bytes went.
+	void SetSizeLimit(int64 bytes);
+
 	int32 State() const { return fReaderState.load(); }
 	// Whether the reader has been resumed: a view whose reader never ran
 	// shows nothing of its stream.
@@ -106,6 +111,10 @@ private:
 		const std::vector<TextRun>& lineRuns);
 	text_run_array* StyledRuns(const std::vector<TextRun>& runs,
 		int32 runsBase, int32 length) const;
+	text_run_array* OwnLineRuns() const;
+	void KeepWithinLimit();
+	int64 LineStartAfter(int64 offset) const;
+	int64 CountLines(int64 start, int64 end) const;
 
 	BRect fPendingTextRect;
 	FILE* fStream;
@@ -146,10 +155,17 @@ private:
 	std::string fShowingLine;
 	std::vector<TextRun> fShowingLineRuns;
 
-	// Where the last, unfinished line starts in the view's text, and what
-	// it shows there.
-	int32 fLineStart;
+	// What the last, unfinished line shows.
 	std::string fShownLine;
+
+	// Past this many bytes (0: none) the middle of the text gives way to a
+	// line that says what was dropped; where that line stands, and what it
+	// counts.
+	int64 fSizeLimit;
+	int64 fDropStart;
+	int64 fDropEnd;
+	int64 fDroppedLines;
+	int64 fDroppedBytes;
 };
 
 #endif	// VO_TRANSCRIPT_VIEW_H

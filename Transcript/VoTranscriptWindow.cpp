@@ -1,10 +1,13 @@
 #include "VoTranscriptWindow.h"
 
 #include <ctype.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <stdint.h>
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 #include <unistd.h>
 
@@ -20,6 +23,7 @@
 #include <ScrollView.h>
 
 #include "VoAbstractJob.h"
+#include "VoEngineProgram.h"
 #include "VoEngineRun.h"
 #include "VoEnvJob.h"
 #include "VoSoundPanel.h"
@@ -286,6 +290,7 @@ VorlaTranscriptWindow::AttachTranscript()
 	view->SetFontAndColor(be_fixed_font, B_FONT_ALL, NULL);
 	view->SetTabWidth(tabWidth);
 	view->AppendOwnLine(("$ " + shellCommandLine(fRun->Arguments())).c_str());
+	view->SetSizeLimit(transcriptSizeLimit());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
 	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
@@ -532,6 +537,31 @@ VorlaTranscriptWindow::KillChild()
 {
 	fRun->Abort();
 	fRun->WaitForEnd();
+}
+
+
+int64
+transcriptSizeLimit()
+{
+	const int64 kDefault = (int64)1 << 30;
+	const int64 kLeast = (int64)64 << 10;
+	std::string text = VorlaEngineProgram::Setting(kTranscriptGroup,
+		kSizeLimitKey);
+	char* end = NULL;
+	errno = 0;
+	long long value = strtoll(text.c_str(), &end, 10);
+	if (text.empty() || end == text.c_str() || errno != 0 || value <= 0)
+		return kDefault;
+	int shift = 0;
+	switch (*end) {
+		case 'K': shift = 10; end++; break;
+		case 'M': shift = 20; end++; break;
+		case 'G': shift = 30; end++; break;
+		default: break;
+	}
+	if (*end != '\0' || value > (INT64_MAX >> shift))
+		return kDefault;
+	return std::max((int64)value << shift, kLeast);
 }
 
 

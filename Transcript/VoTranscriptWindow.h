@@ -120,6 +120,14 @@ private:
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
 };
 
+// The bound of a transcript's text, in bytes: SizeLimit in the group
+// [Transcript] of the shell's settings (VorlaEngineProgram::Setting), a
+// number of bytes with K, M or G after it for KiB, MiB or GiB; 1 GiB when
+// it is missing or no such number, 64 KiB at least.
+const char* const kTranscriptGroup = "Transcript";
+const char* const kSizeLimitKey = "SizeLimit";
+int64 transcriptSizeLimit();
+
 // The argument vector as a person would type it to a POSIX shell: each
 // argument that needs it in single quotes, a quote inside as '\''.
 std::string shellCommandLine(const std::vector<std::string>& arguments);

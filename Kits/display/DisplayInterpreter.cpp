@@ -243,6 +243,11 @@ public:
 		if (QWidget* widget = _TextView())
 			text_view_replace_tail(widget, replace);
 	}
+	void operator()(DisplayTextDrop& drop)
+	{
+		if (QWidget* widget = _TextView())
+			text_view_drop(widget, drop);
+	}
 	void operator()(DisplayTextRect& rect)
 	{
 		if (QWidget* widget = _TextView())

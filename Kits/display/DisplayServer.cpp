@@ -282,6 +282,14 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 		text.Add(std::move(replace->text), std::move(replace->runs));
 		return;
 	}
+	if (DisplayTextDrop* drop = std::get_if<DisplayTextDrop>(&command.payload)) {
+		if (command.view == 0)
+			return;
+		PendingText& text = fPendingText[command.view];
+		text.window = command.window;
+		text.drops.push_back(std::move(*drop));
+		return;
+	}
 	if (hasPending) {
 		if (DisplayTextScroll* scroll
 				= std::get_if<DisplayTextScroll>(&command.payload)) {
@@ -639,6 +647,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		int32 view = 0;
 		std::vector<std::string> pieces;
 		std::optional<int64> cut;
+		std::vector<DisplayTextDrop> drops;
 		DisplayTextRuns runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
@@ -678,6 +687,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			pieces = pending.Take(fTextPiece);
 			cut = pending.cut;
 			pending.cut.reset();
+			drops.swap(pending.drops);
 			runs.swap(pending.runs);
 			// Keep the newest text in sight while the rest arrives.
 			scroll = pending.scroll;
@@ -691,6 +701,8 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		if (widget != NULL && is_text_view(widget)) {
 			size_t size = 0;
 			auto start = std::chrono::steady_clock::now();
+			for (const DisplayTextDrop& drop : drops)
+				text_view_drop(widget, drop);
 			if (cut)
 				text_view_cut(widget, *cut);
 			if (!runs.empty())

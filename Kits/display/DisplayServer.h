@@ -105,6 +105,8 @@ private:
 		// Byte offsets of the view's text: where to cut it before the
 		// chunks are appended, and the styles of what they bring.
 		std::optional<int64> cut;
+		// Applied before the cut and the chunks (DisplayTextDrop).
+		std::vector<DisplayTextDrop> drops;
 		DisplayTextRuns		runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;

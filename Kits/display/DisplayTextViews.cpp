@@ -154,6 +154,17 @@ text_view_replace_tail(QWidget* widget, const DisplayTextReplaceTail& command)
 
 
 void
+text_view_drop(QWidget* widget, const DisplayTextDrop& command)
+{
+	if (LongTextWidget* text = long_text_of(widget)) {
+		text->DropRange((size_t)std::max(command.start, (int64)0),
+			(size_t)std::max(command.end, command.start), command.text.data(),
+			command.text.size(), command.runs);
+	}
+}
+
+
+void
 text_view_set_rect(QWidget* widget, const DisplayTextRect& command)
 {
 	int width = (int)lroundf(command.rect.Width()) + 1;

@@ -33,6 +33,7 @@ void text_view_cut(QWidget* widget, int64 keep);
 void text_view_add_runs(QWidget* widget, const DisplayTextRuns& runs);
 void text_view_replace_tail(QWidget* widget,
 	const DisplayTextReplaceTail& command);
+void text_view_drop(QWidget* widget, const DisplayTextDrop& command);
 void text_view_set_rect(QWidget* widget, const DisplayTextRect& command);
 void text_view_scroll(QWidget* widget, const DisplayTextScroll& command);
 void text_view_set_editable(QWidget* widget,

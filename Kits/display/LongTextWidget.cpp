@@ -181,6 +181,93 @@ LongTextWidget::Truncate(size_t keep)
 
 
 void
+LongTextWidget::DropRange(size_t start, size_t end, const char* text,
+	size_t length, const DisplayTextRuns& runs)
+{
+	size_t total = fText.Length();
+	start = std::min(start, total);
+	end = std::min(std::max(end, start), total);
+	// An offset after the range moves with its bytes, one inside goes to
+	// the range's start.
+	auto moved = [&](size_t offset) {
+		return offset >= end ? offset - (end - start) + length
+			: std::min(offset, start);
+	};
+	bool following = fFollowing;
+	size_t top = FirstVisibleOffset();
+	_DropRuns(start, end, length, runs);
+	_DropLines(start, end, text, length);
+	fText.Replace(start, end - start, text, length);
+	fUnits.Invalidate((int64)start);
+	fWraps.clear();
+	fAnchor = moved(fAnchor);
+	fCaret = moved(fCaret);
+	fTop = RowPosition();
+	_SetTop(_RowOf(moved(top)));
+	_KeepFollowing(following);
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::_DropRuns(size_t start, size_t end, size_t length,
+	const DisplayTextRuns& runs)
+{
+	if (fRuns.empty() && runs.empty())
+		return;
+	int64 shift = (int64)length - (int64)(end - start);
+	ptrdiff_t atEnd = _RunAt(end);
+	DisplayTextRuns kept;
+	for (const DisplayTextRun& run : fRuns) {
+		if (run.offset < (int64)start)
+			kept.push_back(run);
+	}
+	for (const DisplayTextRun& run : runs) {
+		if (run.offset >= (int64)start && run.offset < (int64)(start + length))
+			kept.push_back(run);
+	}
+	DisplayTextRun after;
+	if (atEnd >= 0)
+		after = fRuns[(size_t)atEnd];
+	after.offset = (int64)(start + length);
+	kept.push_back(after);
+	for (const DisplayTextRun& run : fRuns) {
+		if (run.offset > (int64)end) {
+			kept.push_back(run);
+			kept.back().offset += shift;
+		}
+	}
+	fRuns.clear();
+	AddRuns(kept);
+}
+
+
+// The lines that began inside the range go, those after it move.
+void
+LongTextWidget::_DropLines(size_t start, size_t end, const char* text,
+	size_t length)
+{
+	LineIndex lines;
+	size_t count = fLineStarts.Count();
+	size_t line = 1;
+	for (; line < count && fLineStarts.Start((uint32_t)line) <= start; line++)
+		lines.Add(fLineStarts.Start((uint32_t)line));
+	for (size_t at = 0; at < length;) {
+		const char* newline = (const char*)memchr(text + at, '\n', length - at);
+		if (newline == NULL)
+			break;
+		at = (size_t)(newline - text) + 1;
+		lines.Add(start + at);
+	}
+	for (; line < count && fLineStarts.Start((uint32_t)line) <= end; line++) {
+	}
+	for (; line < count; line++)
+		lines.Add(fLineStarts.Start((uint32_t)line) - (end - start) + length);
+	fLineStarts = std::move(lines);
+}
+
+
+void
 LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 {
 	for (const DisplayTextRun& run : runs) {

@@ -43,6 +43,13 @@ public:
 	// Drops the text from byte `keep` on, with its lines and styles: the
 	// cost is that of what goes.
 			void				Truncate(size_t keep);
+	// The bytes [start, end) give way to `text`, styled by `runs` (offsets
+	// of the whole text); the bytes after keep their style, the place shown
+	// its text, the selection its bytes. What follows moves once; the lines
+	// are moved in the index, not found again.
+			void				DropRange(size_t start, size_t end,
+									const char* text, size_t length,
+									const DisplayTextRuns& runs);
 	// Styles the text from each run's offset (bytes) on; a run at or before
 	// the last one's offset replaces the runs from there. Runs may come
 	// before their text.
@@ -147,6 +154,10 @@ private:
 									{ return fLineStarts.Start(line); }
 			size_t				_LineEnd(uint32_t line) const;
 			uint32_t			_LineOf(size_t offset) const;
+			void				_DropRuns(size_t start, size_t end,
+									size_t length, const DisplayTextRuns& runs);
+			void				_DropLines(size_t start, size_t end,
+									const char* text, size_t length);
 	// Adds the lines of `text`, appended at `start`.
 			void				_IndexLines(const char* text, size_t length,
 									size_t start);

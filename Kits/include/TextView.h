@@ -63,6 +63,21 @@ public:
 			void				Delete(int32 start, int32 finish);
 			const char*			Text() const;
 			int32				TextLength() const;
+	// The text's length in bytes, past INT32_MAX too.
+			int64				TextLength64() const;
+	// Copies the bytes [offset, offset + length) into `buffer`, which holds
+	// length + 1 bytes, and ends them with a NUL; what lies past the end is
+	// left out. Reads a text of any size in pieces, where Text() would make
+	// a long one resident.
+			void				GetText(int64 offset, int64 length,
+									char* buffer) const;
+	// The bytes [start, end) give way to `text`, styled by `runs` (offsets
+	// from its start; without them, the style of the byte before), as a log
+	// drops the middle of what it holds: a read-only view's display gets
+	// only this change, whatever the text's size.
+			void				ReplaceRange(int64 start, int64 end,
+									const char* text, int64 length,
+									const text_run_array* runs = NULL);
 
 	// Replaces the text after the last newline (all of it if there is
 	// none) with `text`, styled by `runs`, as a terminal's carriage return

@@ -347,6 +347,61 @@ BTextView::TextLength() const
 
 
 int64
+BTextView::TextLength64() const
+{
+	return _Length();
+}
+
+
+void
+BTextView::GetText(int64 offset, int64 length, char* buffer) const
+{
+	if (buffer == NULL)
+		return;
+	size_t copied = 0;
+	if (offset >= 0 && length > 0)
+		copied = fText->Read((size_t)offset, buffer, (size_t)length);
+	buffer[copied] = '\0';
+}
+
+
+void
+BTextView::ReplaceRange(int64 start, int64 end, const char* text,
+	int64 length, const text_run_array* runs)
+{
+	int64 total = _Length();
+	start = std::clamp(start, (int64)0, total);
+	end = std::clamp(end, start, total);
+	if (text == NULL || length < 0)
+		length = 0;
+	// The display applies the change where the text it has stands: what
+	// waits for it goes first.
+	bool quietly = !fEntry && !fEditable && end <= fShownLength;
+	if (quietly && Window() != NULL)
+		Window()->Sync();
+	fText->Replace((size_t)start, (size_t)(end - start), text, (size_t)length);
+	fRuns->Erase(start, end - start);
+	fRuns->Insert(start, length);
+	_ApplyRuns(start, length, runs);
+	fUnits->Invalidate(start);
+	auto moved = [&](int64 offset) {
+		return offset >= end ? offset - (end - start) + length
+			: std::min(offset, start);
+	};
+	fSelectionStart = moved(fSelectionStart);
+	fSelectionEnd = moved(fSelectionEnd);
+	if (!quietly) {
+		_TextChanged(start, false);
+		return;
+	}
+	fShownLength = moved(fShownLength);
+	_QueueCommand(BPrivate::DisplayTextDrop{start, end,
+		std::string(text != NULL ? text : "", (size_t)length),
+		_DisplayRuns(start, start + length)});
+}
+
+
+int64
 BTextView::_Length() const
 {
 	return (int64)fText->Length();

@@ -282,6 +282,16 @@ struct DisplayTextReplaceTail {
 	std::string	text;
 	DisplayTextRuns runs;
 };
+// The bytes [start, end) of a read-only view's text give way to `text`,
+// styled by `runs` (offsets of the whole text, as it is after); the bytes
+// after `end` keep their style. The window syncs before it sends one, so
+// that it applies before any text that follows it.
+struct DisplayTextDrop {
+	int64		start = 0;
+	int64		end = 0;
+	std::string	text;
+	DisplayTextRuns runs;
+};
 struct DisplayTextRect { BRect rect; };
 // Offsets in UTF-16 units of the text shown, 64-bit as texts may be.
 struct DisplayTextScroll { int64 offset = 0; };
@@ -325,7 +335,7 @@ typedef std::variant<DisplayCall,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
 	DisplayViewFocus, DisplayViewPeaks,
-	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
+	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
 	DisplayTextTabWidth, DisplayTextSelect,
 	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
 	DisplayPanelCreate, DisplayPanelUpdate, DisplayPanelShow, DisplayPanelHide,

@@ -42,6 +42,10 @@ public:
 			void				Insert(size_t offset, const char* text,
 									size_t length);
 			void				Erase(size_t offset, size_t length);
+	// The bytes [offset, offset + length) give way to `text`: what follows
+	// moves once.
+			void				Replace(size_t offset, size_t length,
+									const char* text, size_t textLength);
 
 	// Past `length` bytes the text moves into a file; 0 (the default) keeps
 	// it in memory whatever its length.

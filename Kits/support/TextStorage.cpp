@@ -198,6 +198,43 @@ TextStorage::Erase(size_t offset, size_t length)
 
 
 void
+TextStorage::Replace(size_t offset, size_t length, const char* text,
+	size_t textLength)
+{
+	if (_Holds(text)) {
+		std::string copy(text, textLength);
+		Replace(offset, length, copy.data(), copy.size());
+		return;
+	}
+	offset = std::min(offset, fLength);
+	length = std::min(length, fLength - offset);
+	if (fFile < 0 || textLength == length) {
+		if (textLength > length)
+			Insert(offset + length, text + length, textLength - length);
+		else
+			Erase(offset + textLength, length - textLength);
+		// The part both have in common is overwritten in place.
+		size_t common = std::min(length, textLength);
+		if (fFile < 0)
+			memcpy(fData + offset, text, common);
+		else
+			_WriteAt(offset, text, common);
+		return;
+	}
+	size_t after = fLength - offset - length;
+	size_t newLength = fLength - length + textLength;
+	if (!_MapFile(newLength + 1)
+		|| !_MoveInFile(offset + length, offset + textLength, after)
+		|| !_WriteAt(offset, text, textLength))
+		return;
+	fLength = newLength;
+	_WriteAt(fLength, "", 1);
+	if (ftruncate(fFile, (off_t)fLength + 1) != 0) {
+	}
+}
+
+
+void
 TextStorage::SetSpillLength(size_t length)
 {
 	fSpillLength = length;

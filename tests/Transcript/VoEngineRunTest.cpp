@@ -470,7 +470,7 @@ TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup
 	for (const EscapingEngines::Engine& engine : EscapingEngines::All()) {
 		for (RunEnd end : {kAborted, kDestroyed, kEngineExits}) {
 			SCOPED_TRACE(std::string(engine.name) + ", run " + NameOf(end));
-			unlink(pidFile.c_str());
+			fDirectory.Write("pids", "");
 			std::string program = fDirectory.Write("escaping",
 				EscapingEngines::Script(engine, end == kEngineExits), 0755);
 			// The mark is the run's whole environment, which every process
@@ -503,5 +503,4 @@ TEST_F(EngineRunTest, EveryProcessTheEngineStartedEndsWithTheRunWhateverItsGroup
 				EXPECT_TRUE(Vanishes(pid)) << "process " << pid << " runs on";
 		}
 	}
-	unlink(pidFile.c_str());
 }

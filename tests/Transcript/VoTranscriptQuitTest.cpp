@@ -3,6 +3,7 @@
 // windows: the windows left open go with the application.
 
 #include "RunTestSupport.h"
+#include "Kits/kernel/EscapingEngines.h"
 
 #include <Application.h>
 
@@ -50,4 +51,39 @@ TEST(TranscriptQuitTest, QuittingTheApplicationKillsAndReapsEveryEngine)
 	for (pid_t grandchild : grandchildren)
 		EXPECT_TRUE(GrandchildReaper::EndsWithTheRun(grandchild));
 	EXPECT_TRUE(Children().empty()) << "an engine outlived the application";
+}
+
+
+TEST(TranscriptQuitTest, QuittingEndsEveryProcessEveryEngineStarted)
+{
+	harness::Start([] { return new QuittingApplication; });
+	const std::vector<EscapingEngines::Engine>& all = EscapingEngines::All();
+	// One directory per engine, for its own file of pids.
+	std::vector<std::unique_ptr<TemporaryDirectory>> directories;
+	std::vector<std::string> marks;
+	for (const EscapingEngines::Engine& engine : all) {
+		directories.push_back(std::make_unique<TemporaryDirectory>());
+		TemporaryDirectory& directory = *directories.back();
+		directory.Write("pids", "");
+		const std::string program = directory.Write("escaping",
+			EscapingEngines::Script(engine, false), 0755);
+		marks.push_back(EscapingEngines::UniqueMark("SFDIR"));
+		const std::string title = std::string("Run ") + engine.name;
+		OwnerWindow* owner = new OwnerWindow(engine.name);
+		owner->Show();
+		owner->StartRun(RunOf(SynthesisJob(directory, ""),
+			Environment(marks.back().substr(6).c_str(), "", ""), title, program));
+		ASSERT_TRUE(WaitForText(owner->last, title.c_str(), "ready\n")) << title;
+		EXPECT_GE(EscapingEngines::Marked(marks.back()).size(),
+			(size_t)engine.sleepers + 2) << title;
+	}
+
+	harness::Stop();
+	EXPECT_TRUE(be_app == NULL) << "the application was destroyed";
+	for (size_t i = 0; i < all.size(); i++) {
+		EXPECT_TRUE(EscapingEngines::NoneMarkedRemain(marks[i]))
+			<< all[i].name << ": " << EscapingEngines::Marked(marks[i]).size()
+			<< " run on";
+	}
+	EXPECT_TRUE(Children().empty()) << "a keeper outlived the application";
 }

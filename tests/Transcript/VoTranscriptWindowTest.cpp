@@ -4,6 +4,7 @@
 #include <harness/EngineEnvironment.h>
 
 #include "RunTestSupport.h"
+#include "Kits/kernel/EscapingEngines.h"
 
 #include <Application.h>
 
@@ -74,6 +75,41 @@ Listed(const std::multiset<std::string>& entries)
 		text += "[" + entry + "]";
 	return text;
 }
+
+// The shell's settings file with `text`, in a settings folder of the test's
+// own, gone with it.
+class SettingsFile {
+public:
+	SettingsFile(TemporaryDirectory& directory, const std::string& text)
+		:
+		fFolder(directory.Path() + "/config")
+	{
+		const char* previous = getenv("XDG_CONFIG_HOME");
+		fHadPrevious = previous != NULL;
+		if (fHadPrevious)
+			fPrevious = previous;
+		setenv("XDG_CONFIG_HOME", fFolder.c_str(), 1);
+		mkdir(fFolder.c_str(), 0700);
+		mkdir((fFolder + "/vorla-shell").c_str(), 0700);
+		std::ofstream(fFolder + "/vorla-shell/settings.ini") << text;
+	}
+
+	~SettingsFile()
+	{
+		unlink((fFolder + "/vorla-shell/settings.ini").c_str());
+		rmdir((fFolder + "/vorla-shell").c_str());
+		rmdir(fFolder.c_str());
+		if (fHadPrevious)
+			setenv("XDG_CONFIG_HOME", fPrevious.c_str(), 1);
+		else
+			unsetenv("XDG_CONFIG_HOME");
+	}
+
+private:
+	std::string fFolder;
+	std::string fPrevious;
+	bool fHadPrevious = false;
+};
 
 class TranscriptWindowTest : public testing::Test {
 protected:
@@ -301,6 +337,99 @@ TEST_F(TranscriptWindowTest, TextReachesTheDisplayAsItComesNotAtThePulse)
 }
 
 
+// A runaway engine past a small bound, through the real terminal: the
+// transcript keeps its start and its latest lines, says in one line how many
+// went between, stays within the bound, and the display holds what the
+// view holds.
+TEST_F(TranscriptWindowTest, ARunawayEnginePastTheBoundLosesOnlyAMiddleItCounts)
+{
+	SettingsFile settings(fDirectory, "[Transcript]\nSizeLimit=1M\n");
+	const int kLines = 120000;
+	VorlaSynthesisJob job = SynthesisJob(fDirectory,
+		";dry-run lines " + std::to_string(kLines) + " 40\n;dry-run print END\n");
+	std::string text = RunToTheEnd(job, Environment("", "", ""), "Run 1");
+
+	BWindow* window = fOwner->last;
+	int64 length = 0;
+	ASSERT_TRUE(window != NULL && window->Lock());
+	if (BTextView* view = dynamic_cast<BTextView*>(window->FindView("Run 1")))
+		length = view->TextLength64();
+	window->Unlock();
+	EXPECT_LE(length, 1 << 20);
+	EXPECT_GT(length, 1 << 19) << "the latest half of the bound is kept";
+	harness::ViewRef shown = harness::FindView(harness::FindWindow("Run 1"),
+		"Run 1");
+	EXPECT_EQ(text, harness::Text(shown)) << "the display holds another text";
+
+	// The numbers of the lines kept: 1 to `first`, then `latest` to the end.
+	std::vector<int> numbers;
+	for (const std::string& line : ChildProcesses::Lines(text)) {
+		if (line.compare(0, 5, "line ") == 0)
+			numbers.push_back(atoi(line.c_str() + 5));
+	}
+	ASSERT_FALSE(numbers.empty());
+	size_t gap = 0;
+	for (size_t i = 1; i < numbers.size(); i++) {
+		if (numbers[i] != numbers[i - 1] + 1) {
+			EXPECT_EQ(0u, gap) << "a second gap after line " << numbers[i - 1];
+			gap = i;
+		}
+	}
+	ASSERT_NE(0u, gap);
+	EXPECT_EQ(1, numbers.front());
+	EXPECT_EQ(kLines, numbers.back());
+	int dropped = numbers[gap] - numbers[gap - 1] - 1;
+	char mb[32];
+	snprintf(mb, sizeof(mb), "%.1f MB", dropped * 41 / (1024.0 * 1024.0));
+	std::string count = std::to_string(dropped);
+	if (count.size() > 3)
+		count.insert(count.size() - 3, ",");
+	std::string marker = "\n\u2026 " + count + " lines (" + mb + ") dropped \u2026\n";
+	EXPECT_NE(std::string::npos, text.find("\n" + std::string("line ")
+		+ std::to_string(numbers[gap - 1]) + " of")) << text.substr(0, 200);
+	size_t at = text.find(marker);
+	ASSERT_NE(std::string::npos, at) << "no " << marker;
+	EXPECT_EQ(0u, text.compare(at + marker.size(), 5 + std::to_string(numbers[gap]).size(),
+		"line " + std::to_string(numbers[gap])));
+	EXPECT_EQ(0u, text.compare(0, 2, "$ ")) << "the command line stays first";
+	EXPECT_NE(std::string::npos, text.find("\nEND\n"));
+}
+
+
+// The bound as the settings give it: bytes, KiB, MiB or GiB (past 32 bits
+// too), 1 GiB for what is no such number, never below 64 KiB.
+TEST(TranscriptSizeLimitTest, ComesFromTheSettingsInBytesOrUnits)
+{
+	const int64 kGiB = (int64)1 << 30;
+	const struct {
+		const char* settings;
+		int64 limit;
+	} kCases[] = {
+		{"", kGiB},
+		{"[Transcript]\n", kGiB},
+		{"[Transcript]\nSizeLimit=1048576\n", (int64)1 << 20},
+		{"[Transcript]\nSizeLimit=2M\n", (int64)2 << 20},
+		{"[Transcript]\nSizeLimit=512K\n", (int64)512 << 10},
+		{"[Transcript]\nSizeLimit=6G\n", 6 * kGiB},
+		{"[Transcript]\nSizeLimit=10\n", (int64)64 << 10},
+		{"[Transcript]\nSizeLimit=0\n", kGiB},
+		{"[Transcript]\nSizeLimit=-5M\n", kGiB},
+		{"[Transcript]\nSizeLimit=5T\n", kGiB},
+		{"[Transcript]\nSizeLimit=2MB\n", kGiB},
+		{"[Transcript]\nSizeLimit=lots\n", kGiB},
+		{"[Transcript]\nSizeLimit=99999999999999999999\n", kGiB},
+		{"[Transcript]\nSizeLimit=9000000000G\n", kGiB},
+		{"[Engine]\nSizeLimit=2M\n", kGiB},
+	};
+	for (const auto& entry : kCases) {
+		SCOPED_TRACE(entry.settings);
+		TemporaryDirectory directory;
+		SettingsFile settings(directory, entry.settings);
+		EXPECT_EQ(entry.limit, transcriptSizeLimit());
+	}
+}
+
+
 TEST_F(TranscriptWindowTest, LongLinesShowWholeAndANulCutsNothing)
 {
 	VorlaSynthesisJob job = SynthesisJob(fDirectory,
@@ -391,6 +520,44 @@ TEST_F(TranscriptWindowTest, AbortOrCloseMidRunKillsTheEngineAndItsHelpers)
 		harness::WaitUntilIdle();
 		EXPECT_EQ(finished + 1, fOwner->finished.load());
 		EXPECT_TRUE(harness::IsShown(harness::FindWindow(title)));
+	}
+	EXPECT_EQ(0, fOwner->failed.load());
+}
+
+
+// Whatever its helpers did to escape, Abort and closing the transcript end
+// them all with the engine.
+TEST_F(TranscriptWindowTest, AbortOrCloseEndsEveryProcessTheEngineStarted)
+{
+	for (const EscapingEngines::Engine& engine : EscapingEngines::All()) {
+		for (bool close : {false, true}) {
+			const std::string title = std::string(close ? "Run close " : "Run abort ")
+				+ engine.name;
+			SCOPED_TRACE(title);
+			fDirectory.Write("pids", "");
+			const std::string program = fDirectory.Write("escaping",
+				EscapingEngines::Script(engine, false), 0755);
+			const std::string mark = EscapingEngines::UniqueMark("SFDIR");
+			int32 finished = fOwner->finished;
+			fOwner->StartRun(RunOf(SynthesisJob(fDirectory, ""),
+				Environment(mark.substr(6).c_str(), "", ""), title, program));
+			ASSERT_TRUE(WaitForText(fOwner->last, title.c_str(), "ready\n"));
+			EXPECT_GE(EscapingEngines::Marked(mark).size(), (size_t)engine.sleepers + 2);
+
+			if (close)
+				harness::CloseWindowAsUser(harness::FindWindow(title));
+			else
+				fOwner->PostMessage(kMsgAbortRun);
+			ASSERT_TRUE(harness::WaitFor([&] { return fOwner->finished == finished + 1; }));
+			EXPECT_TRUE(EscapingEngines::NoneMarkedRemain(mark))
+				<< EscapingEngines::Marked(mark).size() << " run on";
+			EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
+			if (!close) {
+				EXPECT_TRUE(WaitForOutcome(fOwner->last, title.c_str()));
+				harness::CloseWindowAsUser(harness::FindWindow(title));
+			}
+			harness::WaitUntilIdle();
+		}
 	}
 	EXPECT_EQ(0, fOwner->failed.load());
 }

@@ -17,6 +17,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -847,4 +848,44 @@ TEST_F(SingleLaunchTest, ALaunchThatCannotHandOverFailsInsteadOfSplitting)
 	close(fd);
 	EXPECT_GT(got, 0);
 	EXPECT_NE(nullptr, strstr(said, "does not answer")) << said;
+}
+
+
+// A storm of launches at once, as a file manager opening many jobs makes:
+// every one hands its file to the one instance, none starts on its own.
+TEST_F(SingleLaunchTest, TwentyLaunchesAtOnceAllHandOverToTheOneInstance)
+{
+	version_info version = {};
+	BAppResources resources(fSignature.c_str(), B_SINGLE_LAUNCH, version);
+	const int kLaunches = 20;
+	std::string marker = fRuntime + "/started";
+
+	FirstInstance app(fSignature.c_str());
+	app.fExpected = kLaunches;
+	std::vector<std::thread> probes;
+	std::vector<int> statuses(kLaunches, -1);
+	app.fOnReady = [&] {
+		for (int i = 0; i < kLaunches; i++) {
+			probes.emplace_back([&, i] {
+				statuses[i] = RunProbe(fRuntime,
+					{"storm-" + std::to_string(i) + ".job"}, marker);
+			});
+		}
+	};
+	app.Run();
+	for (std::thread& probe : probes)
+		probe.join();
+
+	EXPECT_FALSE(app.fTimedOut);
+	EXPECT_EQ(std::vector<int>(kLaunches, 0), statuses) << "5: a launch started its own";
+	EXPECT_NE(0, access(marker.c_str(), F_OK));
+	std::set<std::string> files;
+	for (const std::vector<std::string>& received : app.fReceived) {
+		ASSERT_EQ(2u, received.size());
+		files.insert(received[1]);
+	}
+	std::set<std::string> expected;
+	for (int i = 0; i < kLaunches; i++)
+		expected.insert(fRuntime + "/storm-" + std::to_string(i) + ".job");
+	EXPECT_EQ(expected, files);
 }

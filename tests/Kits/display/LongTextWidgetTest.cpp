@@ -657,6 +657,90 @@ TEST_F(LongTextWidgetTest, ATruncatedTextWrapsAndIsFoundAsTheSameTextSetAtOnce)
 }
 
 
+// A middle part given up for a line that stands in its place, as a bounded
+// transcript drops one: the same text, lines and rows as that text set at
+// once, the bytes after it in their style, the selection on its bytes.
+TEST_F(LongTextWidgetTest, ADroppedRangeLeavesTheTextAsItWouldBeSetAtOnce)
+{
+	std::string text;
+	for (int i = 0; i < 200; i++) {
+		size_t length = i % 67 == 3 ? 70000 : (size_t)(i % 9) * 7;
+		text += std::string(length, 'a' + i % 26) + "\n";
+	}
+	const struct {
+		size_t start;
+		size_t end;
+		std::string marker;
+	} kDrops[] = {
+		{LineStart(text, 10), LineStart(text, 150), "... 140 lines dropped ...\n"},
+		{LineStart(text, 2), LineStart(text, 5), "one\ntwo\nthree\nfour\n"},
+		{LineStart(text, 60) + 2, LineStart(text, 80) + 3, "cut inside lines"},
+		{LineStart(text, 1), text.size(), "to the end\n"},
+		{0, LineStart(text, 199), ""},
+		{LineStart(text, 30), LineStart(text, 30), "nothing dropped\n"},
+	};
+	for (const auto& drop : kDrops) {
+		SCOPED_TRACE("drop " + std::to_string(drop.start) + " to "
+			+ std::to_string(drop.end));
+		std::string expected = text.substr(0, drop.start) + drop.marker
+			+ text.substr(drop.end);
+		LongTextWidget* dropped = Make();
+		dropped->SetText(text.data(), text.size());
+		// Red from the start, blue from inside the range, green after it.
+		dropped->AddRuns({colour_run(0, 255, 0, 0),
+			colour_run((int64)(drop.start + drop.end) / 2, 0, 0, 255),
+			colour_run((int64)drop.end + 1, 0, 255, 0)});
+		size_t selected = std::min(drop.end + 1, text.size());
+		dropped->Select(0, selected);
+		dropped->DropRange(drop.start, drop.end, drop.marker.data(),
+			drop.marker.size(), {colour_run((int64)drop.start, 9, 9, 9)});
+		ASSERT_EQ(expected, std::string(dropped->Data(), dropped->Length()));
+
+		LongTextWidget* whole = Make();
+		whole->SetText(expected.data(), expected.size());
+		EXPECT_EQ(whole->CountLines(), dropped->CountLines());
+		dropped->SetWrapWidth(Columns(300000));
+		whole->SetWrapWidth(Columns(300000));
+		EXPECT_EQ(Rows(whole), Rows(dropped));
+
+		// The byte after the range was blue (or red before the blue run):
+		// it stays so, and green follows one byte later.
+		const BPrivate::DisplayTextRuns& runs = dropped->Runs();
+		auto styleAt = [&](size_t offset) {
+			const BPrivate::DisplayTextRun* found = NULL;
+			for (const BPrivate::DisplayTextRun& run : runs) {
+				if (run.offset <= (int64)offset)
+					found = &run;
+			}
+			return found != NULL ? found->color.blue * 1000 + found->color.red
+				: -1;
+		};
+		size_t after = drop.start + drop.marker.size();
+		if (drop.end < text.size()) {
+			bool wasBlue = drop.end >= (drop.start + drop.end) / 2;
+			EXPECT_EQ(wasBlue ? 255000 : 255, styleAt(after));
+			if (drop.end + 1 < text.size()) {
+				EXPECT_EQ(0, styleAt(after + 1)) << "green after the range";
+			}
+		}
+		if (!drop.marker.empty()) {
+			EXPECT_EQ(9009, styleAt(drop.start));
+		}
+		if (drop.start > 0) {
+			EXPECT_EQ(255, styleAt(0));
+		}
+		size_t start;
+		size_t end;
+		dropped->GetSelection(&start, &end);
+		EXPECT_EQ(0u, start);
+		EXPECT_EQ(selected >= drop.end ? selected - drop.end + after
+			: drop.start, end);
+		delete whole;
+		delete dropped;
+	}
+}
+
+
 // What a person does to leave the end or come back to it.
 struct ScrollAction {
 	const char* name;

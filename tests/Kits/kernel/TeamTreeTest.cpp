@@ -73,8 +73,8 @@ protected:
 	// A fresh engine script and its pids file, gone before.
 	std::string Prepare(const Engine& engine, bool exits)
 	{
-		fPids = fDirectory.Path() + "/pids";
-		unlink(fPids.c_str());
+		// Empty, and removed with the directory.
+		fPids = fDirectory.Write("pids", "");
 		return fDirectory.Write("engine", EscapingEngines::Script(engine, exits), 0755);
 	}
 
