@@ -37,7 +37,9 @@
 // team's program as its own child and, as the subreaper of everything below
 // it, ends all of that when the program ends or the team is killed. The
 // kernel has no other way to keep a process that moved to another session
-// and lost its parent: it would go to init, out of reach. The keeper is a
+// and lost its parent: it would go to init, out of reach. (A cgroup per run
+// would also hold it, but needs a cgroup tree delegated to the user, which
+// many sessions, containers among them, do not have.) The keeper is a
 // program of its own because this process has threads, and a forked copy
 // of it may do nothing but exec. The socket stays open as the keeper's
 // line: signals for the team go down it, and its end ends the run.

@@ -111,6 +111,16 @@ stop_more(std::unordered_set<pid_t>& stopped, std::vector<pid_t>& order)
 	return grew;
 }
 
+// Without a child the keeper has no descendant either: every one is a child
+// or below one. A child that has ended but is not reaped counts.
+bool
+has_children()
+{
+	siginfo_t info;
+	return waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) == 0
+		|| errno != ECHILD;
+}
+
 }	// namespace
 
 
@@ -295,18 +305,21 @@ RunKeeper::ReapChildren()
 // unseen before the whole tree is known; then all are killed. One forked
 // while its parent was being stopped may still slip past: as the keeper is
 // the subreaper it comes to the keeper once its parent dies, and the next
-// round finds it.
+// round finds it. A process the keeper may not signal (one that became
+// another user's, such as a set-user-ID program) is left to end by itself:
+// waiting for it could keep the run from ever ending.
 void
 RunKeeper::EndDescendants()
 {
-	for (;;) {
+	while (has_children()) {
 		std::unordered_set<pid_t> stopped;
 		std::vector<pid_t> order;
 		while (stop_more(stopped, order)) {
 		}
+		bool killed = false;
 		for (pid_t pid : order)
-			kill(pid, SIGKILL);
-		if (ReapAfterKilling())
+			killed |= kill(pid, SIGKILL) == 0;
+		if (ReapAfterKilling() || !killed)
 			return;
 	}
 }
@@ -319,9 +332,7 @@ RunKeeper::ReapAfterKilling()
 {
 	for (;;) {
 		ReapChildren();
-		siginfo_t info;
-		if (waitid(P_ALL, 0, &info, WEXITED | WNOHANG | WNOWAIT) < 0
-			&& errno == ECHILD)
+		if (!has_children())
 			return true;
 		struct pollfd watched = { fSignals, POLLIN, 0 };
 		int ready = poll(&watched, 1, kReapPatience);
