@@ -1,6 +1,10 @@
 #include "VoRunnableMainWindow.h"
 
 #include <Button.h>
+#include <InterfaceDefs.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 
 #include <algorithm>
@@ -25,6 +29,7 @@ VorlaRunnableMainWindow::VorlaRunnableMainWindow(BPoint position,
 	fButtonWidth = std::max(fButtonSizes[kStartButton].width,
 		fButtonSizes[kAbortButton].width);
 	fRun.SetButtons(fButtons[kStartButton], fButtons[kAbortButton]);
+	AddRunMenu(startLabel);
 }
 
 
@@ -53,6 +58,34 @@ VorlaRunnableMainWindow::MessageReceived(BMessage* message)
 			VorlaAbstractMainWindow::MessageReceived(message);
 			break;
 	}
+}
+
+
+// The Run menu, after File: its items do what the buttons do, with Ctrl+R
+// and Ctrl+Period, and F5 and Shift+F5 as the desktop's programs have them.
+void
+VorlaRunnableMainWindow::AddRunMenu(const char* startLabel)
+{
+	BMenu* menu = new BMenu("Run", B_ITEMS_IN_COLUMN);
+	fRunItems[kStartButton] = new BMenuItem(startLabel,
+		new BMessage(kMsgStartJob), 'R');
+	fRunItems[kAbortButton] = new BMenuItem("Abort",
+		new BMessage(kMsgAbortJob), '.');
+	for (BMenuItem* item : fRunItems)
+		menu->AddItem(item);
+	if (BMenuBar* bar = KeyMenuBar())
+		bar->AddItem(menu, 1);
+	AddShortcut(B_F5_KEY, 0, new BMessage(kMsgStartJob));
+	AddShortcut(B_F5_KEY, B_SHIFT_KEY, new BMessage(kMsgAbortJob));
+}
+
+
+void
+VorlaRunnableMainWindow::MenusBeginning()
+{
+	VorlaAbstractMainWindow::MenusBeginning();
+	for (int32 i = 0; i < kButtonRows; i++)
+		fRunItems[i]->SetEnabled(fButtons[i]->IsEnabled());
 }
 
 

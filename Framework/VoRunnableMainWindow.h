@@ -5,6 +5,7 @@
 #include "VoEditorRun.h"
 
 class BButton;
+class BMenuItem;
 
 // An editor whose job runs the engine: the start and "Abort" buttons in a
 // row below its groups, and the run they drive. The start button follows the
@@ -14,6 +15,7 @@ public:
 	virtual ~VorlaRunnableMainWindow();
 
 	virtual void MessageReceived(BMessage* message);
+	virtual void MenusBeginning();
 	virtual void ValidJob(bool valid);
 
 	enum {
@@ -39,12 +41,14 @@ protected:
 	BButton* Button(int32 row) const { return fButtons[row]; }
 
 private:
+	void AddRunMenu(const char* startLabel);
 	void StartRun();
 	void AbortRun();
 	void ProcessRunFinished();
 	void ProcessRunFailed();
 
 	BButton* fButtons[kButtonRows];
+	BMenuItem* fRunItems[kButtonRows];
 	ControlDimensions fButtonSizes[kButtonRows];
 	float fButtonWidth;
 	VorlaEditorRun fRun;

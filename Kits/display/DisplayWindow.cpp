@@ -14,6 +14,7 @@
 
 #include <AppDefs.h>
 #include <Entry.h>
+#include <InterfaceDefs.h>
 
 #include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
@@ -315,13 +316,15 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		Send(escape);
 		return true;
 	}
-	if (!control)
+	// Function keys are shortcuts with or without Ctrl.
+	uint32 shortcut = 0;
+	if (key >= Qt::Key_F1 && key <= Qt::Key_F12)
+		shortcut = B_F1_KEY + (key - Qt::Key_F1);
+	else if (!control)
 		return false;
-	if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
+	else if (focus != NULL && is_text_widget(focus) && is_editing_key(key))
 		return false;
-
-	char shortcut = 0;
-	if (key >= Qt::Key_A && key <= Qt::Key_Z)
+	else if (key >= Qt::Key_A && key <= Qt::Key_Z)
 		shortcut = 'a' + (key - Qt::Key_A);
 	else if (key >= Qt::Key_0 && key <= Qt::Key_9)
 		shortcut = '0' + (key - Qt::Key_0);
@@ -331,8 +334,8 @@ DisplayWindow::_HandleKey(QKeyEvent* event)
 		return false;
 
 	BMessage message(kMsgDisplayShortcut);
-	message.AddInt32("key", shortcut);
-	uint32 modifiers = kDisplayCommandKey;
+	message.AddInt32("key", (int32)shortcut);
+	uint32 modifiers = control ? kDisplayCommandKey : 0;
 	if ((event->modifiers() & Qt::ShiftModifier) != 0)
 		modifiers |= kDisplayShiftKey;
 	if ((event->modifiers() & Qt::AltModifier) != 0)

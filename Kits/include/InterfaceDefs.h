@@ -19,7 +19,25 @@ enum {
 	B_DELETE		= 0x7f
 };
 
-// Modifier keys. Shortcuts always need the command key, which is Ctrl.
+// The function keys, for BWindow::AddShortcut: above every character, so
+// that none is taken for one.
+enum {
+	B_F1_KEY		= 0x101,
+	B_F2_KEY,
+	B_F3_KEY,
+	B_F4_KEY,
+	B_F5_KEY,
+	B_F6_KEY,
+	B_F7_KEY,
+	B_F8_KEY,
+	B_F9_KEY,
+	B_F10_KEY,
+	B_F11_KEY,
+	B_F12_KEY
+};
+
+// Modifier keys. Shortcuts of characters always need the command key, which
+// is Ctrl; those of function keys need none.
 enum {
 	B_SHIFT_KEY		= 0x00000001,
 	B_COMMAND_KEY	= 0x00000002,

@@ -134,7 +134,8 @@ public:
 	// Ctrl+key (with `modifiers` besides: B_SHIFT_KEY, B_OPTION_KEY) sends
 	// the message, which the window owns, to `target` (NULL: the window)
 	// when no menu item of the key menu bar takes the key. B_ESCAPE is the
-	// Escape key alone.
+	// Escape key alone, B_F1_KEY to B_F12_KEY the function keys, with no
+	// Ctrl either.
 			void				AddShortcut(uint32 key, uint32 modifiers,
 									BMessage* message, BHandler* target = NULL);
 			void				RemoveShortcut(uint32 key, uint32 modifiers);
@@ -177,8 +178,8 @@ private:
 			void				_UnregisterView(BView* view);
 			BView*				_ViewForId(int32 id) const;
 			void				_HandleDisplayMessage(BMessage* message);
-			void				_HandleShortcut(char key, uint32 modifiers);
-			bool				_InvokeShortcut(char key, uint32 modifiers);
+			void				_HandleShortcut(uint32 key, uint32 modifiers);
+			bool				_InvokeShortcut(uint32 key, uint32 modifiers);
 			void				_HandleEnter(int32 view);
 			void				_HandleFocus(BMessage* message);
 			void				_HandleMenuChosen(int32 item);

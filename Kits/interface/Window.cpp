@@ -36,7 +36,7 @@ struct WindowState {
 	// The one window whose subset this one is in; 0: none.
 	int32							subsetOwner = 0;
 	struct Shortcut {
-		char			key;		// lower case
+		uint32			key;		// lower case, or a function key
 		uint32			modifiers;	// those compared
 		std::unique_ptr<BMessage> message;
 		BHandler*		target;
@@ -53,18 +53,26 @@ const bigtime_t kDefaultPulseRate = 500000;
 const uint32 kShortcutModifiers = B_SHIFT_KEY | B_COMMAND_KEY | B_OPTION_KEY;
 
 
-char
-shortcut_key(uint32 key)
+bool
+is_function_key(uint32 key)
 {
-	return (char)tolower((int)(key & 0xff));
+	return key >= B_F1_KEY && key <= B_F12_KEY;
 }
 
 
-// What the display reports with the key: Ctrl always, but with Escape.
+uint32
+shortcut_key(uint32 key)
+{
+	return is_function_key(key) ? key : (uint32)tolower((int)(key & 0xff));
+}
+
+
+// What the display reports with the key: Ctrl always, but with Escape and
+// the function keys.
 uint32
 shortcut_modifiers(uint32 key, uint32 modifiers)
 {
-	if (key == B_ESCAPE)
+	if (key == B_ESCAPE || is_function_key(key))
 		return modifiers & (B_SHIFT_KEY | B_OPTION_KEY);
 	return (modifiers | B_COMMAND_KEY) & kShortcutModifiers;
 }
@@ -781,7 +789,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 				_HandleEnter(message->GetInt32("view", 0));
 			break;
 		case BPrivate::kMsgDisplayShortcut:
-			_HandleShortcut((char)message->GetInt32("key", 0),
+			_HandleShortcut((uint32)message->GetInt32("key", 0),
 				(uint32)message->GetInt32("modifiers", 0));
 			break;
 		case BPrivate::kMsgDisplayMenuChosen:
@@ -877,14 +885,15 @@ BWindow::_HandleEnter(int32 id)
 
 
 void
-BWindow::_HandleShortcut(char key, uint32 modifiers)
+BWindow::_HandleShortcut(uint32 key, uint32 modifiers)
 {
-	if (BMenuBar* bar = KeyMenuBar()) {
+	BMenuBar* bar = KeyMenuBar();
+	if (bar != NULL && !is_function_key(key)) {
 		// Menus that MenusBeginning() fills must have their shortcuts
 		// before they were ever opened.
 		bar->_RefreshAll();
 		MenusBeginning();
-		BMenuItem* item = bar->_FindShortcut(key, modifiers);
+		BMenuItem* item = bar->_FindShortcut((char)key, modifiers);
 		MenusEnded();
 		if (item != NULL) {
 			item->Invoke();
@@ -912,7 +921,7 @@ void
 BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 {
 	auto& shortcuts = fPrivate->shortcuts;
-	const char wanted = shortcut_key(key);
+	const uint32 wanted = shortcut_key(key);
 	const uint32 wantedModifiers = shortcut_modifiers(key, modifiers);
 	shortcuts.erase(std::remove_if(shortcuts.begin(), shortcuts.end(),
 		[&](const BPrivate::WindowState::Shortcut& shortcut) {
@@ -923,9 +932,9 @@ BWindow::RemoveShortcut(uint32 key, uint32 modifiers)
 
 
 bool
-BWindow::_InvokeShortcut(char key, uint32 modifiers)
+BWindow::_InvokeShortcut(uint32 key, uint32 modifiers)
 {
-	const char wanted = shortcut_key((unsigned char)key);
+	const uint32 wanted = shortcut_key(key);
 	const uint32 wantedModifiers = modifiers & kShortcutModifiers;
 	for (const auto& shortcut : fPrivate->shortcuts) {
 		if (shortcut.key != wanted || shortcut.modifiers != wantedModifiers)

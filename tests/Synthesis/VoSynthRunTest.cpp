@@ -169,6 +169,67 @@ TEST_F(SynthesisRunTest, AbortKillsTheEngineAndItsChildAndKeepsTheTranscript)
 }
 
 
+// The Run menu does what the buttons do, enabled as they are, from the
+// menu and from both pairs of keys, whatever has the focus.
+TEST_F(SynthesisRunTest, TheRunMenuAndItsKeysStartAndAbortAsTheButtonsDo)
+{
+	Open(synthesis_job(fFiles, ";dry-run print started\n;dry-run sleep 600\n"));
+	auto runItems = [&] {
+		std::vector<std::string> shown;
+		for (const MenuEntry& item : MenuItems(fRef, {"Run"})) {
+			shown.push_back(item.label + " " + item.shortcut + " "
+				+ (item.enabled ? "on" : "off"));
+		}
+		return shown;
+	};
+	const std::vector<std::string> idle = {"Synthesize Ctrl+R on",
+		"Abort Ctrl+. off"};
+	const std::vector<std::string> running = {"Synthesize Ctrl+R off",
+		"Abort Ctrl+. on"};
+	EXPECT_EQ(idle, runItems());
+
+	const struct {
+		const char* start;
+		const char* abort;
+		const char* focus;
+	} keys[] = {
+		{"F5", "Shift+F5", "orch"},
+		{"Ctrl+R", "Ctrl+.", "strt"},
+		{"Ctrl+R", "Shift+F5", "scor"},
+	};
+	for (const auto& k : keys) {
+		SCOPED_TRACE(std::string(k.start) + " then " + k.abort);
+		VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
+			PressKeyIn(View(k.focus), k.start);
+		});
+		ASSERT_NE(transcript, nullptr);
+		ASSERT_TRUE(WaitForTranscript(transcript, "started"));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(running, runItems());
+		// A second start while one runs does nothing.
+		PressKeyIn(View(k.focus), k.start);
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(1u, TranscriptWindows().size());
+
+		PressKeyIn(View(k.focus), k.abort);
+		ASSERT_TRUE(WaitForRunEnd());
+		EXPECT_TRUE(WaitForTranscript(transcript, "(Abort)"));
+		EXPECT_EQ(idle, runItems());
+		CloseTranscript(transcript);
+	}
+
+	// The menu items themselves.
+	VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
+		ChooseMenuItem(fRef, {"Run", "Synthesize"});
+	});
+	ASSERT_NE(transcript, nullptr);
+	ASSERT_TRUE(WaitForTranscript(transcript, "started"));
+	ASSERT_TRUE(ChooseMenuItem(fRef, {"Run", "Abort"}));
+	ASSERT_TRUE(WaitForRunEnd());
+	EXPECT_TRUE(WaitForTranscript(transcript, "(Abort)"));
+}
+
+
 TEST_F(SynthesisRunTest, ASecondRunAfterTheFirstOpensASecondTranscript)
 {
 	Open(synthesis_job(fFiles, ";dry-run print run over\n"));
