@@ -35,6 +35,7 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <fstream>
 #include <string>
@@ -47,6 +48,7 @@
 #include "VoSynthJob.h"
 #include "VoTranscriptView.h"
 #include "VoTranscriptWindow.h"
+#include "Kits/kernel/ChildProcesses.h"
 #include "LongTextWidget.h"
 #include "harness/Harness.h"
 
@@ -111,17 +113,6 @@ application_directory()
 	return path.substr(0, path.rfind('/'));
 }
 
-long
-status_kilobytes(const char* field)
-{
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while (std::getline(status, line)) {
-		if (line.compare(0, strlen(field), field) == 0)
-			return atol(line.c_str() + strlen(field) + 1);
-	}
-	return -1;
-}
 
 long long
 monotonic_nanoseconds()
@@ -226,7 +217,7 @@ view_alone(const std::string& engine, const std::string& orchestra,
 		return -1;
 	FILE* stream = fdopen(master, "r");
 	std::ofstream("/proc/self/clear_refs") << "5";
-	long before = status_kilobytes("VmRSS:");
+	long before = ChildProcesses::StatusKilobytes("VmRSS:");
 	double seconds;
 	{
 		VorlaTranscriptView view(BRect(0, 0, 599, 399), "alone", stream,
@@ -241,7 +232,7 @@ view_alone(const std::string& engine, const std::string& orchestra,
 				break;
 		}
 		seconds = seconds_since(start);
-		peakKilobytes = status_kilobytes("VmHWM:") - before;
+		peakKilobytes = ChildProcesses::StatusKilobytes("VmHWM:") - before;
 		view.DetachedFromWindow();
 	}
 	wait_for_thread(team, NULL);
@@ -345,8 +336,9 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 
 	// The peak from here on is the transcript's.
 	std::ofstream("/proc/self/clear_refs") << "5";
-	long rssBefore = status_kilobytes("VmRSS:");
+	long rssBefore = ChildProcesses::StatusKilobytes("VmRSS:");
 	long rssAt64 = -1;
+	long peakAfter64 = -1;
 	bigtime_t start = system_time();
 	owner->Start(&job);
 	while (owner->run.load() == NULL && !owner->failed)
@@ -361,8 +353,12 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	}
 	int64 length = 0;
 	while (!view_ends_with(owner->run, length)) {
-		if (rssAt64 < 0 && length >= 64LL * 1024 * 1024)
-			rssAt64 = status_kilobytes("VmRSS:");
+		if (length >= 64LL * 1024 * 1024) {
+			long rss = ChildProcesses::StatusKilobytes("VmRSS:");
+			if (rssAt64 < 0)
+				rssAt64 = rss;
+			peakAfter64 = std::max(peakAfter64, rss);
+		}
 		snooze(2000);
 	}
 	double viewSeconds = seconds_since(start);
@@ -371,8 +367,8 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	fflush(stdout);
 	harness::WaitUntilIdle(3600000000LL);
 	double displaySeconds = seconds_since(start);
-	long peak = status_kilobytes("VmHWM:");
-	long rssAfter = status_kilobytes("VmRSS:");
+	long peak = ChildProcesses::StatusKilobytes("VmHWM:");
+	long rssAfter = ChildProcesses::StatusKilobytes("VmRSS:");
 	printf("display has applied it all:   %7.3f s  (%.2f x the plain reader)\n",
 		displaySeconds, displaySeconds / plainSeconds);
 	long long ended = read_number(orchestra + ".end");
@@ -388,8 +384,10 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 		rssBefore / 1024.0, (peak - rssBefore) / 1024.0 / textShownMB,
 		textShownMB);
 	if (rssAt64 >= 0 && textShownMB > 64) {
-		printf("beyond the first 64 MB of text: %.2f MB per MB\n",
-			(peak - rssAt64) / 1024.0 / (textShownMB - 64));
+		peakAfter64 = std::max(peakAfter64, rssAfter);
+		printf("beyond the first 64 MB of text: %.2f MB resident per MB "
+			"(sampled every 2 ms)\n",
+			(peakAfter64 - rssAt64) / 1024.0 / (textShownMB - 64));
 	}
 	printf("resident memory after: %.1f MB above: %.2f MB per MB of text\n",
 		(rssAfter - rssBefore) / 1024.0,

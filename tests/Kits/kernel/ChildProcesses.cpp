@@ -252,3 +252,17 @@ TemporaryDirectory::Write(const std::string& name, const std::string& content, i
 }
 
 }	// namespace ChildProcesses
+
+
+long
+ChildProcesses::StatusKilobytes(const char* field)
+{
+	std::ifstream status("/proc/self/status");
+	std::string line;
+	size_t length = strlen(field);
+	while (std::getline(status, line)) {
+		if (line.compare(0, length, field) == 0)
+			return atol(line.c_str() + length);
+	}
+	return -1;
+}

@@ -37,6 +37,10 @@ std::vector<pid_t> Engines();
 // Entries of a /proc directory such as "/proc/self/fd".
 int CountEntries(const char* directory);
 
+// A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"); -1 when
+// there is none.
+long StatusKilobytes(const char* field);
+
 // Lines of text, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
 

@@ -4,6 +4,8 @@
 
 #include <TextStorage.h>
 
+#include "Kits/kernel/ChildProcesses.h"
+
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -95,17 +97,6 @@ CountEntries(const std::string& folder)
 }
 
 
-long
-StatusKilobytes(const char* field)
-{
-	std::ifstream status("/proc/self/status");
-	std::string line;
-	while (std::getline(status, line)) {
-		if (line.compare(0, strlen(field), field) == 0)
-			return atol(line.c_str() + strlen(field) + 1);
-	}
-	return -1;
-}
 
 
 // What the text holds, read the three ways it can be read.
@@ -247,7 +238,7 @@ TEST(TextStorageTest, SpilledTextStaysOutOfTheProcesssMemory)
 	for (int i = 0; piece.size() < 64 * 1024; i++)
 		piece += "line " + std::to_string(i) + " of a flood.....................\n";
 	const size_t total = (size_t)96 << 20;
-	long before = StatusKilobytes("VmRSS:");
+	long before = ChildProcesses::StatusKilobytes("VmRSS:");
 	size_t lastNewlines = 0;
 	while (storage.Length() < total) {
 		storage.Insert(storage.Length(), piece.data(), piece.size());
@@ -255,7 +246,7 @@ TEST(TextStorageTest, SpilledTextStaysOutOfTheProcesssMemory)
 		const char* end = storage.Data() + storage.Length() - piece.size();
 		lastNewlines += std::count(end, end + piece.size(), '\n');
 	}
-	long grown = StatusKilobytes("VmRSS:") - before;
+	long grown = ChildProcesses::StatusKilobytes("VmRSS:") - before;
 	EXPECT_TRUE(storage.IsSpilled());
 	EXPECT_GT(lastNewlines, 0u);
 	EXPECT_LT(grown, 40 * 1024) << "kilobytes resident for 96 MB of text";
