@@ -409,6 +409,7 @@ TEST_F(DocumentWindowsTest, TheRecentMenuListsTheJobsSaved)
 
 // A window with unsaved changes says so before its title, as the desktop's
 // documents do; its transcripts, alerts and the environment window do not.
+// Fields are committed by leaving them: Enter would also start a run.
 TEST_F(DocumentWindowsTest, UnsavedChangesShowInTheTitle)
 {
 	std::string file = SaveJobBesideItsFiles("marked.job",
@@ -428,13 +429,13 @@ TEST_F(DocumentWindowsTest, UnsavedChangesShowInTheTitle)
 	const Step steps[] = {
 		{"typed", [&] { TypeInto(extract, "x"); }, true},
 		{"typed back", [&] { SelectAllAndType(extract, ""); }, false},
-		{"entered", [&] { TypeInto(extract, "x.sco"); PressEnter(); }, true},
+		{"entered", [&] { TypeInto(extract, "x.sco"); MoveFocusAway(); }, true},
 		{"saved", [&] { PressShortcut(editor, 'S'); }, false},
 		{"entered as saved", [&] {
 			SelectAllAndType(extract, "y.sco");
-			PressEnter();
+			MoveFocusAway();
 			SelectAllAndType(extract, "x.sco");
-			PressEnter();
+			MoveFocusAway();
 		}, false},
 	};
 	for (const Step& step : steps) {
@@ -445,7 +446,7 @@ TEST_F(DocumentWindowsTest, UnsavedChangesShowInTheTitle)
 	}
 
 	TypeInto(extract, "z.sco");
-	PressEnter();
+	MoveFocusAway();
 	ASSERT_TRUE(WaitUntilIdle());
 	ASSERT_TRUE(FindWindow(marked));
 	VorlaTranscriptWindow* transcript = StartRun(editor, title, "ran");
