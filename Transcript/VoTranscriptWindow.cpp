@@ -15,7 +15,9 @@
 
 #include <Alert.h>
 #include <Application.h>
+#include <DesktopNotification.h>
 #include <FileManager.h>
+#include <InterfaceDefs.h>
 #include <Font.h>
 #include <Message.h>
 #include <Path.h>
@@ -47,6 +49,8 @@ application_directory()
 }
 
 const bigtime_t kReaderGrace = 2000000;
+// A run this long is one a person may have turned away from.
+const bigtime_t kNoticeAfter = 10000000;
 
 // The names a person knows; any other signal by its number.
 std::string
@@ -218,6 +222,9 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 		case kMsgSoundSummary:
 			ShowSoundSummary(message);
 			break;
+		case kMsgRaiseTranscript:
+			Activate(true);
+			break;
 		case kMsgPlayResult:
 		case kMsgShowResult:
 			OpenResult(message->what == kMsgShowResult);
@@ -326,6 +333,23 @@ VorlaTranscriptWindow::ShowOutcome()
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
 	ShowResult();
+	NotifyIfAway();
+}
+
+
+// A person who went to another program while a long run went on is told
+// it ended; a click on the notice brings its transcript back.
+void
+VorlaTranscriptWindow::NotifyIfAway()
+{
+	if (fRun->Elapsed() < kNoticeAfter || application_is_active())
+		return;
+	std::string title = fBaseTitle;
+	if (fRunNumber > 0)
+		title += " \u2014 run " + std::to_string(fRunNumber);
+	BDesktopNotification notice(title.c_str(), Outcome(false).c_str());
+	notice.SetClickMessage(BMessenger(this), BMessage(kMsgRaiseTranscript));
+	notice.Send();
 }
 
 

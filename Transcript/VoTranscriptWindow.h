@@ -26,6 +26,7 @@ const uint32 kMsgRunFailed = 'fail';	// no child was started, or none shown
 const uint32 kMsgRunFinished = 'jfsh';	// the child has ended; once per child
 const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
+const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
 // What the application hears of every transcript window, with the window
 // in kFieldTranscript: it lives while a window or a run does.
@@ -98,6 +99,7 @@ private:
 
 	// The file the run left: its summary line, waveform and buttons.
 	void ShowResult();
+	void NotifyIfAway();
 	void ShowSoundSummary(const BMessage* message);
 	void AddResultPanel(bool sound);
 	void OpenResult(bool inFolder);

@@ -10,6 +10,7 @@
 #include <string_view>
 
 #include <QApplication>
+#include <QDialog>
 #include <QEvent>
 #include <QMenu>
 #include <QTimer>
@@ -948,6 +949,21 @@ bool
 display_is_display_thread()
 {
 	return DisplayServer::Get().IsDisplayThread();
+}
+
+
+// A window of the display, or one of its alerts or panels: a window of
+// this program that is not one of ours does not count.
+bool
+display_application_active()
+{
+	bool active = false;
+	display_call([&active] {
+		QWidget* window = QApplication::activeWindow();
+		active = dynamic_cast<DisplayWindow*>(window) != NULL
+			|| qobject_cast<QDialog*>(window) != NULL;
+	});
+	return active;
 }
 
 }	// namespace BPrivate

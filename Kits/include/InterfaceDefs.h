@@ -111,6 +111,9 @@ enum color_which {
 };
 
 rgb_color ui_color(color_which which);
+// Whether a window of the application is the desktop's active window; asks
+// the screen, so it may wait briefly.
+bool application_is_active();
 
 // Tints for tint_color(): below 1 lightens towards white, above 1 darkens
 // towards black.

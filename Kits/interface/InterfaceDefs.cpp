@@ -93,3 +93,10 @@ tint_color(rgb_color color, float tint)
 	result.alpha = color.alpha;
 	return result;
 }
+
+
+bool
+application_is_active()
+{
+	return BPrivate::display_application_active();
+}

@@ -429,6 +429,9 @@ bool display_is_running();
 bool display_idle();
 // Whether the calling thread is the display thread.
 bool display_is_display_thread();
+// Whether one of the display's windows (or alerts, or panels) is the
+// desktop's active window; false once the display has ended.
+bool display_application_active();
 
 }	// namespace BPrivate
 

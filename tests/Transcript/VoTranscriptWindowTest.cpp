@@ -554,6 +554,10 @@ TEST_F(TranscriptWindowTest, AbortOrCloseEndsEveryProcessTheEngineStarted)
 			EXPECT_TRUE(harness::WaitFor([] { return Children().empty(); }));
 			if (!close) {
 				EXPECT_TRUE(WaitForOutcome(fOwner->last, title.c_str()));
+				if (&engine == &EscapingEngines::All().back()) {
+					EXPECT_TRUE(harness::Screenshot(harness::FindWindow(title),
+						harness::ScreenshotPath("aborted-daemon")));
+				}
 				harness::CloseWindowAsUser(harness::FindWindow(title));
 			}
 			harness::WaitUntilIdle();

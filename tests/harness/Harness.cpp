@@ -914,6 +914,33 @@ ActivateWindow(WindowRef window)
 }
 
 
+// A plain widget is no window of the display's; it stands for the other
+// program's window.
+static QPointer<QWidget> sOtherProgram;
+
+
+void
+ActivateOtherProgram()
+{
+	in_display([] {
+		if (sOtherProgram == NULL) {
+			sOtherProgram = new QWidget(NULL);
+			sOtherProgram->setWindowTitle("Another program");
+			sOtherProgram->resize(200, 100);
+		}
+		sOtherProgram->show();
+		activate(sOtherProgram);
+	});
+}
+
+
+void
+CloseOtherProgram()
+{
+	in_display([] { delete sOtherProgram; });
+}
+
+
 void
 MoveWindowAsUser(WindowRef window, BPoint where)
 {

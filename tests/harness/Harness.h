@@ -125,6 +125,11 @@ void MoveFocusAway();
 void Click(ViewRef view);
 void ClickAt(ViewRef view, BPoint where);
 void ActivateWindow(WindowRef window);
+// Makes a window of another program the active one, as a person who turns
+// to another program does: no window of the application is active then.
+// Closed again by CloseOtherProgram().
+void ActivateOtherProgram();
+void CloseOtherProgram();
 void MoveWindowAsUser(WindowRef window, BPoint where);
 // Gives the window's client area `size` pixels, as dragging its edge does.
 void ResizeWindowAsUser(WindowRef window, BPoint size);
