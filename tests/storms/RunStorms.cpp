@@ -129,6 +129,38 @@ TEST(RunStorms, EnginesAtOnceWithManyChildrenEachEndWithEveryChild)
 }
 
 
+// Aborted while it forks without pause, the engine has children half made
+// as the tree is stopped; each of them ends with the run too.
+TEST(RunStorms, AnEngineAbortedWhileItForksEndsWithEveryChild)
+{
+	const StormSize size = Size();
+	for (int round = 0; round < size.engines; round++) {
+		SCOPED_TRACE("round " + std::to_string(round));
+		TemporaryDirectory directory;
+		std::string program = directory.Write("forking",
+			"#!/bin/sh\necho forking\ni=0\nwhile [ $i -lt 3000 ]; do\n"
+			"\t( /usr/bin/setsid /bin/sleep 600 & ) &\n\ti=$((i + 1))\ndone\n"
+			"exec /bin/sleep 600\n", 0755);
+		const std::string mark = EscapingEngines::UniqueMark("SFDIR");
+		VorlaEngineRun run;
+		ASSERT_EQ(B_OK, run.Start(program.c_str(), SynthesisJob(directory, ""),
+			Environment(mark.substr(6).c_str(), "", "")));
+		EXPECT_TRUE(WaitForMarked(mark, 50));
+		run.Abort();
+		run.WaitForEnd();
+		EXPECT_EQ(128 + SIGKILL, run.ExitStatus());
+		EXPECT_TRUE(EscapingEngines::Marked(mark).empty())
+			<< EscapingEngines::Marked(mark).size() << " run on";
+		// Nor does one appear later, forked by a parent that was dying as
+		// the run ended.
+		usleep(200000);
+		EXPECT_TRUE(EscapingEngines::Marked(mark).empty())
+			<< EscapingEngines::Marked(mark).size() << " appeared after the end";
+	}
+	EXPECT_TRUE(Children().empty());
+}
+
+
 TEST(RunStorms, ManyTranscriptWindowsAtOnceLeaveNothingBehind)
 {
 	const StormSize size = Size();
