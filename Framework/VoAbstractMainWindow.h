@@ -136,6 +136,8 @@ private:
 	void NoteTypedText(BTextControl* field, int32 slot, const char* format,
 		const char* jobText);
 	void ApplyFilename(BTextControl* field, int32 slot, const char* text);
+	void RefuseNumber(BTextControl* field, const char* text,
+		job_number_problem problem);
 	void ApplyNumber(BTextControl* field, int32 slot, const char* format,
 		const char* text);
 	bool QuitByApplication() const;

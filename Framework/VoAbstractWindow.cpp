@@ -189,7 +189,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kNumberField,
 		[](const Control& control, const char* label) {
 			return NumberDescriptor{ control.code, label, control.format,
-				control.slot };
+				control.slot, control.range };
 		});
 }
 

@@ -62,6 +62,7 @@ public:
 		const char*	label;
 		const char*	format;
 		int32		slot;
+		JobControlDescriptor::NumberRange range;
 	};
 
 	struct ControlDimensions {

@@ -255,20 +255,27 @@ TEST_P(AnalysisWindowTest, NumbersKeepThePrecisionTheyAreShownWith)
 		const char*	typed;
 		const char*	shown;			// for %.0f, then for %.3f
 		const char*	shownPrecise;
+		bool		refused;		// with an alert, keeping the last
 	};
 	const Case cases[] = {
-		{ "1.23456", "1", "1.235" },
-		{ "22050.0", "22050", "22050.000" },
-		{ "440.6", "441", "440.600" },
-		{ "12abc", "12", "12.000" },
-		{ "", "", "" },
+		{ "1.23456", "1", "1.235", false },
+		{ "22050.0", "22050", "22050.000", false },
+		{ "440.6", "441", "440.600", false },
+		{ "12abc", "441", "440.600", true },
+		{ "", "", "", false },
 	};
 	for (const Row& row : GetParam().parameters) {
 		if (!row.number)
 			continue;
 		for (const Case& test : cases) {
 			SCOPED_TRACE(std::string(row.name) + " " + test.typed);
+			std::shared_ptr<AlertInfo> alert;
+			if (test.refused)
+				alert = AnswerNextAlert(0);
 			Commit(row.name, test.typed);
+			if (alert) {
+				EXPECT_TRUE(alert->shown);
+			}
 			const char* shown = strcmp(row.format, "%.3f") == 0
 				? test.shownPrecise : test.shown;
 			EXPECT_EQ(Text(View(row.name)), shown);
