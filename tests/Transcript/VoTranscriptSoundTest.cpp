@@ -34,6 +34,8 @@ struct WindowViews {
 	int32 buckets = 0;
 	BRect scroller;
 	BRect panelFrame;
+	BRect waveformFrame;
+	BRect showFrame;
 	BRect text;
 	BRect bounds;
 };
@@ -57,6 +59,10 @@ ViewsOf(BWindow* window, const char* title)
 		views.scroller = scroller->Frame();
 	if (BView* panel = window->FindView("sound"))
 		views.panelFrame = panel->Frame();
+	if (peaks != NULL)
+		views.waveformFrame = peaks->Frame();
+	if (BView* show = window->FindView("show"))
+		views.showFrame = show->Frame();
 	if (BView* text = window->FindView(title))
 		views.text = text->Frame();
 	views.bounds = window->Bounds();
@@ -88,7 +94,8 @@ protected:
 			fOwner->Quit();
 		for (const std::string& title : harness::WindowTitles(true)) {
 			harness::WindowRef window = harness::FindWindow(title, true);
-			if (title.compare(0, 4, "Run ") == 0 && window)
+			if ((title.compare(0, 4, "Run ") == 0
+					|| title.compare(0, 6, "Vorla ") == 0) && window)
 				harness::CloseWindowAsUser(window);
 		}
 		harness::WaitUntilIdle();
@@ -202,6 +209,11 @@ TEST_F(TranscriptSoundTest, ASoundRunEndsWithItsSummaryAndItsWaveform)
 	EXPECT_EQ(views.scroller.bottom + 1, views.panelFrame.top);
 	EXPECT_EQ(views.bounds.bottom, views.panelFrame.bottom);
 	EXPECT_EQ(views.bounds.Width(), views.panelFrame.Width());
+	// Its waveform and buttons within it, the buttons right of the waveform.
+	const BRect panel = views.panelFrame.OffsetToCopy(B_ORIGIN);
+	EXPECT_TRUE(panel.Contains(views.waveformFrame));
+	EXPECT_TRUE(panel.Contains(views.showFrame));
+	EXPECT_LT(views.waveformFrame.right, views.showFrame.left);
 
 	harness::WindowRef window = harness::FindWindow(
 		"Run 1", false);
@@ -307,4 +319,37 @@ TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
 	ASSERT_TRUE(play);
 	harness::Click(play);
 	EXPECT_EQ(fDirectory.Path("my song.wav") + "\n", player.Started());
+}
+
+TEST_F(TranscriptSoundTest, TheDryRunEnginesSoundIsSummedUpAndShown)
+{
+	mkdir(fDirectory.Path("sounds").c_str(), 0755);
+	VorlaSynthesisJob job = Synthesis("take 1.aif");
+	std::ofstream(fDirectory.Path("job.orc")) << ";dry-run print rendering\n"
+		";dry-run sound 3\n";
+	job.SetOptions((job.Options() & ~VorlaSynthesisJob::kFileFormatMask)
+		| VorlaSynthesisJob::kAiff);
+	// What it prints stands back for what an engine says while it renders.
+	const std::string engine = fDirectory.Path("render.sh");
+	std::ofstream(engine) << "#!/bin/sh\n"
+		"echo 'orchestra: job.orc  score: job.sco'\n"
+		"for p in 25 50 75 100; do printf 'rendering %3d%%\\r' $p; "
+		"/bin/sleep 0.05; done; echo\n"
+		"'" << ApplicationDirectory() << "/vorla' \"$@\" > /dev/null\n"
+		"echo 'end of performance: 3.0 s of sound, 2 channels'\n";
+	chmod(engine.c_str(), 0755);
+	Run(job, engine, Environment(fDirectory.Path("sounds").c_str(), "", ""),
+		"Vorla Synthesis: take 1.job");
+	const char* title = "Vorla Synthesis: take 1.job";
+	const std::string line = LastLines(WaitForSummary(title), 1)[0];
+	const std::string written = fDirectory.Path("sounds/take 1.aif");
+	const Samples reference = ReadSamples(written);
+	EXPECT_EQ(3 * 44100, reference.frames);
+	char peak[32];
+	snprintf(peak, sizeof(peak), "%.1f", 20 * log10(reference.Peak()));
+	EXPECT_EQ("Sound " + written + ": 3.000 s, 2 channels, 44100 Hz, "
+		"AIFF 16-bit, peak " + peak + " dBFS", line);
+	EXPECT_TRUE(ViewsOf(fOwner->last, title).waveform);
+	harness::Screenshot(harness::FindWindow(title, false),
+		harness::ScreenshotPath("dry-run"));
 }
