@@ -204,7 +204,14 @@ VorlaAbstractMainWindow::MessageReceived(BMessage* message)
 			ProcessRevertJob(message);
 			break;
 		case B_CANCEL:
-			ProcessFilePanelClosed();
+			if (!fFileChooser.IsOwnCancel(*message))
+				ProcessFilePanelClosed();
+			break;
+		case kMsgChooseFile:
+			ShowFileChooser(message);
+			break;
+		case kMsgFileChosen:
+			ProcessFileChosen(message);
 			break;
 		case kMsgShowOptions:
 			ProcessShowOptions();
@@ -486,8 +493,39 @@ VorlaAbstractMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
 	BPath path;
 	if (BEntry(ref, false).GetPath(&path) != B_OK)
 		return;
-	field->SetText(path.Path());
+	FillField(field, path.Path());
+}
+
+
+void
+VorlaAbstractMainWindow::FillField(BTextControl* field, const char* path)
+{
+	field->SetText(path);
 	field->Invoke();
+}
+
+
+void
+VorlaAbstractMainWindow::ShowFileChooser(BMessage* message)
+{
+	const char* name = NULL;
+	BTextControl* field = NULL;
+	if (message->FindString(VorlaFileChooser::kFieldName, &name) == B_OK)
+		field = dynamic_cast<BTextControl*>(FindView(name));
+	if (field != NULL)
+		fFileChooser.Show(*this, *field, *fCurrentJob);
+}
+
+
+// The choice is committed as a drop is.
+void
+VorlaAbstractMainWindow::ProcessFileChosen(BMessage* message)
+{
+	std::string name;
+	std::string path = VorlaFileChooser::Chosen(*message, name);
+	BTextControl* field = dynamic_cast<BTextControl*>(FindView(name.c_str()));
+	if (field != NULL && !path.empty())
+		FillField(field, path.c_str());
 }
 
 

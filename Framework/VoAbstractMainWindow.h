@@ -5,6 +5,7 @@
 #include <string>
 
 #include "VoAbstractWindow.h"
+#include "VoFileChooser.h"
 
 class BCheckBox;
 class BEntry;
@@ -145,6 +146,12 @@ private:
 	void MarkUnsavedChanges();
 	void FinishQuitAfterSave();
 
+	void ShowFileChooser(BMessage* message);
+	void ProcessFileChosen(BMessage* message);
+	// What a drop or a chooser gives a field: its text, entered.
+	void FillField(BTextControl* field, const char* path);
+
+	VorlaFileChooser fFileChooser;
 	BMenuBar* fMenuBar;
 	BMenuItem* fRevertItem;
 	BMenu* fWindowMenu;

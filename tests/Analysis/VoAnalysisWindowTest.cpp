@@ -178,7 +178,8 @@ TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
 			EXPECT_EQ(field.top, y) << row.name;
 			EXPECT_EQ(field.Width(), W) << row.name;
 			EXPECT_EQ(entry.left, firstEntry.left) << row.name;
-			EXPECT_EQ(entry.right, Frame(row.name).right - 10) << row.name;
+			// File names have chooser buttons; numbers and the comment none.
+			ExpectRowEnd(row.name, group.box == std::string("files"));
 			EXPECT_GE(entry.Width(), 190) << row.name;
 			y = field.bottom;
 		}
@@ -413,8 +414,13 @@ TEST_P(AnalysisWindowTest, TabVisitsTheControlsInTheOrderTheyStand)
 {
 	Commit("sinp", "a.aif");
 	Commit("outp", "a.out");
+	// Each file name's chooser button after its field.
 	std::vector<std::string> order;
-	for (const Row& row : AllRows())
+	for (const Row& row : GetParam().files) {
+		order.push_back(row.name);
+		order.push_back(std::string(row.name) + ".choose");
+	}
+	for (const Row& row : GetParam().parameters)
 		order.push_back(row.name);
 	if (GetParam().displaysMask != 0)
 		order.push_back("disp");
