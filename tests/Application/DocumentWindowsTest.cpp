@@ -221,18 +221,22 @@ TEST_F(DocumentWindowsTest, ClosingTheOnlyEditorLeavesItsRunGoingUntilAQuit)
 	EXPECT_EQ(1u, TranscriptWindows().size());
 	EXPECT_EQ(1u, EngineChildren().size());
 
-	// Cancel keeps it all; "Abort and Quit", the default, ends it.
-	for (int32 answer : {0, -1, 1}) {
+	// Cancel, and Escape, keep it all; "Abort and Quit", the default, ends
+	// it.
+	for (int32 answer : {0, -1}) {
 		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(answer);
 		be_app->PostMessage(B_QUIT_REQUESTED);
-		if (answer == 1)
-			break;
 		WaitUntilIdle();
 		EXPECT_EQ("1 run is still going.", alert->text);
 		EXPECT_EQ((std::vector<std::string>{"Cancel", "Abort and Quit"}),
 			alert->buttons);
 		EXPECT_EQ(1u, EngineChildren().size()) << answer;
 	}
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	AlertInfo question = WaitForAlert();
+	ASSERT_TRUE(question.shown);
+	EXPECT_TRUE(ScreenshotAlert(ScreenshotPath("quit-question")));
+	EXPECT_TRUE(PressAlertButton(1));
 	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	Stop();
 	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
