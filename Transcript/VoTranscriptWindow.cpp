@@ -19,6 +19,9 @@
 #include <FileManager.h>
 #include <InterfaceDefs.h>
 #include <Font.h>
+#include <Menu.h>
+#include <MenuBar.h>
+#include <MenuItem.h>
 #include <Message.h>
 #include <Path.h>
 #include <Roster.h>
@@ -407,6 +410,23 @@ VorlaTranscriptWindow::AddResultPanel(bool sound)
 	fScroller->ResizeBy(0, -height);
 	fResultPanel->MoveTo(0, fScroller->Frame().bottom + 1);
 	AddChild(fResultPanel);
+	AddResultMenu(sound);
+}
+
+
+// The panel's buttons in a menu of the window's menu bar, when it has one.
+void
+VorlaTranscriptWindow::AddResultMenu(bool sound)
+{
+	BMenuBar* bar = KeyMenuBar();
+	if (bar == NULL)
+		return;
+	BMenu* menu = new BMenu(sound ? "Sound" : "Analysis", B_ITEMS_IN_COLUMN);
+	if (sound)
+		menu->AddItem(new BMenuItem("Play", new BMessage(kMsgPlayResult), 'P'));
+	menu->AddItem(new BMenuItem("Show in Folder",
+		new BMessage(kMsgShowResult)));
+	bar->AddItem(menu);
 }
 
 

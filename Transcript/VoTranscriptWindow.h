@@ -102,6 +102,7 @@ private:
 	void NotifyIfAway();
 	void ShowSoundSummary(const BMessage* message);
 	void AddResultPanel(bool sound);
+	void AddResultMenu(bool sound);
 	void OpenResult(bool inFolder);
 
 	BMessenger fOwner;

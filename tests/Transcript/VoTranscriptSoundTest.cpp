@@ -12,6 +12,8 @@
 #include "VoCVJob.h"
 #include "VoSoundSummary.h"
 #include "harness/DefaultApplication.h"
+#include "harness/PrivateBus.h"
+#include "harness/StandInFileManager.h"
 
 using namespace runtest;
 using namespace sound_files;
@@ -289,6 +291,17 @@ TEST_F(TranscriptSoundTest, AnAnalysisRunOffersItsFileInItsFolder)
 	EXPECT_FALSE(views.play);
 	EXPECT_FALSE(views.waveform);
 	EXPECT_EQ(views.scroller.bottom + 1, views.panelFrame.top);
+
+	// Its button asks the desktop's file manager to show the file.
+	harness::PrivateBus bus(fDirectory.Path());
+	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	harness::StandInFileManager fileManager(bus.Address());
+	ASSERT_TRUE(fileManager.Serving());
+	harness::Click(harness::FindView(harness::FindWindow("Run 1"), "show"));
+	std::vector<std::string> calls = fileManager.Calls(1);
+	ASSERT_EQ(1u, calls.size());
+	EXPECT_EQ("ShowItems (['file://" + fDirectory.Path("analyses/out.cv")
+		+ "'], '')", calls[0]);
 }
 
 TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
