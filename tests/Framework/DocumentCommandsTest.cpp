@@ -347,7 +347,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
 	EXPECT_EQ("An error occurred while saving 'Vorla Synthesis: Untitled 1'.",
 		alert->text);
 	EXPECT_EQ(std::vector<std::string>{"OK"}, alert->buttons);
-	EXPECT_TRUE(FindWindow("Vorla Synthesis: Untitled 1"));
+	EXPECT_TRUE(FindWindow("*Vorla Synthesis: Untitled 1"));
 	EXPECT_TRUE(Unsaved());
 }
 
