@@ -1,0 +1,115 @@
+#ifndef VORLA_PAGED_DISPLAY_RUNS_H
+#define VORLA_PAGED_DISPLAY_RUNS_H
+
+// The style runs a read-only text widget paints, 8 bytes each (an offset
+// and an index into the de-duplicated styles) in PagedRecords: past the
+// spill length in an unnamed file of the user's cache beside the text,
+// read only for the rows painted.
+
+#include <unordered_map>
+#include <vector>
+
+#include <DisplayProtocol.h>
+#include <PackedRun.h>
+#include <PagedRecords.h>
+
+namespace BPrivate {
+
+class PagedDisplayRuns {
+public:
+			size_t				Count() const { return fRuns.Count(); }
+			bool				IsEmpty() const { return fRuns.IsEmpty(); }
+			DisplayTextRun		At(size_t index) const
+									{ return _Run(fRuns.At(index)); }
+			int64				OffsetAt(size_t index) const
+									{ return fRuns.At(index).Offset(); }
+			DisplayTextRun		Back() const { return At(Count() - 1); }
+			DisplayTextRuns		All() const;
+	// The index of the run styling `offset`, or -1 for none.
+			ptrdiff_t			IndexAt(int64 offset) const;
+
+			void				SetSpillLength(size_t bytes)
+									{ fRuns.SetSpillLength(bytes); }
+			bool				IsSpilled() const { return fRuns.IsSpilled(); }
+			void				Clear();
+			void				PushBack(const DisplayTextRun& run)
+									{ fRuns.PushBack(PackedRun::Make(
+										run.offset, _StyleIndex(run))); }
+			void				PopBack() { fRuns.Truncate(Count() - 1); }
+
+private:
+			uint32				_StyleIndex(const DisplayTextRun& run);
+			DisplayTextRun		_Run(PackedRun packed) const;
+
+			PagedRecords<PackedRun> fRuns;
+			std::vector<DisplayTextRun> fStyles;	// offsets unused
+			std::unordered_map<uint64, uint32> fStyleIndex;
+};
+
+
+inline DisplayTextRuns
+PagedDisplayRuns::All() const
+{
+	DisplayTextRuns runs;
+	runs.reserve(Count());
+	for (const PackedRun& packed : fRuns.Read(0, Count()))
+		runs.push_back(_Run(packed));
+	return runs;
+}
+
+
+inline ptrdiff_t
+PagedDisplayRuns::IndexAt(int64 offset) const
+{
+	size_t low = 0;
+	size_t high = Count();
+	while (low < high) {
+		size_t middle = low + (high - low) / 2;
+		if (offset < OffsetAt(middle))
+			high = middle;
+		else
+			low = middle + 1;
+	}
+	return (ptrdiff_t)low - 1;
+}
+
+
+inline void
+PagedDisplayRuns::Clear()
+{
+	fRuns.Clear();
+	fStyles.clear();
+	fStyleIndex.clear();
+}
+
+
+inline uint32
+PagedDisplayRuns::_StyleIndex(const DisplayTextRun& run)
+{
+	const rgb_color& color = run.color;
+	uint64 key = ((uint64)run.face << 33) | ((uint64)run.defaultColor << 32)
+		| ((uint64)color.red << 24) | ((uint64)color.green << 16)
+		| ((uint64)color.blue << 8) | color.alpha;
+	auto known = fStyleIndex.find(key);
+	if (known != fStyleIndex.end())
+		return known->second;
+	if (fStyles.size() > PackedRun::kMaxStyle)
+		return PackedRun::kMaxStyle;
+	uint32 index = (uint32)fStyles.size();
+	fStyles.push_back(run);
+	fStyleIndex.emplace(key, index);
+	return index;
+}
+
+
+inline DisplayTextRun
+PagedDisplayRuns::_Run(PackedRun packed) const
+{
+	DisplayTextRun run = fStyles[packed.Style()];
+	run.offset = packed.Offset();
+	return run;
+}
+
+}	// namespace BPrivate
+
+#endif	// VORLA_PAGED_DISPLAY_RUNS_H
