@@ -61,16 +61,10 @@ PagedDisplayRuns::All() const
 inline ptrdiff_t
 PagedDisplayRuns::IndexAt(int64 offset) const
 {
-	size_t low = 0;
-	size_t high = Count();
-	while (low < high) {
-		size_t middle = low + (high - low) / 2;
-		if (offset < OffsetAt(middle))
-			high = middle;
-		else
-			low = middle + 1;
-	}
-	return (ptrdiff_t)low - 1;
+	size_t after = fRuns.PartitionPoint([offset](const PackedRun& run) {
+		return run.Offset() <= offset;
+	});
+	return (ptrdiff_t)after - 1;
 }
 
 

@@ -30,6 +30,11 @@ public:
 			Record				Back() const { return At(Count() - 1); }
 	// The records [from, to).
 			std::vector<Record>	Read(size_t from, size_t to) const;
+	// The first record for which `before` is false, of records for which
+	// it is true up to some point and false after it. The search starts
+	// from the end, so that finding one near the end reads only there.
+	template<typename Before>
+			size_t				PartitionPoint(Before before) const;
 
 			void				SetSpillLength(size_t bytes)
 									{ fStored.SetSpillLength(bytes); }
@@ -47,15 +52,24 @@ private:
 	// last few, which the next change most likely touches.
 	static	const size_t		kPendingLimit = 4096;
 	static	const size_t		kPendingKept = 64;
+	// Searching makes pages of the mapping resident; every this many bytes
+	// stored those behind the last few are let go.
+	static	const size_t		kReleaseInterval = (size_t)1 << 20;
+	static	const size_t		kKeptResident = (size_t)64 << 10;
 
 			size_t				_Stored() const
 									{ return fStored.Length()
 										/ sizeof(Record); }
 			void				_Store(size_t count);
 			void				_StoreAll() { _Store(fPending.size()); }
+	// Binary search for the partition point in [low, high].
+	template<typename Before>
+			size_t				_Partition(size_t low, size_t high,
+									Before before) const;
 
 			TextStorage			fStored;
 			std::vector<Record>	fPending;
+			size_t				fReleasedAt = 0;
 };
 
 
@@ -90,6 +104,24 @@ PagedRecords<Record>::Read(size_t from, size_t to) const
 	for (size_t i = std::max(from, stored); i < to; i++)
 		records[i - from] = fPending[i - stored];
 	return records;
+}
+
+
+template<typename Record>
+template<typename Before>
+size_t
+PagedRecords<Record>::PartitionPoint(Before before) const
+{
+	size_t high = Count();
+	size_t step = 1;
+	while (high > 0 && !before(At(high - 1))) {
+		size_t next = high > step ? high - step : 0;
+		if (before(At(next)))
+			return _Partition(next + 1, high - 1, before);
+		high = next;
+		step *= 2;
+	}
+	return high;
 }
 
 
@@ -152,6 +184,23 @@ PagedRecords<Record>::Replace(size_t from, size_t to,
 
 
 template<typename Record>
+template<typename Before>
+size_t
+PagedRecords<Record>::_Partition(size_t low, size_t high,
+	Before before) const
+{
+	while (low < high) {
+		size_t middle = low + (high - low) / 2;
+		if (before(At(middle)))
+			low = middle + 1;
+		else
+			high = middle;
+	}
+	return low;
+}
+
+
+template<typename Record>
 void
 PagedRecords<Record>::_Store(size_t count)
 {
@@ -160,6 +209,11 @@ PagedRecords<Record>::_Store(size_t count)
 	fStored.Insert(fStored.Length(), (const char*)fPending.data(),
 		count * sizeof(Record));
 	fPending.erase(fPending.begin(), fPending.begin() + (ptrdiff_t)count);
+	if (fStored.Length() > fReleasedAt + kReleaseInterval
+		|| fStored.Length() < fReleasedAt) {
+		fStored.ReleaseResident(kKeptResident);
+		fReleasedAt = fStored.Length();
+	}
 }
 
 }	// namespace BPrivate

@@ -126,32 +126,18 @@ TextRuns::_At(size_t index) const
 inline size_t
 TextRuns::_UpperBound(int64 offset) const
 {
-	size_t low = 0;
-	size_t high = fRuns.Count();
-	while (low < high) {
-		size_t middle = low + (high - low) / 2;
-		if (offset < fRuns.At(middle).Offset())
-			high = middle;
-		else
-			low = middle + 1;
-	}
-	return low;
+	return fRuns.PartitionPoint([offset](const PackedRun& run) {
+		return run.Offset() <= offset;
+	});
 }
 
 
 inline size_t
 TextRuns::_LowerBound(int64 offset) const
 {
-	size_t low = 0;
-	size_t high = fRuns.Count();
-	while (low < high) {
-		size_t middle = low + (high - low) / 2;
-		if (fRuns.At(middle).Offset() < offset)
-			low = middle + 1;
-		else
-			high = middle;
-	}
-	return low;
+	return fRuns.PartitionPoint([offset](const PackedRun& run) {
+		return run.Offset() < offset;
+	});
 }
 
 
