@@ -156,8 +156,7 @@ LongTextWidget::Append(const char* text, size_t length)
 void
 LongTextWidget::Truncate(size_t keep)
 {
-	while (!fRuns.IsEmpty() && fRuns.Back().offset >= (int64)keep)
-		fRuns.PopBack();
+	fRuns.DropFrom((int64)keep);
 	size_t length = fText.Length();
 	if (keep >= length)
 		return;
@@ -275,8 +274,7 @@ void
 LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 {
 	for (const DisplayTextRun& run : runs) {
-		while (!fRuns.IsEmpty() && fRuns.Back().offset >= run.offset)
-			fRuns.PopBack();
+		fRuns.DropFrom(run.offset);
 		DisplayTextRun back;
 		const DisplayTextRun* last = NULL;
 		if (!fRuns.IsEmpty()) {

@@ -35,7 +35,8 @@ public:
 			void				PushBack(const DisplayTextRun& run)
 									{ fRuns.PushBack(PackedRun::Make(
 										run.offset, _StyleIndex(run))); }
-			void				PopBack() { fRuns.Truncate(Count() - 1); }
+	// Drops the runs starting at `offset` or after it.
+			void				DropFrom(int64 offset);
 
 private:
 			uint32				_StyleIndex(const DisplayTextRun& run);
@@ -65,6 +66,15 @@ PagedDisplayRuns::IndexAt(int64 offset) const
 		return run.Offset() <= offset;
 	});
 	return (ptrdiff_t)after - 1;
+}
+
+
+inline void
+PagedDisplayRuns::DropFrom(int64 offset)
+{
+	fRuns.Truncate(fRuns.PartitionPoint([offset](const PackedRun& run) {
+		return run.Offset() < offset;
+	}));
 }
 
 
