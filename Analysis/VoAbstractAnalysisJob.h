@@ -51,10 +51,10 @@ public:
 	};
 	static constexpr std::array<JobControlDescriptor, 4>
 		kFamilyNumberControls = {
-		job_controls::number_field("srat", "%.0f", kSampleRate),
-		job_controls::number_field("chnl", "%.0f", kChannelNumber),
-		job_controls::number_field("btim", "%.3f", kBeginTime),
-		job_controls::number_field("durn", "%.3f", kDuration)
+		job_controls::positive_number_field("srat", "%.0f", kSampleRate),
+		job_controls::non_negative_number_field("chnl", "%.0f", kChannelNumber),
+		job_controls::non_negative_number_field("btim", "%.3f", kBeginTime),
+		job_controls::non_negative_number_field("durn", "%.3f", kDuration)
 	};
 
 protected:

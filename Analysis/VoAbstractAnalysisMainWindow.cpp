@@ -43,7 +43,7 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	Measure(fieldSizes.data(), filenameCount, W, D);
 	Measure(numberSizes.data(), numberCount, W, D);
 	Measure(boxSizes.data(), checkBoxCount, W);
-	W = std::max({ W, D + kEntryWidth, ButtonRowWidth() });
+	W = std::max({ W, D + kEntryWidth + kChooserRoom, ButtonRowWidth() });
 
 	AlignFields(fFilenameFields.data(), fieldSizes.data(), filenameCount, W,
 		D);

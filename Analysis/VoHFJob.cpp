@@ -59,12 +59,12 @@ constexpr auto kControls = joined(Family::kFamilyFileControls,
 	}),
 	Family::kFamilyNumberControls,
 	std::to_array<Control>({
-		number_field("bfrq", "%.0f", Job::kStartingFrequency),
-		number_field("nprt", "%.0f", Job::kHarmonicPartials),
-		number_field("maxa", "%.0f", Job::kMaximumAmplitude),
-		number_field("mina", "%.0f", Job::kAmplitudeThreshold),
-		number_field("nbrk", "%.0f", Job::kBreakpoints),
-		number_field("lfrq", "%.0f", Job::kLowPassCutoff)
+		non_negative_number_field("bfrq", "%.0f", Job::kStartingFrequency),
+		positive_number_field("nprt", "%.0f", Job::kHarmonicPartials),
+		non_negative_number_field("maxa", "%.0f", Job::kMaximumAmplitude),
+		non_negative_number_field("mina", "%.0f", Job::kAmplitudeThreshold),
+		positive_number_field("nbrk", "%.0f", Job::kBreakpoints),
+		non_negative_number_field("lfrq", "%.0f", Job::kLowPassCutoff)
 	}));
 
 static_assert(kFilenameLabels.size() == Job::kFilenameCount);

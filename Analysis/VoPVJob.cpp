@@ -67,9 +67,9 @@ constexpr auto kControls = joined(Family::kFamilyFileControls,
 	}),
 	Family::kFamilyNumberControls,
 	std::to_array<Control>({
-		number_field("frsz", "%.0f", Job::kFrameSize),
-		number_field("wolp", "%.0f", Job::kWindowOverlap),
-		number_field("hpsz", "%.0f", Job::kHopSize),
+		positive_number_field("frsz", "%.0f", Job::kFrameSize),
+		positive_number_field("wolp", "%.0f", Job::kWindowOverlap),
+		positive_number_field("hpsz", "%.0f", Job::kHopSize),
 		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays)
 	}));
 

@@ -34,7 +34,7 @@ VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	float width = 0;
 	float divider = 0;
 	Measure(dimensions, kTextControlCount, width, divider);
-	width = std::max(width, divider + kEntryWidth);
+	width = std::max(width, divider + kEntryWidth + kChooserRoom);
 	AlignFields(fTextControls, dimensions, kTextControlCount, width, divider);
 
 	float margin = LayoutMargin();

@@ -34,6 +34,7 @@
 namespace {
 
 const BPoint kNewWindowOffset(40, 30);
+const char* const kFieldNumberRange = "VoRange";
 const int32 kRecentFilesCount = 10;
 
 
@@ -62,6 +63,18 @@ show_alert(const std::string& text, const char* button0,
 }
 
 
+// The values a number field takes, as its own message says.
+JobControlDescriptor::NumberRange
+number_range(BTextControl* field)
+{
+	const BMessage* message = field->Message();
+	return message != NULL
+		? (JobControlDescriptor::NumberRange)message->GetInt32(
+			kFieldNumberRange, JobControlDescriptor::kAnyNumber)
+		: JobControlDescriptor::kAnyNumber;
+}
+
+
 // The control that sent a message, if it is a T.
 template<class T>
 T*
@@ -82,6 +95,14 @@ slot_field(BMessage* message, int32* slot)
 	if (message->FindInt32("VoWhich", slot) != B_OK)
 		return NULL;
 	return source_of<BTextControl>(message);
+}
+
+
+// Whether a field's message is that of a number field.
+bool
+number_field(const BMessage* message)
+{
+	return message != NULL && message->HasString("VoFormat");
 }
 
 
@@ -180,7 +201,14 @@ VorlaAbstractMainWindow::MessageReceived(BMessage* message)
 			ProcessRevertJob(message);
 			break;
 		case B_CANCEL:
-			ProcessFilePanelClosed();
+			if (!fFileChooser.IsOwnCancel(*message))
+				ProcessFilePanelClosed();
+			break;
+		case kMsgChooseFile:
+			ShowFileChooser(message);
+			break;
+		case kMsgFileChosen:
+			ProcessFileChosen(message);
 			break;
 		case kMsgShowOptions:
 			ProcessShowOptions();
@@ -312,9 +340,31 @@ void
 VorlaAbstractMainWindow::ApplyNumber(BTextControl* field, int32 slot,
 	const char* format, const char* text)
 {
-	fCurrentJob->SetNumber(slot, StringToNumber(format, text));
+	// The field's own text may be what `text` points to: showing the job's
+	// value replaces it.
+	const std::string typed = text != NULL ? text : "";
+	double value;
+	job_number_problem problem = read_job_number(number_range(field),
+		typed.c_str(), &value);
+	if (problem == kNumberTaken)
+		fCurrentJob->SetNumber(slot, StringToNumber(format, typed.c_str()));
 	ShowNumber(field, NumberToString(format, SlotNumber(*fCurrentJob, slot)));
 	fTypedText.erase(field);
+	if (problem != kNumberTaken)
+		RefuseNumber(field, typed.c_str(), problem);
+}
+
+
+// The field shows the job's value again, marked, and an alert says what was
+// wrong with the text it replaced.
+void
+VorlaAbstractMainWindow::RefuseNumber(BTextControl* field, const char* text,
+	job_number_problem problem)
+{
+	std::string message = std::string(field->Label()) + ": '" + text + "' "
+		+ job_number_problem_text(problem) + ". The field keeps its value.";
+	show_alert(message, "OK", NULL, NULL, B_WIDTH_AS_USUAL, B_EVEN_SPACING,
+		B_WARNING_ALERT);
 }
 
 
@@ -404,13 +454,45 @@ void
 VorlaAbstractMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
 {
 	BTextControl* field = FindTextControl(where);
-	if (field == NULL)
+	// A file's path is no number.
+	if (field == NULL || number_field(field->Message()))
 		return;
 	BPath path;
 	if (BEntry(ref, false).GetPath(&path) != B_OK)
 		return;
-	field->SetText(path.Path());
+	FillField(field, path.Path());
+}
+
+
+void
+VorlaAbstractMainWindow::FillField(BTextControl* field, const char* path)
+{
+	field->SetText(path);
 	field->Invoke();
+}
+
+
+void
+VorlaAbstractMainWindow::ShowFileChooser(BMessage* message)
+{
+	const char* name = NULL;
+	BTextControl* field = NULL;
+	if (message->FindString(VorlaFileChooser::kFieldName, &name) == B_OK)
+		field = dynamic_cast<BTextControl*>(FindView(name));
+	if (field != NULL)
+		fFileChooser.Show(*this, *field, *fCurrentJob);
+}
+
+
+// The choice is committed as a drop is.
+void
+VorlaAbstractMainWindow::ProcessFileChosen(BMessage* message)
+{
+	std::string name;
+	std::string path = VorlaFileChooser::Chosen(*message, name);
+	BTextControl* field = dynamic_cast<BTextControl*>(FindView(name.c_str()));
+	if (field != NULL && !path.empty())
+		FillField(field, path.c_str());
 }
 
 
@@ -495,6 +577,7 @@ VorlaAbstractMainWindow::CreateMessage(const NumberDescriptor& descriptor,
 		= new BMessage(modified ? kMsgNumberModified : kMsgSetNumber);
 	message->AddString("VoFormat", descriptor.format);
 	message->AddInt32("VoWhich", descriptor.slot);
+	message->AddInt32(kFieldNumberRange, descriptor.range);
 	return message;
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "VoAbstractWindow.h"
+#include "VoFileChooser.h"
 
 class BCheckBox;
 class BEntry;
@@ -130,11 +131,19 @@ private:
 	void NoteTypedText(BTextControl* field, int32 slot, const char* format,
 		const char* jobText);
 	void ApplyFilename(BTextControl* field, int32 slot, const char* text);
+	void RefuseNumber(BTextControl* field, const char* text,
+		job_number_problem problem);
 	void ApplyNumber(BTextControl* field, int32 slot, const char* format,
 		const char* text);
 	bool QuitByApplication() const;
 	void FinishQuitAfterSave();
 
+	void ShowFileChooser(BMessage* message);
+	void ProcessFileChosen(BMessage* message);
+	// What a drop or a chooser gives a field: its text, entered.
+	void FillField(BTextControl* field, const char* path);
+
+	VorlaFileChooser fFileChooser;
 	BMenuBar* fMenuBar;
 	BMenuItem* fRevertItem;
 	BMenu* fWindowMenu;

@@ -11,6 +11,7 @@
 #include <Button.h>
 #include <CheckBox.h>
 #include <Font.h>
+#include <Message.h>
 #include <RadioButton.h>
 #include <TextControl.h>
 #include <TextView.h>
@@ -20,6 +21,7 @@
 #include "MenuTextControl.h"
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
+#include "VoFileChooser.h"
 
 
 namespace {
@@ -27,6 +29,33 @@ namespace {
 const BRect kNoFrame(0, 0, 0, 0);
 // What an entry box leaves free at the right of its field.
 const float kEntryInset = 10;
+// Between an entry box and its chooser button.
+const float kChooserGap = 4;
+const float kChooserWidth = 24;
+
+
+// The field's chooser button, a child of the field at its right end; NULL
+// for a field without one.
+BButton*
+chooser_of(const BTextControl* field)
+{
+	return dynamic_cast<BButton*>(field->FindView(
+		VorlaFileChooser::ButtonName(field->Name()).c_str()));
+}
+
+
+// A small button that opens the field's panel, at the field's right end.
+void
+add_chooser(BTextControl* field, const VorlaAbstractMainWindow& target)
+{
+	BMessage* message = new BMessage(kMsgChooseFile);
+	message->AddString(VorlaFileChooser::kFieldName, field->Name());
+	BButton* button = new BButton(kNoFrame,
+		VorlaFileChooser::ButtonName(field->Name()).c_str(), "\xe2\x80\xa6",
+		message, B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
+	button->SetTarget(&target);
+	field->AddChild(button);
+}
 const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 
@@ -122,6 +151,7 @@ describe_rows(const JobClassDescriptor& jobClass, const char* const* codes,
 
 
 const float VorlaAbstractWindow::kEntryWidth = 200;
+const float VorlaAbstractWindow::kChooserRoom = kChooserWidth + kChooserGap;
 
 
 rgb_color
@@ -189,7 +219,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kNumberField,
 		[](const Control& control, const char* label) {
 			return NumberDescriptor{ control.code, label, control.format,
-				control.slot };
+				control.slot, control.range };
 		});
 }
 
@@ -318,8 +348,18 @@ VorlaAbstractWindow::AlignFields(BTextControl* const* fields,
 		BTextControl* field = fields[i];
 		field->ResizeTo(width, sizes[i].height);
 		field->SetDivider(divider);
-		field->TextView()->ResizeTo(width - divider - kEntryInset,
-			field->TextView()->Bounds().Height());
+		float entryWidth = width - divider - kEntryInset;
+		BTextView* entry = field->TextView();
+		if (BButton* chooser = chooser_of(field)) {
+			// As tall as the entry box, where the entry box would end: the
+			// row keeps its height and the label its place.
+			entryWidth = std::max(0.0f, entryWidth - kChooserRoom);
+			chooser->ResizeTo(kChooserRoom - kChooserGap,
+				entry->Bounds().Height());
+			chooser->MoveTo(divider + entryWidth + kChooserGap,
+				entry->Frame().top);
+		}
+		entry->ResizeTo(entryWidth, entry->Bounds().Height());
 	}
 }
 
@@ -382,6 +422,9 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 		}
 		controls[i] = field;
 		finish_text_field(field, row, dimensions[i], target);
+		if (row.kind != kMenuFilename
+			&& VorlaFileChooser::NamesAFile(row.name))
+			add_chooser(field, target);
 	}
 	SetControlValues(count, descriptors, controls, target);
 }

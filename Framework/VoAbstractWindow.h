@@ -62,6 +62,7 @@ public:
 		const char*	label;
 		const char*	format;
 		int32		slot;
+		JobControlDescriptor::NumberRange range;
 	};
 
 	struct ControlDimensions {
@@ -209,6 +210,9 @@ public:
 	static rgb_color MandatoryFilenameColor();
 	// The least room beside the widest label for every entry box.
 	static const float kEntryWidth;
+	// What a file-name field's chooser button and the gap before it take
+	// of the entry box's room: a window of such fields adds it.
+	static const float kChooserRoom;
 
 protected:
 	// The job the window's controls show of the target's: the target's

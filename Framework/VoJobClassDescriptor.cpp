@@ -1,5 +1,9 @@
 #include "VoJobClassDescriptor.h"
 
+#include <ctype.h>
+#include <errno.h>
+#include <math.h>
+#include <stdlib.h>
 #include <string.h>
 
 
@@ -44,4 +48,46 @@ job_control_label(const JobClassDescriptor& jobClass,
 		default:
 			return control.label;
 	}
+}
+
+
+job_number_problem
+read_job_number(JobControlDescriptor::NumberRange range, const char* text,
+	double* value)
+{
+	*value = NAN;
+	if (text == NULL || text[0] == '\0')
+		return kNumberTaken;
+	// strtod would skip leading space, and read "nan", "inf" and "1e999"
+	// (as infinity): none is a value the engine can take.
+	if (isspace((unsigned char)text[0]))
+		return kNotANumber;
+	char* end = NULL;
+	errno = 0;
+	double number = strtod(text, &end);
+	if (end == text || *end != '\0' || errno == ERANGE || !isfinite(number))
+		return kNotANumber;
+	if (range == JobControlDescriptor::kPositive && !(number > 0))
+		return kNumberNotPositive;
+	if (range == JobControlDescriptor::kNotNegative && number < 0)
+		return kNumberNegative;
+	*value = number;
+	return kNumberTaken;
+}
+
+
+const char*
+job_number_problem_text(job_number_problem problem)
+{
+	switch (problem) {
+		case kNumberTaken:
+			break;
+		case kNotANumber:
+			return "is not a number";
+		case kNumberNotPositive:
+			return "is not more than 0";
+		case kNumberNegative:
+			return "is negative";
+	}
+	return "";
 }

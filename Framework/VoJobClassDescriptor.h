@@ -22,6 +22,14 @@ struct JobControlDescriptor {
 		kChoice				// chosen when (options & mask) == value
 	};
 
+	// The values a number field takes, besides none (empty text): the
+	// engine's sizes, rates, tempo and counts are positive.
+	enum NumberRange {
+		kAnyNumber = 0,
+		kPositive,		// more than 0
+		kNotNegative	// 0 or more
+	};
+
 	// How a window shows a filename field.
 	enum FilenameKind {
 		kPlainFilename = 0,
@@ -39,7 +47,25 @@ struct JobControlDescriptor {
 	const char*	label;
 	// Filename fields only.
 	FilenameKind filenameKind;
+	// Number fields only.
+	NumberRange	range;
 };
+
+// What is wrong with a number field's text, if anything.
+enum job_number_problem {
+	kNumberTaken = 0,
+	kNotANumber,		// not wholly a finite number
+	kNumberNotPositive,
+	kNumberNegative
+};
+
+// Reads a number field's text as every editor and vorla-job set do: the
+// whole text one finite number (no space around it) within `range`, or
+// empty for none (NAN).
+job_number_problem read_job_number(JobControlDescriptor::NumberRange range,
+	const char* text, double* value);
+// What the problem is, in words that follow the text: "is not a number".
+const char* job_number_problem_text(job_number_problem problem);
 
 // What is known of one job class without an instance: its names, how to make
 // one, and what its slots mean in the editor windows' words.
@@ -87,7 +113,7 @@ filename_field(const char* code, int32 slot,
 	Control::FilenameKind filenameKind = Control::kPlainFilename)
 {
 	return { code, Control::kFilenameField, slot, NULL, 0, 0, NULL,
-		filenameKind };
+		filenameKind, Control::kAnyNumber };
 }
 
 inline constexpr Control
@@ -103,24 +129,37 @@ menu_filename_field(const char* code, int32 slot)
 }
 
 inline constexpr Control
-number_field(const char* code, const char* format, int32 slot)
+number_field(const char* code, const char* format, int32 slot,
+	Control::NumberRange range = Control::kAnyNumber)
 {
 	return { code, Control::kNumberField, slot, format, 0, 0, NULL,
-		Control::kPlainFilename };
+		Control::kPlainFilename, range };
+}
+
+inline constexpr Control
+positive_number_field(const char* code, const char* format, int32 slot)
+{
+	return number_field(code, format, slot, Control::kPositive);
+}
+
+inline constexpr Control
+non_negative_number_field(const char* code, const char* format, int32 slot)
+{
+	return number_field(code, format, slot, Control::kNotNegative);
 }
 
 inline constexpr Control
 switch_box(const char* code, const char* label, uint32 mask)
 {
 	return { code, Control::kSwitch, -1, NULL, mask, 0, label,
-		Control::kPlainFilename };
+		Control::kPlainFilename, Control::kAnyNumber };
 }
 
 inline constexpr Control
 choice(const char* code, const char* label, uint32 mask, uint32 value)
 {
 	return { code, Control::kChoice, -1, NULL, mask, value, label,
-		Control::kPlainFilename };
+		Control::kPlainFilename, Control::kAnyNumber };
 }
 
 // The rows of several tables one after the other: a family's rows and a

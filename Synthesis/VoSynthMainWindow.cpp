@@ -129,7 +129,8 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	float D = 0;
 	float W = 0;
 	Measure(fieldSizes, kFilenameRows, W, D);
-	W = std::max({ W, boxSizes[0].width, D + kEntryWidth, ButtonRowWidth() });
+	W = std::max({ W, boxSizes[0].width, D + kEntryWidth + kChooserRoom,
+		ButtonRowWidth() });
 
 	AlignFields(fFilenameFields, fieldSizes, kFilenameRows, W, D);
 

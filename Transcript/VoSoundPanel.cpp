@@ -42,6 +42,11 @@ VorlaSoundPanel::VorlaSoundPanel(float width, bool sound)
 	if (play != NULL) {
 		height = 2 * kMargin + std::max(kWaveformHeight,
 			2 * buttonHeight + kMargin);
+	}
+	// Sized before its children come, or those that follow its bottom
+	// would grow with it.
+	ResizeTo(width, height - 1);
+	if (play != NULL) {
 		fPeaks = new BPeakView(BRect(kMargin, kMargin, left - kMargin - 1,
 			height - kMargin - 1), "waveform", B_FOLLOW_LEFT_RIGHT
 			| B_FOLLOW_TOP_BOTTOM, 0);
@@ -53,7 +58,6 @@ VorlaSoundPanel::VorlaSoundPanel(float width, bool sound)
 	show->ResizeTo(buttonWidth, buttonHeight);
 	show->MoveTo(left, play != NULL ? 2 * kMargin + buttonHeight : kMargin);
 	AddChild(show);
-	ResizeTo(width, height - 1);
 }
 
 

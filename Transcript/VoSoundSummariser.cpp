@@ -23,10 +23,7 @@ VorlaSoundSummariser::VorlaSoundSummariser(const BMessenger& target,
 VorlaSoundSummariser::~VorlaSoundSummariser()
 {
 	Cancel();
-	if (fThread >= 0) {
-		while (wait_for_thread(fThread, NULL) == B_INTERRUPTED) {
-		}
-	}
+	Wait();
 }
 
 
@@ -54,6 +51,17 @@ void
 VorlaSoundSummariser::Cancel()
 {
 	fCancelled = true;
+}
+
+
+void
+VorlaSoundSummariser::Wait()
+{
+	if (fThread < 0)
+		return;
+	while (wait_for_thread(fThread, NULL) == B_INTERRUPTED) {
+	}
+	fThread = B_BAD_THREAD_ID;
 }
 
 

@@ -20,6 +20,8 @@ public:
 
 	status_t Start();
 	void Cancel();
+	// Waits until the thread has posted what it had to post, or nothing.
+	void Wait();
 
 	static const char* const kLineField;
 	static const char* const kChannelsField;

@@ -81,23 +81,27 @@ sample_format(int format)
 	return NULL;
 }
 
+// Rounded before it is split, so that no field shows 60.
 std::string
 duration_text(int64 frames, int32 rate)
 {
 	const double seconds = rate > 0 ? (double)frames / rate : 0;
 	char text[48];
-	if (seconds < 60)
-		snprintf(text, sizeof(text), "%.3f s", seconds);
-	else if (seconds < 3600) {
-		snprintf(text, sizeof(text), "%d min %04.1f s", (int)(seconds / 60),
-			fmod(seconds, 60));
+	const long long milliseconds = llround(seconds * 1000);
+	const long long tenths = llround(seconds * 10);
+	const long long whole = llround(seconds);
+	if (milliseconds < 60000)
+		snprintf(text, sizeof(text), "%.3f s", milliseconds / 1000.0);
+	else if (tenths < 36000) {
+		snprintf(text, sizeof(text), "%lld min %04.1f s", tenths / 600,
+			(tenths % 600) / 10.0);
 	} else {
-		snprintf(text, sizeof(text), "%d h %02d min %02d s",
-			(int)(seconds / 3600), (int)fmod(seconds / 60, 60),
-			(int)fmod(seconds, 60));
+		snprintf(text, sizeof(text), "%lld h %02lld min %02lld s",
+			whole / 3600, whole / 60 % 60, whole % 60);
 	}
 	return text;
 }
+
 
 std::string
 peak_text(double peak)

@@ -65,19 +65,6 @@ number_as_shown(const char* format, double value)
 	return strtod(text.c_str(), NULL);
 }
 
-// Unlike a window's field, which takes "12abc" as 12, a script's value must
-// be a whole number or nothing: a typing error must not become a value.
-bool
-parse_number(const char* text, double& value)
-{
-	if (text[0] == '\0' || isspace((unsigned char)text[0]))
-		return false;
-	char* end = NULL;
-	errno = 0;
-	value = strtod(text, &end);
-	return end != text && *end == '\0' && errno != ERANGE && isfinite(value);
-}
-
 Assignment
 parse_assignment(const char* file, const JobClassDescriptor& jobClass,
 	const VorlaAbstractJob& job, const char* argument)
@@ -117,8 +104,13 @@ parse_assignment(const char* file, const JobClassDescriptor& jobClass,
 			}
 			if (value[0] == '\0')
 				break;
-			if (!parse_number(value, assignment.number))
-				fail(file, name + ": '" + escaped(value) + "' is not a number");
+			// As the editors' fields take it: a typing error must not
+			// become a value.
+			job_number_problem problem = read_job_number(control->range,
+				value, &assignment.number);
+			if (problem != kNumberTaken)
+				fail(file, name + ": '" + escaped(value) + "' "
+					+ job_number_problem_text(problem));
 			assignment.number = number_as_shown(control->format,
 				assignment.number);
 			break;

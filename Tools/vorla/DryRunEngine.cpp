@@ -16,6 +16,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <sndfile.h>
+
 #include <algorithm>
 #include <string>
 #include <vector>
@@ -55,6 +57,10 @@ const char kHelp[] =
 	"  ;dry-run child SECONDS     start a child process that sleeps SECONDS\n"
 	"  ;dry-run sleep SECONDS     wait SECONDS (fractions allowed)\n"
 	"  ;dry-run exit STATUS       end now with exit status STATUS (0-255)\n"
+	"  ;dry-run sound SECONDS     write SECONDS of a two-channel 44.1 kHz tone\n"
+	"                             to the sound output file (-o FILE, in SFDIR\n"
+	"                             when relative and set), in the file and\n"
+	"                             sample format the switches ask for\n"
 	"\n"
 	"Directives run in the order they appear. An unknown or malformed\n"
 	"directive is reported on standard error and skipped. Only a regular file\n"
@@ -67,6 +73,11 @@ const char kHelp[] =
 // the stdin directive.
 std::string sStdinPushback;
 bool sStdinAtEnd = false;
+
+// What a sound directive writes: the -o file and the format switches.
+std::string sSoundOutput;
+int sSoundFileFormat = SF_FORMAT_WAV;
+int sSoundSampleFormat = SF_FORMAT_PCM_16;
 
 void
 emit(FILE* stream, const std::string& line)
@@ -350,6 +361,74 @@ start_child(double seconds)
 	emit(stdout, text);
 }
 
+// The switches a sound directive obeys, as the engine reads them.
+void
+note_sound_switches(int argc, char** argv)
+{
+	static const struct { const char* option; int format; bool sample; }
+	kSwitches[] = {
+		{ "-W", SF_FORMAT_WAV, false }, { "-A", SF_FORMAT_AIFF, false },
+		{ "-J", SF_FORMAT_IRCAM, false }, { "-h", SF_FORMAT_RAW, false },
+		{ "-c", SF_FORMAT_PCM_S8, true }, { "-8", SF_FORMAT_PCM_U8, true },
+		{ "-a", SF_FORMAT_ALAW, true }, { "-u", SF_FORMAT_ULAW, true },
+		{ "-s", SF_FORMAT_PCM_16, true }, { "-l", SF_FORMAT_PCM_32, true },
+		{ "-f", SF_FORMAT_FLOAT, true }
+	};
+	for (int i = 1; i < argc - 2; i++) {
+		if (strcmp(argv[i], "-o") == 0 && i + 1 < argc - 2) {
+			sSoundOutput = argv[++i];
+			continue;
+		}
+		for (const auto& entry : kSwitches) {
+			if (strcmp(argv[i], entry.option) != 0)
+				continue;
+			(entry.sample ? sSoundSampleFormat : sSoundFileFormat)
+				= entry.format;
+		}
+	}
+}
+
+// A tone that rises and swells, so that its waveform shows something.
+void
+write_sound(double seconds)
+{
+	if (sSoundOutput.empty()) {
+		complain("sound needs a sound output file (-o FILE)");
+		return;
+	}
+	std::string path = sSoundOutput;
+	const char* directory = getenv("SFDIR");
+	if (path[0] != '/' && directory != NULL && directory[0] != '\0')
+		path = std::string(directory) + "/" + path;
+	SF_INFO info;
+	memset(&info, 0, sizeof(info));
+	info.samplerate = 44100;
+	info.channels = 2;
+	info.format = sSoundFileFormat | sSoundSampleFormat;
+	SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
+	if (file == NULL) {
+		complain("sound: cannot write " + visible(path) + ": "
+			+ sf_strerror(NULL));
+		return;
+	}
+	const long frames = (long)(seconds * 44100);
+	std::vector<float> block(2 * 4410);
+	for (long done = 0; done < frames; done += 4410) {
+		const long count = std::min(4410L, frames - done);
+		for (long i = 0; i < count; i++) {
+			const double t = (done + i) / 44100.0;
+			const double swell = 0.8 * sin(M_PI * t / std::max(seconds, 0.1));
+			block[2 * i] = (float)(swell * sin(2 * M_PI * (220 + 40 * t) * t));
+			block[2 * i + 1] = (float)(0.5 * swell
+				* sin(2 * M_PI * 330 * t));
+		}
+		sf_writef_float(file, block.data(), count);
+	}
+	sf_close(file);
+	emit(stdout, "sound: " + std::to_string(frames) + " frames to "
+		+ visible(path));
+}
+
 // Returns false when the run is to end.
 bool
 run_directive(const std::string& body, int& status)
@@ -388,6 +467,14 @@ run_directive(const std::string& body, int& status)
 		read_stdin();
 	} else if (name == "fds") {
 		list_descriptors();
+	} else if (name == "sound") {
+		double seconds;
+		if (words.size() != 1 || !parse_seconds(words[0], seconds)
+			|| seconds > 3600)
+			complain("sound needs a number of seconds up to 3600: "
+				+ visible(rest));
+		else
+			write_sound(seconds);
 	} else if (name == "child" || name == "sleep") {
 		double seconds;
 		if (words.size() != 1 || !parse_seconds(words[0], seconds))
@@ -531,6 +618,7 @@ main(int argc, char** argv)
 		emit(stdout, "directives: none, no file argument");
 		return 0;
 	}
+	note_sound_switches(argc, argv);
 	int status = run_directives(argv[argc - 2]);
 	fflush(stdout);
 	fflush(stderr);

@@ -178,7 +178,8 @@ TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
 			EXPECT_EQ(field.top, y) << row.name;
 			EXPECT_EQ(field.Width(), W) << row.name;
 			EXPECT_EQ(entry.left, firstEntry.left) << row.name;
-			EXPECT_EQ(entry.right, Frame(row.name).right - 10) << row.name;
+			// File names have chooser buttons; numbers and the comment none.
+			ExpectRowEnd(row.name, group.box == std::string("files"));
 			EXPECT_GE(entry.Width(), 190) << row.name;
 			y = field.bottom;
 		}
@@ -255,20 +256,27 @@ TEST_P(AnalysisWindowTest, NumbersKeepThePrecisionTheyAreShownWith)
 		const char*	typed;
 		const char*	shown;			// for %.0f, then for %.3f
 		const char*	shownPrecise;
+		bool		refused;		// with an alert, keeping the last
 	};
 	const Case cases[] = {
-		{ "1.23456", "1", "1.235" },
-		{ "22050.0", "22050", "22050.000" },
-		{ "440.6", "441", "440.600" },
-		{ "12abc", "12", "12.000" },
-		{ "", "", "" },
+		{ "1.23456", "1", "1.235", false },
+		{ "22050.0", "22050", "22050.000", false },
+		{ "440.6", "441", "440.600", false },
+		{ "12abc", "441", "440.600", true },
+		{ "", "", "", false },
 	};
 	for (const Row& row : GetParam().parameters) {
 		if (!row.number)
 			continue;
 		for (const Case& test : cases) {
 			SCOPED_TRACE(std::string(row.name) + " " + test.typed);
+			std::shared_ptr<AlertInfo> alert;
+			if (test.refused)
+				alert = AnswerNextAlert(0);
 			Commit(row.name, test.typed);
+			if (alert) {
+				EXPECT_TRUE(alert->shown);
+			}
 			const char* shown = strcmp(row.format, "%.3f") == 0
 				? test.shownPrecise : test.shown;
 			EXPECT_EQ(Text(View(row.name)), shown);
@@ -406,8 +414,13 @@ TEST_P(AnalysisWindowTest, TabVisitsTheControlsInTheOrderTheyStand)
 {
 	Commit("sinp", "a.aif");
 	Commit("outp", "a.out");
+	// Each file name's chooser button after its field.
 	std::vector<std::string> order;
-	for (const Row& row : AllRows())
+	for (const Row& row : GetParam().files) {
+		order.push_back(row.name);
+		order.push_back(std::string(row.name) + ".choose");
+	}
+	for (const Row& row : GetParam().parameters)
 		order.push_back(row.name);
 	if (GetParam().displaysMask != 0)
 		order.push_back("disp");

@@ -61,16 +61,23 @@ TEST_F(EditorProtocolTest, CommittedNumbersAreStoredAsShown)
 		const char* shown;
 		int32 slot;
 		double stored;	// NaN: unset
+		bool refused;	// with an alert; the field shows the job's value
 	} cases[] = {
-		{"scale", "1.23456", "1.235", 1, 1.235},
-		{"rate", "440.6", "441", 0, 441},
-		{"rate", "12abc", "12", 0, 12},
-		{"rate", "abc", "0", 0, 0},
-		{"rate", "nan", "0", 0, 0},
-		{"scale", "", "", 1, NAN},
+		{"scale", "1.23456", "1.235", 1, 1.235, false},
+		{"rate", "440.6", "441", 0, 441, false},
+		{"rate", "12abc", "441", 0, 441, true},
+		{"rate", "abc", "441", 0, 441, true},
+		{"rate", "nan", "441", 0, 441, true},
+		{"scale", "", "", 1, NAN, false},
 	};
 	for (const auto& row : cases) {
+		std::shared_ptr<AlertInfo> alert;
+		if (row.refused)
+			alert = AnswerNextAlert(0);
 		Enter(row.field, row.typed);
+		if (alert) {
+			EXPECT_TRUE(alert->shown) << row.typed;
+		}
 		EXPECT_EQ(row.shown, Text(View(row.field))) << row.typed;
 		double stored = Job().Number(row.slot);
 		if (isnan(row.stored))
@@ -143,13 +150,15 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	EXPECT_EQ(second, Text(field));
 	EXPECT_EQ(second, Job().Filename(0));
 
-	// A number field takes a path as 0.
+	// A number field takes no path.
+	Enter("rate", "440");
 	BRect rate = GeometryInWindow(View("rate"));
 	DropFiles(fWindow, BPoint(rate.right - 5, rate.top + rate.Height() / 2),
 		{first});
 	WaitUntilIdle();
-	EXPECT_EQ("0", Text(View("rate")));
-	EXPECT_EQ(0, Job().Number(0));
+	EXPECT_EQ(0, CountAlerts());
+	EXPECT_EQ("440", Text(View("rate")));
+	EXPECT_EQ(440, Job().Number(0));
 
 	// Outside every field nothing changes.
 	VorlaSynthesisJob before = Job();

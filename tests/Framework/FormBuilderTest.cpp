@@ -136,7 +136,8 @@ TEST_F(FormBuilderTest, EveryControlSendsItsRowsMessageToTheMainWindow)
 		Fields fields;
 	} cases[] = {
 		{fForm->fFilenames[1], 'sfnm', Fields{"VoWhich=1"}},
-		{fForm->fNumbers[1], 'snum', Fields{"VoFormat=%.3f", "VoWhich=1"}},
+		{fForm->fNumbers[1], 'snum',
+			Fields{"VoFormat=%.3f", "VoWhich=1", "VoRange=0"}},
 		{fForm->fCheckBoxes[1], 'sopt', Fields{"VoOption=6"}},
 		{fForm->fCheckBoxes[2], kMsgCommand, Fields{}},
 		{fForm->fRadios[2], 's1on', Fields{"VoMask=48", "VoValue=32"}},
@@ -158,7 +159,8 @@ TEST_F(FormBuilderTest, EveryControlSendsItsRowsMessageToTheMainWindow)
 	modified = fields[1]->ModificationMessage();
 	ASSERT_NE(nullptr, modified);
 	EXPECT_EQ((uint32)'mnum', modified->what);
-	EXPECT_EQ((Fields{"VoFormat=%.0f", "VoWhich=0"}), fields_of(modified));
+	EXPECT_EQ((Fields{"VoFormat=%.0f", "VoWhich=0", "VoRange=0"}),
+		fields_of(modified));
 	fForm->Unlock();
 }
 

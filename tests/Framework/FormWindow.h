@@ -58,9 +58,9 @@ inline const FilenameRow kFormFilenames[] = {
 	{"beyond", "Beyond", VorlaAbstractWindow::kPlainFilename, 40}
 };
 inline const NumberRow kFormNumbers[] = {
-	{"rate", "Rate", "%.0f", 0},
-	{"scale", "Scale", "%.3f", 1},
-	{"beyondnum", "Beyond", "%.0f", 40}
+	{"rate", "Rate", "%.0f", 0, JobControlDescriptor::kAnyNumber},
+	{"scale", "Scale", "%.3f", 1, JobControlDescriptor::kAnyNumber},
+	{"beyondnum", "Beyond", "%.0f", 40, JobControlDescriptor::kAnyNumber}
 };
 inline const CheckBoxRow kFormCheckBoxes[] = {
 	{"bit0", "Bit 0", 0x1},
@@ -76,7 +76,7 @@ inline const ButtonRow kFormButtons[] = {
 	{"go", "Go", kMsgStartJob}
 };
 inline const NumberRow kFormOptionNumbers[] = {
-	{"gain", "Gain", "%.3f", 2}
+	{"gain", "Gain", "%.3f", 2, JobControlDescriptor::kAnyNumber}
 };
 
 template<class Row, size_t N>

@@ -80,7 +80,7 @@ TEST_F(OptionsWindowMessagesTest, ACommittedNumberShowsAsTheJobHoldsIt)
 {
 	Job job(true);
 	OpenWith(job);
-	SelectAllAndType(Control("tmpo"), "  72.6xyz");
+	SelectAllAndType(Control("tmpo"), "72.6");
 	PressEnter();
 	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_EQ(Text(Control("tmpo")), "73");

@@ -138,15 +138,17 @@ TEST_F(SynthesisWindowTest, GroupsFieldsAndButtonsFollowTheMarginsAndTheCommonWi
 	}
 
 	// Every field is W wide; every label ends where the entry boxes begin,
-	// at one x for the whole window, and each entry box stops 10 short of
-	// its field's right edge.
+	// at one x for the whole window, and each row stops 10 short of its
+	// field's right edge, with the chooser button of a file's field (the
+	// MIDI fields' menus name devices and have none).
 	const BRect firstEntry = EntryFrame("orch");
 	for (const FieldRow& row : kFieldRows) {
 		BRect field = Frame(row.name);
 		BRect entry = EntryFrame(row.name);
 		EXPECT_EQ(field.Width(), W) << row.name;
 		EXPECT_EQ(entry.left, firstEntry.left) << row.name;
-		EXPECT_EQ(entry.right, field.right - 10) << row.name;
+		ExpectRowEnd(row.name, std::string(row.name) != "midi"
+			&& std::string(row.name) != "mido");
 		EXPECT_GE(entry.Width(), 190) << row.name;
 	}
 
@@ -185,6 +187,59 @@ TEST_F(SynthesisWindowTest, EachFieldCommitsToItsOwnSlot)
 		EXPECT_STREQ(job->Filename(row.slot),
 			(std::string("/music/") + row.name).c_str()) << row.name;
 	EXPECT_EQ(job->Options(), (unsigned long)Job::kInitialOptions);
+}
+
+
+// Each file name's chooser button opens the panel for what the engine does
+// with the file, in the folder of the field's file (else of the job), and
+// the choice is entered as a drop is: the job has it at once.
+TEST_F(SynthesisWindowTest, AChooserChoiceIsEnteredIntoItsField)
+{
+	const std::string folder = Directory() + "/sounds and scores";
+	std::filesystem::create_directories(folder + "/takes");
+	for (const char* file : {"/a b.orc", "/takes/old.aif", "/takes/new.aif"})
+		std::ofstream(folder + file) << "x\n";
+	const struct {
+		const char* field;
+		int32 slot;
+		bool save;
+		std::string before;		// the field's text when the button is clicked
+		std::string opensIn;
+		std::string chosen;
+	} cases[] = {
+		{"orch", Job::kOrchestraFile, false, "", "",
+			folder + "/a b.orc"},
+		{"sinp", Job::kSoundInputFile, false, folder + "/takes/old.aif",
+			folder + "/takes", folder + "/takes/new.aif"},
+		{"outp", Job::kSoundOutputFile, true, folder + "/mix.wav", folder,
+			folder + "/mix 2.wav"},
+		{"tscr", Job::kTranscriptFile, true, "", "", folder + "/listing"},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.field);
+		if (!c.before.empty())
+			Commit(c.field, c.before);
+		std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel(c.chosen);
+		Click(View(std::string(c.field) + ".choose"));
+		ASSERT_TRUE(WaitFor([&] { return panel->shown; }));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(c.save, panel->save);
+		if (!c.opensIn.empty()) {
+			EXPECT_EQ(c.opensIn, panel->directory);
+		}
+		if (c.save && !c.before.empty()) {
+			EXPECT_EQ(c.before.substr(c.before.rfind('/') + 1), panel->name);
+		}
+		EXPECT_EQ(c.chosen, Text(EntryOf(View(c.field))));
+		EXPECT_EQ(c.chosen, std::string(CurrentJob()->Filename(c.slot)));
+	}
+	// A cancelled panel changes nothing.
+	std::shared_ptr<PanelInfo> panel = AnswerNextFilePanel("");
+	Click(View("orch.choose"));
+	ASSERT_TRUE(WaitFor([&] { return panel->shown; }));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(folder + "/a b.orc",
+		std::string(CurrentJob()->Filename(Job::kOrchestraFile)));
 }
 
 
@@ -436,8 +491,11 @@ TEST_F(SynthesisWindowTest, TabVisitsTheControlsInTheOrderTheyStand)
 	Commit("scor", "a.sco");
 	Click(EntryOf(View("orch")));
 	ASSERT_TRUE(WaitUntilIdle());
-	const char* const order[] = { "orch", "scor", "extr", "sinp", "linp",
-		"midi", "rtmi", "outp", "mido", "tscr", "strt", "shop", "orch" };
+	// Each file name's chooser button after its field.
+	const char* const order[] = { "orch", "orch.choose", "scor",
+		"scor.choose", "extr", "extr.choose", "sinp", "sinp.choose", "linp",
+		"linp.choose", "midi", "rtmi", "outp", "outp.choose", "mido", "tscr",
+		"tscr.choose", "strt", "shop", "orch" };
 	for (const char* name : order) {
 		ViewRef view = View(name);
 		EXPECT_TRUE(HasFocus(view) || HasFocus(EntryOf(view))) << name;

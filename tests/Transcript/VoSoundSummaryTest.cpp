@@ -199,21 +199,25 @@ INSTANTIATE_TEST_SUITE_P(Buckets, SoundEnvelopeTest,
 
 TEST(SoundSummaryTest, DurationReadsAsSecondsMinutesOrHours)
 {
-	const struct { long frames; const char* text; } kCases[] = {
-		{ 250, "2.500 s" },
-		{ 5999, "59.990 s" },
-		{ 6112, "1 min 01.1 s" },
-		{ 372300, "1 h 02 min 03 s" },
+	// At 100 frames a second, and at 10000 where a rounding shows.
+	const struct { long frames; int rate; const char* text; } kCases[] = {
+		{ 250, 100, "2.500 s" },
+		{ 5999, 100, "59.990 s" },
+		{ 599996, 10000, "1 min 00.0 s" },
+		{ 6112, 100, "1 min 01.1 s" },
+		{ 1199960, 10000, "2 min 00.0 s" },
+		{ 372300, 100, "1 h 02 min 03 s" },
 	};
 	SoundDirectory directory;
 	for (const auto& c : kCases) {
 		const std::string path = directory.Path("long.wav");
-		WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 100, c.frames,
-			Sine(0.5));
+		WriteSound(path, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, c.rate,
+			c.frames, Sine(0.5));
 		VorlaSoundSummary summary;
 		ASSERT_EQ(B_OK, summary.Read(path.c_str(), 0));
 		EXPECT_NE(std::string::npos,
-			summary.Line().find(std::string(": ") + c.text + ", 1 channel"))
+			summary.Line().find(std::string(": ") + c.text + ", 1 channel, "
+				+ std::to_string(c.rate) + " Hz"))
 			<< summary.Line();
 	}
 }

@@ -12,6 +12,8 @@
 #include "VoCVJob.h"
 #include "VoSoundSummary.h"
 #include "harness/DefaultApplication.h"
+#include "harness/PrivateBus.h"
+#include "harness/StandInFileManager.h"
 
 using namespace runtest;
 using namespace sound_files;
@@ -34,6 +36,8 @@ struct WindowViews {
 	int32 buckets = 0;
 	BRect scroller;
 	BRect panelFrame;
+	BRect waveformFrame;
+	BRect showFrame;
 	BRect text;
 	BRect bounds;
 };
@@ -57,6 +61,10 @@ ViewsOf(BWindow* window, const char* title)
 		views.scroller = scroller->Frame();
 	if (BView* panel = window->FindView("sound"))
 		views.panelFrame = panel->Frame();
+	if (peaks != NULL)
+		views.waveformFrame = peaks->Frame();
+	if (BView* show = window->FindView("show"))
+		views.showFrame = show->Frame();
 	if (BView* text = window->FindView(title))
 		views.text = text->Frame();
 	views.bounds = window->Bounds();
@@ -88,7 +96,8 @@ protected:
 			fOwner->Quit();
 		for (const std::string& title : harness::WindowTitles(true)) {
 			harness::WindowRef window = harness::FindWindow(title, true);
-			if (title.compare(0, 4, "Run ") == 0 && window)
+			if ((title.compare(0, 4, "Run ") == 0
+					|| title.compare(0, 6, "Vorla ") == 0) && window)
 				harness::CloseWindowAsUser(window);
 		}
 		harness::WaitUntilIdle();
@@ -202,6 +211,11 @@ TEST_F(TranscriptSoundTest, ASoundRunEndsWithItsSummaryAndItsWaveform)
 	EXPECT_EQ(views.scroller.bottom + 1, views.panelFrame.top);
 	EXPECT_EQ(views.bounds.bottom, views.panelFrame.bottom);
 	EXPECT_EQ(views.bounds.Width(), views.panelFrame.Width());
+	// Its waveform and buttons within it, the buttons right of the waveform.
+	const BRect panel = views.panelFrame.OffsetToCopy(B_ORIGIN);
+	EXPECT_TRUE(panel.Contains(views.waveformFrame));
+	EXPECT_TRUE(panel.Contains(views.showFrame));
+	EXPECT_LT(views.waveformFrame.right, views.showFrame.left);
 
 	harness::WindowRef window = harness::FindWindow(
 		"Run 1", false);
@@ -277,6 +291,17 @@ TEST_F(TranscriptSoundTest, AnAnalysisRunOffersItsFileInItsFolder)
 	EXPECT_FALSE(views.play);
 	EXPECT_FALSE(views.waveform);
 	EXPECT_EQ(views.scroller.bottom + 1, views.panelFrame.top);
+
+	// Its button asks the desktop's file manager to show the file.
+	harness::PrivateBus bus(fDirectory.Path());
+	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	harness::StandInFileManager fileManager(bus.Address());
+	ASSERT_TRUE(fileManager.Serving());
+	harness::Click(harness::FindView(harness::FindWindow("Run 1"), "show"));
+	std::vector<std::string> calls = fileManager.Calls(1);
+	ASSERT_EQ(1u, calls.size());
+	EXPECT_EQ("ShowItems (['file://" + fDirectory.Path("analyses/out.cv")
+		+ "'], '')", calls[0]);
 }
 
 TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
@@ -307,4 +332,37 @@ TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
 	ASSERT_TRUE(play);
 	harness::Click(play);
 	EXPECT_EQ(fDirectory.Path("my song.wav") + "\n", player.Started());
+}
+
+TEST_F(TranscriptSoundTest, TheDryRunEnginesSoundIsSummedUpAndShown)
+{
+	mkdir(fDirectory.Path("sounds").c_str(), 0755);
+	VorlaSynthesisJob job = Synthesis("take 1.aif");
+	std::ofstream(fDirectory.Path("job.orc")) << ";dry-run print rendering\n"
+		";dry-run sound 3\n";
+	job.SetOptions((job.Options() & ~VorlaSynthesisJob::kFileFormatMask)
+		| VorlaSynthesisJob::kAiff);
+	// What it prints stands back for what an engine says while it renders.
+	const std::string engine = fDirectory.Path("render.sh");
+	std::ofstream(engine) << "#!/bin/sh\n"
+		"echo 'orchestra: job.orc  score: job.sco'\n"
+		"for p in 25 50 75 100; do printf 'rendering %3d%%\\r' $p; "
+		"/bin/sleep 0.05; done; echo\n"
+		"'" << ApplicationDirectory() << "/vorla' \"$@\" > /dev/null\n"
+		"echo 'end of performance: 3.0 s of sound, 2 channels'\n";
+	chmod(engine.c_str(), 0755);
+	Run(job, engine, Environment(fDirectory.Path("sounds").c_str(), "", ""),
+		"Vorla Synthesis: take 1.job");
+	const char* title = "Vorla Synthesis: take 1.job";
+	const std::string line = LastLines(WaitForSummary(title), 1)[0];
+	const std::string written = fDirectory.Path("sounds/take 1.aif");
+	const Samples reference = ReadSamples(written);
+	EXPECT_EQ(3 * 44100, reference.frames);
+	char peak[32];
+	snprintf(peak, sizeof(peak), "%.1f", 20 * log10(reference.Peak()));
+	EXPECT_EQ("Sound " + written + ": 3.000 s, 2 channels, 44100 Hz, "
+		"AIFF 16-bit, peak " + peak + " dBFS", line);
+	EXPECT_TRUE(ViewsOf(fOwner->last, title).waveform);
+	harness::Screenshot(harness::FindWindow(title, false),
+		harness::ScreenshotPath("dry-run"));
 }

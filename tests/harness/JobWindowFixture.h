@@ -167,6 +167,27 @@ protected:
 		return GeometryIn(EntryOf(View(name)), Background());
 	}
 
+	// A field's row ends 10 short of the field's right edge: with its
+	// entry box, or with its chooser button, level with the entry box and
+	// as tall, the entry box stopping 4 before it. `chooser` says which.
+	void ExpectRowEnd(const std::string& name, bool chooser) const
+	{
+		const BRect field = Frame(name);
+		const BRect entry = EntryFrame(name);
+		ViewRef button = FindView(fRef, name + ".choose");
+		ASSERT_EQ(chooser, (bool)button) << name;
+		if (!chooser) {
+			EXPECT_EQ(entry.right, field.right - 10) << name;
+			return;
+		}
+		const BRect frame = GeometryIn(button, Background());
+		EXPECT_EQ(frame.right, field.right - 10) << name;
+		EXPECT_EQ(frame.left, entry.right + 4) << name;
+		EXPECT_EQ(frame.top, entry.top) << name;
+		EXPECT_EQ(frame.bottom, entry.bottom) << name;
+		EXPECT_GE(frame.Width(), 20) << name;
+	}
+
 	// A copy of the window's current job, taken under its lock.
 	std::unique_ptr<VorlaAbstractJob> CurrentJob() const
 	{

@@ -621,3 +621,42 @@ TEST_F(TeamTest, RelativeProgramIsFoundFromTheCallersDirectory)
 	EXPECT_EQ(0, exitValue) << text;
 	EXPECT_NE(std::string::npos, text.find("working directory: " + fDirectory.Path() + "\n"));
 }
+
+
+// Without its keeper beside the program no team starts, rather than one
+// whose children could escape: run in a copy of this test placed alone.
+TEST_F(TeamTest, DISABLED_NoTeamStartsWithoutTheKeeper)
+{
+	Pipe output;
+	thread_id team = Load({fEngine}, nullptr, fStdin, output.WriteEnd(), output.WriteEnd());
+	EXPECT_EQ(B_ENTRY_NOT_FOUND, team);
+	EXPECT_TRUE(Children().empty());
+}
+
+TEST_F(TeamTest, NoTeamStartsWithoutTheKeeperBesideTheProgram)
+{
+	char self[4096];
+	ssize_t length = readlink("/proc/self/exe", self, sizeof(self) - 1);
+	ASSERT_GT(length, 0);
+	self[length] = '\0';
+	const std::string copy = fDirectory.Path() + "/alone";
+	ASSERT_EQ(0, link(self, copy.c_str())) << strerror(errno);
+	// The engine is there; only the keeper is missing.
+	ASSERT_EQ(0, symlink(fEngine.c_str(), (fDirectory.Path() + "/vorla").c_str()));
+	const char* argv[] = {copy.c_str(), "--gtest_filter=TeamTest.DISABLED_NoTeamStartsWithoutTheKeeper",
+		"--gtest_also_run_disabled_tests", nullptr};
+	Pipe output;
+	const int descriptors[3] = {fStdin, output.WriteEnd(), output.WriteEnd()};
+	// Started as a team of this process, beside its keeper.
+	thread_id team = load_image_etc(3, argv, nullptr, descriptors, nullptr);
+	ASSERT_GT(team, 0);
+	output.CloseWrite();
+	ASSERT_EQ(B_OK, resume_thread(team));
+	std::string text = ReadAll(output.ReadEnd());
+	status_t exitValue = -1;
+	ASSERT_EQ(B_OK, wait_for_thread(team, &exitValue));
+	unlink(copy.c_str());
+	unlink((fDirectory.Path() + "/vorla").c_str());
+	EXPECT_EQ(0, exitValue) << text;
+	EXPECT_NE(std::string::npos, text.find("[  PASSED  ] 1 test")) << text;
+}

@@ -26,29 +26,12 @@
 
 #include <harness/DefaultApplication.h>
 #include <harness/PrivateBus.h>
-#include <harness/StandInService.h>
+#include <harness/StandInFileManager.h>
 
 namespace {
 
 using harness::PrivateBus;
-
-// A stand-in file manager: owns org.freedesktop.FileManager1 on the bus and
-// records the arguments of each ShowItems call, answering it as a file
-// manager does.
-class StandInFileManager : public harness::StandInService {
-public:
-	explicit StandInFileManager(const std::string& address)
-		:
-		StandInService(address, "org.freedesktop.FileManager1",
-			"/org/freedesktop/FileManager1",
-			"<node><interface name='org.freedesktop.FileManager1'>"
-			"<method name='ShowItems'><arg type='as' direction='in'/>"
-			"<arg type='s' direction='in'/></method>"
-			"</interface></node>")
-	{
-	}
-};
-
+using harness::StandInFileManager;
 
 class FileManagerTest : public ::testing::Test {
 protected:
