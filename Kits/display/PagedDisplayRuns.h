@@ -6,12 +6,12 @@
 // spill length in an unnamed file of the user's cache beside the text,
 // read only for the rows painted.
 
-#include <unordered_map>
 #include <vector>
 
 #include <DisplayProtocol.h>
 #include <PackedRun.h>
 #include <PagedRecords.h>
+#include <StyleTable.h>
 
 namespace BPrivate {
 
@@ -43,8 +43,7 @@ private:
 			DisplayTextRun		_Run(PackedRun packed) const;
 
 			PagedRecords<PackedRun> fRuns;
-			std::vector<DisplayTextRun> fStyles;	// offsets unused
-			std::unordered_map<uint64, uint32> fStyleIndex;
+			StyleTable<DisplayTextRun> fStyles;	// offsets unused
 };
 
 
@@ -82,27 +81,16 @@ inline void
 PagedDisplayRuns::Clear()
 {
 	fRuns.Clear();
-	fStyles.clear();
-	fStyleIndex.clear();
+	fStyles.Clear();
 }
 
 
 inline uint32
 PagedDisplayRuns::_StyleIndex(const DisplayTextRun& run)
 {
-	const rgb_color& color = run.color;
 	uint64 key = ((uint64)run.face << 33) | ((uint64)run.defaultColor << 32)
-		| ((uint64)color.red << 24) | ((uint64)color.green << 16)
-		| ((uint64)color.blue << 8) | color.alpha;
-	auto known = fStyleIndex.find(key);
-	if (known != fStyleIndex.end())
-		return known->second;
-	if (fStyles.size() > PackedRun::kMaxStyle)
-		return PackedRun::kMaxStyle;
-	uint32 index = (uint32)fStyles.size();
-	fStyles.push_back(run);
-	fStyleIndex.emplace(key, index);
-	return index;
+		| StyleTable<DisplayTextRun>::ColorKey(run.color);
+	return fStyles.IndexOf(key, run);
 }
 
 

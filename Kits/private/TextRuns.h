@@ -11,13 +11,13 @@
 // appended or its last line replaced is the last few.
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <PackedRun.h>
 #include <PagedRecords.h>
+#include <StyleTable.h>
 #include <SupportDefs.h>
 
 namespace BPrivate {
@@ -100,8 +100,7 @@ private:
 
 			PagedRecords<PackedRun> fRuns;
 			std::vector<BFont>	fFonts;
-			std::vector<StoredStyle> fStyles;
-			std::unordered_map<uint64, uint32> fStyleIndex;
+			StyleTable<StoredStyle> fStyles;
 };
 
 
@@ -110,8 +109,7 @@ TextRuns::Clear()
 {
 	fRuns.Clear();
 	fFonts.clear();
-	fStyles.clear();
-	fStyleIndex.clear();
+	fStyles.Clear();
 }
 
 
@@ -182,19 +180,9 @@ TextRuns::_StyleIndex(const TextStyle& style)
 		font++;
 	if (font == fFonts.size())
 		fFonts.push_back(style.font);
-	const rgb_color& color = style.color;
-	uint64 key = ((uint64)font << 32) | ((uint64)color.red << 24)
-		| ((uint64)color.green << 16) | ((uint64)color.blue << 8)
-		| color.alpha;
-	auto known = fStyleIndex.find(key);
-	if (known != fStyleIndex.end())
-		return known->second;
-	if (fStyles.size() > PackedRun::kMaxStyle)
-		return PackedRun::kMaxStyle;
-	uint32 index = (uint32)fStyles.size();
-	fStyles.push_back({(uint32)font, color});
-	fStyleIndex.emplace(key, index);
-	return index;
+	uint64 key = ((uint64)font << 32)
+		| StyleTable<StoredStyle>::ColorKey(style.color);
+	return fStyles.IndexOf(key, {(uint32)font, style.color});
 }
 
 

@@ -7,6 +7,7 @@
 #include <TextRuns.h>
 
 #include "Kits/kernel/ChildProcesses.h"
+#include "Kits/support/CacheHome.h"
 
 #include <gtest/gtest.h>
 
@@ -21,38 +22,6 @@ using BPrivate::TextStyle;
 using BPrivate::TextStyleRun;
 
 namespace {
-
-// A cache folder of the test's own for the runs' files.
-class CacheHome {
-public:
-	CacheHome()
-	{
-		char folder[] = "/tmp/text-runs-test-XXXXXX";
-		fFolder = mkdtemp(folder);
-		const char* previous = getenv("XDG_CACHE_HOME");
-		fHadPrevious = previous != NULL;
-		if (fHadPrevious)
-			fPrevious = previous;
-		setenv("XDG_CACHE_HOME", fFolder.c_str(), 1);
-	}
-
-	~CacheHome()
-	{
-		if (fHadPrevious)
-			setenv("XDG_CACHE_HOME", fPrevious.c_str(), 1);
-		else
-			unsetenv("XDG_CACHE_HOME");
-		std::string command = "rm -rf '" + fFolder + "'";
-		if (system(command.c_str()) != 0) {
-		}
-	}
-
-private:
-	std::string fFolder;
-	std::string fPrevious;
-	bool fHadPrevious = false;
-};
-
 
 TextStyle
 colour(int index)
