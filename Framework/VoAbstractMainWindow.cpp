@@ -636,7 +636,7 @@ VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
 			message->AddPointer("VoJob", prototype);
 			char shortcut = typeid(*prototype) == typeid(*fCurrentJob)
 				? 'N' : 0;
-			BMenuItem* item = new BMenuItem(prototype->JobClass(), message,
+			BMenuItem* item = new BMenuItem(prototype->FullName(), message,
 				shortcut);
 			item->SetTarget(this);
 			newMenu->AddItem(item);
