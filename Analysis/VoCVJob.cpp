@@ -37,5 +37,6 @@ const JobClassDescriptor VorlaCVAnalysisJob::kDescriptor = {
 	kClassName, "cv", kJobClass, Instantiate, Make,
 	kFilenameLabels.data(), kFilenameLabels.size(),
 	kNumberLabels.data(), kNumberLabels.size(),
-	kControls.data(), kControls.size()
+	kControls.data(), kControls.size(),
+	"Convolution"
 };

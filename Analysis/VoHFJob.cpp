@@ -77,5 +77,6 @@ const JobClassDescriptor VorlaHFAnalysisJob::kDescriptor = {
 	kClassName, "hf", kJobClass, Instantiate, Make,
 	kFilenameLabels.data(), kFilenameLabels.size(),
 	kNumberLabels.data(), kNumberLabels.size(),
-	kControls.data(), kControls.size()
+	kControls.data(), kControls.size(),
+	"Heterodyne Filter"
 };

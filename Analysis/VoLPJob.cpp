@@ -93,5 +93,6 @@ const JobClassDescriptor VorlaLPAnalysisJob::kDescriptor = {
 	kClassName, "lp", kJobClass, Instantiate, Make,
 	kFilenameLabels.data(), kFilenameLabels.size(),
 	kNumberLabels.data(), kNumberLabels.size(),
-	kControls.data(), kControls.size()
+	kControls.data(), kControls.size(),
+	"Linear Prediction"
 };

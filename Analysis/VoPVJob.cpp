@@ -83,5 +83,6 @@ const JobClassDescriptor VorlaPVAnalysisJob::kDescriptor = {
 	kClassName, "pv", kJobClass, Instantiate, Make,
 	kFilenameLabels.data(), kFilenameLabels.size(),
 	kNumberLabels.data(), kNumberLabels.size(),
-	kControls.data(), kControls.size()
+	kControls.data(), kControls.size(),
+	"Phase Vocoder"
 };

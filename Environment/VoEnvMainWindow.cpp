@@ -27,6 +27,8 @@ VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	fTextControlRows(Rows<FilenameDescriptor>(
 		VorlaEnvironmentJob::kDescriptor, kTextControlCodes))
 {
+	// The environment is no document: every quit keeps it.
+	SetMarksUnsavedChanges(false);
 	ControlDimensions dimensions[kTextControlCount];
 	CreateControls(kTextControlCount, fTextControlRows.data(), fTextControls,
 		dimensions, *this);

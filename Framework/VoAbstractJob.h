@@ -63,6 +63,8 @@ public:
 	virtual char** CopyCommandArguments(const char* program,
 		long& count) const = 0;
 	virtual const char* JobClass() const = 0;
+	// The class's name in full, as the New menus show it.
+	virtual const char* FullName() const = 0;
 	virtual char* CopyWindowTitle() const = 0;
 	// The editor window for a copy of this job, not yet shown.
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const = 0;

@@ -134,7 +134,10 @@ VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
 	fOptionsWindow(NULL),
 	fOptionsCheckBox(NULL),
 	fOptionsPosition(0, 0),
-	fQuitAfterSave(false)
+	fQuitAfterSave(false),
+	fDocumentTitle(title != NULL ? title : ""),
+	fMarksUnsavedChanges(true),
+	fMarked(false)
 {
 	fMenuBar = CreateMenuBar(Bounds());
 	AddChild(fMenuBar);
@@ -237,6 +240,36 @@ void
 VorlaAbstractMainWindow::ReportValidity()
 {
 	ValidJob(fTypedText.empty() && fCurrentJob->IsValid());
+	MarkUnsavedChanges();
+}
+
+
+void
+VorlaAbstractMainWindow::SetMarksUnsavedChanges(bool marks)
+{
+	fMarksUnsavedChanges = marks;
+	MarkUnsavedChanges();
+}
+
+
+void
+VorlaAbstractMainWindow::SetDocumentTitle(const char* title)
+{
+	fDocumentTitle = title != NULL ? title : "";
+	fMarked = !HasUnsavedChanges();
+	MarkUnsavedChanges();
+}
+
+
+// As the desktop's documents say so: a "*" before the title.
+void
+VorlaAbstractMainWindow::MarkUnsavedChanges()
+{
+	bool marked = fMarksUnsavedChanges && HasUnsavedChanges();
+	if (marked == fMarked)
+		return;
+	fMarked = marked;
+	SetTitle(marked ? ("*" + fDocumentTitle).c_str() : fDocumentTitle.c_str());
 }
 
 
@@ -603,7 +636,7 @@ VorlaAbstractMainWindow::CreateMenuBar(BRect frame)
 			message->AddPointer("VoJob", prototype);
 			char shortcut = typeid(*prototype) == typeid(*fCurrentJob)
 				? 'N' : 0;
-			BMenuItem* item = new BMenuItem(prototype->JobClass(), message,
+			BMenuItem* item = new BMenuItem(prototype->FullName(), message,
 				shortcut);
 			item->SetTarget(this);
 			newMenu->AddItem(item);
@@ -722,7 +755,7 @@ VorlaAbstractMainWindow::ProcessSaveAsJob(BMessage* message)
 	}
 
 	char* title = fCurrentJob->CopyWindowTitle();
-	SetTitle(title);
+	SetDocumentTitle(title);
 	delete[] title;
 	if (fOptionsWindow != NULL && fOptionsWindow->Lock()) {
 		char* optionsTitle = CopyOptionsWindowTitle();
@@ -764,12 +797,14 @@ VorlaAbstractMainWindow::SaveCurrentJob(const BEntry* entry)
 		status = fCurrentJob->Save(NULL);
 
 	if (status != B_OK) {
-		show_alert(filled("An error occurred while saving '%s'.", Title()),
+		show_alert(filled("An error occurred while saving '%s'.",
+			DocumentTitle()),
 			"OK");
 		return false;
 	}
 	fCurrentJob->NoteWindowPosition(Frame().LeftTop());
 	fSavedJob->Become(*fCurrentJob);
+	MarkUnsavedChanges();
 	// Written and typed: the desktop lists it as a job from here on.
 	VorlaJobHost* host = VorlaJobHost::Get();
 	if (be_roster != NULL && host != NULL)
@@ -818,7 +853,8 @@ VorlaAbstractMainWindow::ProcessRevertJob(BMessage*)
 	if (!HasUnsavedChanges())
 		return;
 	int32 answer = show_alert(filled("Revert to the last saved version of "
-		"'%s', discarding all changes?", Title()), "Don't Revert", "Revert",
+		"'%s', discarding all changes?", DocumentTitle()), "Don't Revert",
+		"Revert",
 		NULL, B_WIDTH_FROM_WIDEST, B_EVEN_SPACING, B_WARNING_ALERT);
 	if (answer != 1)
 		return;
@@ -838,7 +874,7 @@ VorlaAbstractMainWindow::QuitRequested()
 		return true;
 
 	int32 answer = show_alert(filled("Changes to '%s' have not been saved yet.",
-		Title()), "Cancel", "Don't Save", "Save", B_WIDTH_FROM_WIDEST,
+		DocumentTitle()), "Cancel", "Don't Save", "Save", B_WIDTH_FROM_WIDEST,
 		B_OFFSET_SPACING, B_WARNING_ALERT);
 	switch (answer) {
 		case 0:
@@ -902,7 +938,7 @@ char*
 VorlaAbstractMainWindow::CopyOptionsWindowTitle() const
 {
 	return VorlaAbstractJob::CopyString(
-		filled("Options for %s", Title()).c_str());
+		filled("Options for %s", DocumentTitle()).c_str());
 }
 
 

@@ -64,6 +64,9 @@ public:
 	// Gives the job every field's typed text, as Enter in each would.
 	void CommitTypedText();
 
+	// The title without the mark of unsaved changes.
+	const char* DocumentTitle() const { return fDocumentTitle.c_str(); }
+
 	BTextControl* FindTextControl(BPoint where) const;
 	// Posts `code` to the application with this window and its job's name,
 	// so that the application never reads another window's state.
@@ -91,8 +94,11 @@ protected:
 	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
 		const char* title);
 
-	// Reports ValidJob(no uncommitted edit and the job is valid).
+	// Reports ValidJob(no uncommitted edit and the job is valid), and marks
+	// the title while there are unsaved changes.
 	void ReportValidity();
+	// A window whose job is no document (the environment) keeps its title.
+	void SetMarksUnsavedChanges(bool marks);
 
 	void ProcessFilenameModified(BMessage* message);
 	void ProcessSetFilename(BMessage* message);
@@ -136,6 +142,8 @@ private:
 	void ApplyNumber(BTextControl* field, int32 slot, const char* format,
 		const char* text);
 	bool QuitByApplication() const;
+	void SetDocumentTitle(const char* title);
+	void MarkUnsavedChanges();
 	void FinishQuitAfterSave();
 
 	void ShowFileChooser(BMessage* message);
@@ -155,6 +163,9 @@ private:
 	std::map<BTextControl*, TypedText> fTypedText;
 	// The application's quit waits for the save panel's answer.
 	bool fQuitAfterSave;
+	std::string fDocumentTitle;
+	bool fMarksUnsavedChanges;
+	bool fMarked;
 };
 
 #endif	// VO_ABSTRACT_MAIN_WINDOW_H

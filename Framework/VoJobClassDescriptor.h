@@ -86,6 +86,9 @@ struct JobClassDescriptor {
 	// Every control that edits a job of the class, fields first.
 	const JobControlDescriptor*	controls;
 	size_t						controlCount;
+	// What the New menus call the class ("Heterodyne Filter"): jobClass
+	// when NULL.
+	const char*			fullName = NULL;
 };
 
 // The label of slot `index`, or NULL where the slot has none (beyond the

@@ -25,6 +25,8 @@ enum {
 // messages above, so that they stand below the application that makes them.
 class VorlaJobHost {
 public:
+	// Transcript windows fill their Window menus through the host too.
+	VorlaJobHost();
 	virtual ~VorlaJobHost();
 
 	// The host of this process, or NULL where the application is none.

@@ -32,6 +32,7 @@ public:
 	virtual VorlaAbstractJob& Become(const VorlaAbstractJob& other);
 	virtual bool operator==(const VorlaAbstractJob& other) const;
 	virtual const char* JobClass() const;
+	virtual const char* FullName() const;
 	virtual char* CopyWindowTitle() const;
 	virtual BWindow* CreateWindow(BPoint defaultPosition) const;
 };
@@ -109,6 +110,18 @@ template<class Job, class Base>
 const char*
 VorlaJobType<Job, Base>::JobClass() const
 {
+	return Job::kJobClass;
+}
+
+
+template<class Job, class Base>
+const char*
+VorlaJobType<Job, Base>::FullName() const
+{
+	if constexpr (requires { Job::kDescriptor.fullName; }) {
+		if (Job::kDescriptor.fullName != NULL)
+			return Job::kDescriptor.fullName;
+	}
 	return Job::kJobClass;
 }
 

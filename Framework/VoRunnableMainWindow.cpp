@@ -121,7 +121,8 @@ VorlaRunnableMainWindow::StartRun()
 	CommitTypedText();
 	if (HasUncommittedEdit() || !CurrentJob().IsValid())
 		return;
-	fRun.Start(*this, CurrentJob(), VorlaEnvironmentHost::Current());
+	fRun.Start(*this, DocumentTitle(), CurrentJob(),
+		VorlaEnvironmentHost::Current());
 }
 
 

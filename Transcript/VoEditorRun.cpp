@@ -8,6 +8,7 @@
 
 #include "VoEngineProgram.h"
 #include "VoEngineRun.h"
+#include "VoStartFailure.h"
 #include "VoTranscriptWindow.h"
 
 namespace {
@@ -55,6 +56,14 @@ void
 VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 	const VorlaEnvironmentJob& environment)
 {
+	Start(editor, editor.Title(), job, environment);
+}
+
+
+void
+VorlaEditorRun::Start(BWindow& editor, const char* title,
+	const VorlaAbstractJob& job, const VorlaEnvironmentJob& environment)
+{
 	if (fInProgress)
 		return;
 	BPath program;
@@ -64,14 +73,16 @@ VorlaEditorRun::Start(BWindow& editor, const VorlaAbstractJob& job,
 		return;
 	}
 	std::unique_ptr<VorlaEngineRun> run(new VorlaEngineRun);
-	if (VorlaTranscriptWindow::StartEngine(*run, editor, program.Path(), job,
-			environment) != B_OK) {
-		ShowFailure();
+	status_t status = VorlaTranscriptWindow::StartEngine(*run, editor,
+		program.Path(), job, environment);
+	if (status != B_OK) {
+		ShowFailure(VorlaStartFailure::Sentence(run->FailedStep(),
+			program.Path(), status));
 		return;
 	}
 	fRunCount++;
 	fTranscriptWindow = VorlaTranscriptWindow::Open(TranscriptPlace(editor),
-		editor.Title(), editor, std::move(run), fRunCount);
+		title, editor, std::move(run), fRunCount);
 	fInProgress = true;
 	if (fStart != NULL)
 		fStart->SetEnabled(false);

@@ -31,6 +31,10 @@ public:
 	// run's number; `environment` is the editor's own copy.
 	void Start(BWindow& editor, const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
+	// The same with the transcript titled after `title` (the editor's
+	// title without its mark of unsaved changes).
+	void Start(BWindow& editor, const char* title,
+		const VorlaAbstractJob& job, const VorlaEnvironmentJob& environment);
 	void Abort();
 	// After these the editor reports its job's validity again, which
 	// enables the start button as the job allows.

@@ -328,7 +328,8 @@ VorlaTranscriptView::TakeText()
 void
 VorlaTranscriptView::FrameResized(float width, float height)
 {
-	fPendingTextRect.Set(0, 0, width - 1, height - 1);
+	// The text keeps the margin left of it.
+	fPendingTextRect.Set(TextRect().left, 0, width - 1, height - 1);
 }
 
 

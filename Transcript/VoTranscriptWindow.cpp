@@ -11,11 +11,15 @@
 #include <string.h>
 #include <unistd.h>
 
+#include <math.h>
+
 #include <algorithm>
 
 #include <Alert.h>
 #include <Application.h>
 #include <DesktopNotification.h>
+#include <File.h>
+#include <FilePanel.h>
 #include <FileManager.h>
 #include <InterfaceDefs.h>
 #include <Font.h>
@@ -31,6 +35,10 @@
 #include "VoEngineProgram.h"
 #include "VoEngineRun.h"
 #include "VoEnvJob.h"
+#include "VoFindBar.h"
+#include "VoProblemLines.h"
+#include "VoTextFinder.h"
+#include "VoTextViewSource.h"
 #include "VoSoundPanel.h"
 #include "VoSoundSummariser.h"
 #include "VoTranscriptView.h"
@@ -101,6 +109,40 @@ needs_quotes(const std::string& argument)
 	return false;
 }
 
+// What a person can do about a failed save, in a few words.
+const char*
+save_failure_reason(status_t status)
+{
+	switch (status) {
+		case B_PERMISSION_DENIED:
+			return "You may not write there.";
+		case B_ENTRY_NOT_FOUND:
+		case B_NOT_A_DIRECTORY:
+			return "The folder is not there.";
+		case B_IS_A_DIRECTORY:
+			return "A folder of that name is there.";
+		case B_DEVICE_FULL:
+			return "The disk is full.";
+		case B_READ_ONLY_DEVICE:
+			return "The disk is read-only.";
+		case B_NAME_TOO_LONG:
+			return "The name is too long.";
+		default:
+			return "The file could not be written.";
+	}
+}
+
+
+std::string
+file_name_for(std::string title)
+{
+	for (char& c : title) {
+		if (c == '/')
+			c = '-';
+	}
+	return title + ".txt";
+}
+
 }	// namespace
 
 
@@ -109,6 +151,8 @@ const char* const kFieldTranscript = "VoTranscript";
 
 std::atomic<VorlaTranscriptWindow::EnvironmentProvider>
 	VorlaTranscriptWindow::smEnvironmentProvider(NULL);
+std::atomic<VorlaTranscriptWindow::WindowMenuBuilder>
+	VorlaTranscriptWindow::smWindowMenuBuilder(NULL);
 
 
 VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
@@ -144,6 +188,14 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 	fStream(NULL),
 	fScroller(NULL),
 	fView(NULL),
+	fMenuBar(NULL),
+	fWindowMenu(NULL),
+	fAbortItem(NULL),
+	fFindBar(NULL),
+	fSavePanel(NULL),
+	fProblems(new VorlaProblemLines),
+	fProblemAt(-1),
+	fMatchAt(-1),
 	fBaseTitle(title != NULL ? title : ""),
 	fRunNumber(runNumber),
 	fAborted(false),
@@ -174,6 +226,7 @@ VorlaTranscriptWindow::~VorlaTranscriptWindow()
 	}
 	if (fStream != NULL)
 		fclose(fStream);
+	delete fSavePanel;
 	NotifyApplication(kMsgTranscriptClosed);
 }
 
@@ -212,6 +265,16 @@ VorlaTranscriptWindow::Open(BPoint where, const char* title, BLooper& owner,
 }
 
 
+// The marks follow the text that each pulse brings.
+void
+VorlaTranscriptWindow::DispatchMessage(BMessage* message, BHandler* handler)
+{
+	BWindow::DispatchMessage(message, handler);
+	if (message->what == B_PULSE)
+		ScanProblems();
+}
+
+
 void
 VorlaTranscriptWindow::MessageReceived(BMessage* message)
 {
@@ -221,6 +284,23 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 			break;
 		case kMsgRunOutcome:
 			ShowOutcome();
+			break;
+		case kMsgSaveTranscript:
+			ShowSavePanel();
+			break;
+		case kMsgSaveTranscriptTo:
+			SaveTranscript(message);
+			break;
+		case kMsgFind:
+			fFindBar->Activate();
+			break;
+		case kMsgFindNext:
+		case kMsgFindPrevious:
+			FindAgain(message->what == kMsgFindNext);
+			break;
+		case kMsgNextProblem:
+		case kMsgPreviousProblem:
+			GoToProblem(message->what == kMsgNextProblem);
 			break;
 		case kMsgSoundSummary:
 			ShowSoundSummary(message);
@@ -242,8 +322,23 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 bool
 VorlaTranscriptWindow::QuitRequested()
 {
+	if (!AskToAbort())
+		return false;
 	KillChild();
 	return true;
+}
+
+
+void
+VorlaTranscriptWindow::MenusBeginning()
+{
+	if (fAbortItem != NULL)
+		fAbortItem->SetEnabled(!fRun->HasEnded());
+	if (fWindowMenu == NULL)
+		return;
+	WindowMenuBuilder builder = smWindowMenuBuilder.load();
+	if (builder != NULL)
+		builder(*fWindowMenu);
 }
 
 
@@ -259,6 +354,13 @@ void
 VorlaTranscriptWindow::SetEnvironmentProvider(EnvironmentProvider provider)
 {
 	smEnvironmentProvider = provider;
+}
+
+
+void
+VorlaTranscriptWindow::SetWindowMenuBuilder(WindowMenuBuilder builder)
+{
+	smWindowMenuBuilder = builder;
 }
 
 
@@ -297,19 +399,212 @@ VorlaTranscriptWindow::AttachTranscript()
 		fBaseTitle.c_str(), fStream, B_FOLLOW_ALL_SIDES, 0);
 	fView = view;
 	view->MakeEditable(false);
+	view->SetTextRect(BRect(transcriptMarkMargin(), 0, frame.Width(),
+		frame.Height()));
+	// The size the view will take again at its next pulse, margin and all.
+	view->FrameResized(frame.Width() + 1, frame.Height() + 1);
 	view->SetFontAndColor(be_fixed_font, B_FONT_ALL, NULL);
 	view->SetTabWidth(tabWidth);
 	view->AppendOwnLine(("$ " + shellCommandLine(fRun->Arguments())).c_str());
+	// The command line is the shell's own, whatever words it holds.
+	fProblems->SkipTo(view->TextLength());
 	view->SetSizeLimit(transcriptSizeLimit());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
-	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
+	fMenuBar = CreateMenuBar();
+	AddChild(fMenuBar);
+	float top = fMenuBar->Frame().bottom + 1;
+	fFindBar = new VorlaFindBar(BRect(0, top, fScroller->Frame().Width() - 1,
+		top), kMsgFindNext, kMsgFindPrevious);
+	AddChild(fFindBar);
+	fScroller->MoveTo(0, fFindBar->Frame().bottom + 1);
+	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().bottom);
 	AddChild(fScroller);
 	if (!view->ReaderStarted() || WatchEnd() != B_OK)
 		return false;
 	view->MakeFocus(true);
 	ShowState("running");
 	return true;
+}
+
+
+// One place for the menus, so that more items fit in easily.
+BMenuBar*
+VorlaTranscriptWindow::CreateMenuBar()
+{
+	BMenuBar* bar = new BMenuBar(Bounds(), "MenuBar",
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP, B_ITEMS_IN_ROW, true);
+
+	BMenu* file = new BMenu("File", B_ITEMS_IN_COLUMN);
+	AddMenuItem(file, "Save Transcript As\xe2\x80\xa6", kMsgSaveTranscript, 'S');
+	file->AddSeparatorItem();
+	AddMenuItem(file, "Close", B_QUIT_REQUESTED, 'W');
+	AddMenuItem(file, "Quit", B_QUIT_REQUESTED, 'Q', 0, be_app);
+	bar->AddItem(file);
+
+	BMenu* edit = new BMenu("Edit", B_ITEMS_IN_COLUMN);
+	AddMenuItem(edit, "Copy", B_COPY, 'C', 0, fView);
+	AddMenuItem(edit, "Select All", B_SELECT_ALL, 'A', 0, fView);
+	edit->AddSeparatorItem();
+	AddMenuItem(edit, "Find", kMsgFind, 'F');
+	AddMenuItem(edit, "Find Next", kMsgFindNext, 'G');
+	AddMenuItem(edit, "Find Previous", kMsgFindPrevious, 'G', B_SHIFT_KEY);
+	edit->AddSeparatorItem();
+	AddMenuItem(edit, "Next Problem", kMsgNextProblem);
+	AddMenuItem(edit, "Previous Problem", kMsgPreviousProblem);
+	bar->AddItem(edit);
+
+	BMenu* run = new BMenu("Run", B_ITEMS_IN_COLUMN);
+	AddMenuItem(run, "Abort", kMsgAbortRun, '.');
+	fAbortItem = run->ItemAt(run->CountItems() - 1);
+	bar->AddItem(run);
+
+	// The function keys of the desktop's programs, beside the menus.
+	AddShortcut(B_F3_KEY, 0, new BMessage(kMsgFindNext));
+	AddShortcut(B_F3_KEY, B_SHIFT_KEY, new BMessage(kMsgFindPrevious));
+	AddShortcut(B_F8_KEY, 0, new BMessage(kMsgNextProblem));
+	AddShortcut(B_F8_KEY, B_SHIFT_KEY, new BMessage(kMsgPreviousProblem));
+	AddShortcut(B_F5_KEY, B_SHIFT_KEY, new BMessage(kMsgAbortRun));
+
+	fWindowMenu = new BMenu("Window", B_ITEMS_IN_COLUMN);
+	bar->AddItem(fWindowMenu);
+	return bar;
+}
+
+
+void
+VorlaTranscriptWindow::AddMenuItem(BMenu* menu, const char* label,
+	uint32 what, char shortcut, uint32 modifiers, BHandler* target)
+{
+	BMenuItem* item = new BMenuItem(label, new BMessage(what), shortcut,
+		modifiers);
+	item->SetTarget(target != NULL ? target : this);
+	menu->AddItem(item);
+}
+
+
+// A run that has gone on for a while is something a person may be waiting
+// for: closing its window asks first.
+bool
+VorlaTranscriptWindow::AskToAbort()
+{
+	if (fRun->HasEnded() || fRun->Elapsed() < kCloseQuestionAge)
+		return true;
+	BAlert* alert = new BAlert("", "The run is still going.\n\n"
+		"Closing its transcript aborts the engine.", "Cancel",
+		"Abort and Close", NULL, B_WIDTH_AS_USUAL, B_WARNING_ALERT);
+	alert->SetShortcut(0, B_ESCAPE);
+	return alert->Go() == 1;
+}
+
+
+void
+VorlaTranscriptWindow::ShowSavePanel()
+{
+	if (fSavePanel == NULL) {
+		BMessenger target(this);
+		BMessage message(kMsgSaveTranscriptTo);
+		fSavePanel = new BFilePanel(B_SAVE_PANEL, &target, NULL, 0, false,
+			&message, NULL, false, true);
+	}
+	fSavePanel->SetSaveText(file_name_for(Title()).c_str());
+	fSavePanel->Show();
+}
+
+
+// The plain text, as Copy gives it, replacing the file whole or not at all.
+void
+VorlaTranscriptWindow::SaveTranscript(BMessage* message)
+{
+	entry_ref directory;
+	const char* name = NULL;
+	if (message->FindRef("directory", &directory) != B_OK
+		|| message->FindString("name", &name) != B_OK || name == NULL)
+		return;
+	BPath path(&directory);
+	status_t status = path.InitCheck();
+	if (status == B_OK)
+		status = path.Append(name);
+	if (status == B_OK) {
+		status = replace_file_contents(path.Path(), fView->Text(),
+			(size_t)fView->TextLength(), "text/plain");
+	}
+	if (status == B_OK)
+		return;
+	std::string text = "Could not save the transcript as \xe2\x80\x9c";
+	text += name;
+	text += "\xe2\x80\x9d.\n\n";
+	text += save_failure_reason(status);
+	(new BAlert("", text.c_str(), "OK", NULL, NULL, B_WIDTH_AS_USUAL,
+		B_STOP_ALERT))->Go();
+}
+
+
+// Every match shows highlighted; the one found is selected and in sight.
+void
+VorlaTranscriptWindow::FindAgain(bool forward)
+{
+	std::string pattern = fFindBar->Pattern();
+	if (pattern != fHighlighted) {
+		fView->SetHighlight(pattern.c_str());
+		fHighlighted = pattern;
+	}
+	if (pattern.empty()) {
+		fFindBar->SetStatus("");
+		fMatchAt = -1;
+		return;
+	}
+	VorlaTextViewSource text(*fView);
+	int64 from = forward ? fMatchAt + 1 : fMatchAt;
+	if (fMatchAt < 0)
+		from = forward ? 0 : text.Length();
+	bool wrapped = false;
+	int64 found = VorlaTextFinder(pattern).Find(text, from, forward,
+		&wrapped);
+	if (found < 0) {
+		fFindBar->SetStatus("Not found");
+		fMatchAt = -1;
+		return;
+	}
+	fMatchAt = found;
+	fFindBar->SetStatus(!wrapped ? ""
+		: forward ? "Passed the end: from the top"
+		: "Passed the top: from the end");
+	SelectAndShow(found, found + (int64)pattern.size());
+}
+
+
+void
+VorlaTranscriptWindow::ScanProblems()
+{
+	if (fView == NULL)
+		return;
+	VorlaTextViewSource text(*fView);
+	for (const VorlaProblemLines::Range& range : fProblems->Scan(text))
+		fView->AddLineMarks(range.first, range.second);
+}
+
+
+void
+VorlaTranscriptWindow::GoToProblem(bool forward)
+{
+	ScanProblems();
+	VorlaTextViewSource text(*fView);
+	int64 from = fProblemAt >= 0 ? fProblemAt : forward ? 0 : text.Length();
+	int64 start = fProblems->Next(text, from, forward);
+	if (start < 0)
+		return;
+	fProblemAt = start;
+	int64 end = fProblems->LineEnd(text, start);
+	SelectAndShow(start, end);
+}
+
+
+void
+VorlaTranscriptWindow::SelectAndShow(int64 start, int64 end)
+{
+	fView->Select((int32)start, (int32)end);
+	fView->ScrollToOffset((int32)start);
 }
 
 
@@ -333,6 +628,7 @@ VorlaTranscriptWindow::ShowOutcome()
 	fOutcomeShown = true;
 	NotifyApplication(kMsgTranscriptRunEnded);
 	fView->Pulse();
+	ScanProblems();
 	fView->AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
 	ShowResult();
@@ -499,7 +795,8 @@ VorlaTranscriptWindow::FollowTerminalSize()
 	be_fixed_font->GetHeight(&height);
 	float h = height.ascent + height.descent + height.leading;
 	BRect bounds = fView->Bounds();
-	int32 columns = (int32)((bounds.Width() + 1) / m + 0.01f);
+	int32 columns = (int32)((bounds.Width() + 1 - transcriptMarkMargin()) / m
+		+ 0.01f);
 	int32 rows = (int32)((bounds.Height() + 1) / h + 0.01f);
 	fRun->SetTerminalSize(std::max(columns, (int32)1),
 		std::max(rows, (int32)1));
@@ -641,5 +938,12 @@ initialViewFrame(float& tabWidth)
 	be_fixed_font->GetHeight(&height);
 	float h = height.ascent + height.descent + height.leading;
 	tabWidth = 8 * m;
-	return BRect(B_ORIGIN, BPoint(80 * m, 25 * h));
+	return BRect(B_ORIGIN, BPoint(transcriptMarkMargin() + 80 * m, 25 * h));
+}
+
+
+float
+transcriptMarkMargin()
+{
+	return ceilf(be_fixed_font->StringWidth("M")) + 2;
 }

@@ -12,8 +12,14 @@
 #include <OS.h>
 #include <Window.h>
 
+class BFilePanel;
+class BMenu;
+class BMenuBar;
+class BMenuItem;
 class BScrollView;
 class VorlaAbstractJob;
+class VorlaFindBar;
+class VorlaProblemLines;
 class VorlaSoundPanel;
 class VorlaSoundSummariser;
 class VorlaEngineRun;
@@ -28,6 +34,16 @@ const uint32 kMsgAbortRun = 'abrt';		// kill the child, keep the transcript
 const uint32 kMsgRunOutcome = 'rout';	// the child has ended and been read
 const uint32 kMsgRaiseTranscript = 'trai';	// the run's notice was clicked
 
+// The transcript window's own commands, from its menus and find bar.
+enum {
+	kMsgSaveTranscript		= 'tsav',	// shows the save panel
+	kMsgSaveTranscriptTo	= 'tsvt',	// the panel's "directory" and "name"
+	kMsgFind				= 'tfnd',
+	kMsgFindNext			= 'tfnx',
+	kMsgFindPrevious		= 'tfpv',
+	kMsgNextProblem			= 'tpnx',
+	kMsgPreviousProblem		= 'tppv'
+};
 // What the application hears of every transcript window, with the window
 // in kFieldTranscript: it lives while a window or a run does.
 const uint32 kMsgTranscriptOpened = 'tron';		// its run goes on
@@ -65,9 +81,11 @@ public:
 	static BMessenger Open(BPoint where, const char* title, BLooper& owner,
 		std::unique_ptr<VorlaEngineRun> run, int32 runNumber = 0);
 
+	virtual void DispatchMessage(BMessage* message, BHandler* handler);
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 	virtual void FrameResized(float width, float height);
+	virtual void MenusBeginning();
 
 	// Fills `copy` with the environment job as it is now, taking whatever
 	// lock guards it (without waiting for ever: the caller holds its own
@@ -78,11 +96,32 @@ public:
 	typedef bool (*EnvironmentProvider)(VorlaEnvironmentJob& copy);
 	static void SetEnvironmentProvider(EnvironmentProvider provider);
 
+	// Fills the Window menu as the editors' is filled (the environment
+	// window, Ctrl+E, and the jobs, Ctrl+0 to Ctrl+9); called in the
+	// transcript window's thread before its menus open or its shortcuts are
+	// matched. Set by whoever hosts the editors; without it the menu is
+	// empty.
+	typedef void (*WindowMenuBuilder)(BMenu& menu);
+	static void SetWindowMenuBuilder(WindowMenuBuilder builder);
+
+	// A run younger than this closes without a question.
+	static const bigtime_t kCloseQuestionAge = 3000000;
+
 private:
 	VorlaTranscriptWindow(BPoint where, const char* title, BLooper& owner,
 		std::unique_ptr<VorlaEngineRun> run, int32 runNumber = 0);
 
 	bool AttachTranscript();
+	BMenuBar* CreateMenuBar();
+	void AddMenuItem(BMenu* menu, const char* label, uint32 what,
+		char shortcut = 0, uint32 modifiers = 0, BHandler* target = NULL);
+	bool AskToAbort();
+	void ShowSavePanel();
+	void SaveTranscript(BMessage* message);
+	void FindAgain(bool forward);
+	void ScanProblems();
+	void GoToProblem(bool forward);
+	void SelectAndShow(int64 start, int64 end);
 	void Fail();
 	void KillChild();
 	void AbortRun();
@@ -110,6 +149,15 @@ private:
 	FILE* fStream;
 	BScrollView* fScroller;
 	VorlaTranscriptView* fView;
+	BMenuBar* fMenuBar;
+	BMenu* fWindowMenu;
+	BMenuItem* fAbortItem;
+	VorlaFindBar* fFindBar;
+	BFilePanel* fSavePanel;
+	std::unique_ptr<VorlaProblemLines> fProblems;
+	int64 fProblemAt;
+	std::string fHighlighted;
+	int64 fMatchAt;
 	std::string fBaseTitle;
 	int32 fRunNumber;
 	bool fAborted;
@@ -121,6 +169,7 @@ private:
 	VorlaSoundPanel* fResultPanel;
 
 	static std::atomic<EnvironmentProvider> smEnvironmentProvider;
+	static std::atomic<WindowMenuBuilder> smWindowMenuBuilder;
 };
 
 // The bound of a transcript's text, in bytes: SizeLimit in the group
@@ -135,8 +184,11 @@ int64 transcriptSizeLimit();
 // argument that needs it in single quotes, a quote inside as '\''.
 std::string shellCommandLine(const std::vector<std::string>& arguments);
 
-// The transcript view's first frame: 80 columns and 25 lines of the fixed
-// font; the tab width (eight columns) through the argument.
+// The transcript view's first frame: the margin of the problem marks, then
+// 80 columns and 25 lines of the fixed font; the tab width (eight columns)
+// through the argument.
 BRect initialViewFrame(float& tabWidth);
+// The width, in pixels, left of the transcript's text for the marks.
+float transcriptMarkMargin();
 
 #endif	// VO_TRANSCRIPT_WINDOW_H

@@ -271,6 +271,21 @@ public:
 		if (QWidget* widget = _TextView())
 			text_view_set_tab_width(widget, width);
 	}
+	void operator()(DisplayTextCopy&)
+	{
+		if (QWidget* widget = _TextView())
+			text_view_copy(widget);
+	}
+	void operator()(DisplayTextHighlight& highlight)
+	{
+		if (QWidget* widget = _TextView())
+			text_view_set_highlight(widget, highlight);
+	}
+	void operator()(DisplayTextMarks& marks)
+	{
+		if (QWidget* widget = _TextView())
+			text_view_add_marks(widget, marks);
+	}
 	void operator()(DisplayTextSelect& select)
 	{
 		QWidget* widget = _View();

@@ -302,6 +302,10 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 			pending->second.select = *select;
 			return;
 		}
+		if (command.Is<DisplayTextCopy>()) {
+			pending->second.copy = true;
+			return;
+		}
 		if (command.Is<DisplayViewText>())
 			_DropPendingText(pending, released);
 	}
@@ -652,6 +656,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		DisplayTextRuns runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
+		bool copy = false;
 		std::vector<std::shared_ptr<DisplayReply>> waiters;
 		QWidget* widget = NULL;
 		{
@@ -694,6 +699,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			scroll = pending.scroll;
 			if (pending.bytes == 0) {
 				select = pending.select;
+				copy = pending.copy;
 				waiters.swap(pending.waiters);
 				fPendingText.erase(text);
 			}
@@ -718,6 +724,8 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 				text_view_scroll(widget, *scroll);
 			if (select)
 				text_view_select(widget, *select);
+			if (copy)
+				text_view_copy(widget);
 		}
 		for (auto& waiter : waiters)
 			waiter->Answer(1);

@@ -110,6 +110,7 @@ private:
 		DisplayTextRuns		runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
+		bool				copy = false;	// the selection, once made
 		// Sync() calls waiting for this text.
 		std::vector<std::shared_ptr<DisplayReply>> waiters;
 	};

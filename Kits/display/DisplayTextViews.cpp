@@ -169,6 +169,7 @@ text_view_set_rect(QWidget* widget, const DisplayTextRect& command)
 {
 	int width = (int)lroundf(command.rect.Width()) + 1;
 	if (LongTextWidget* text = long_text_of(widget)) {
+		text->SetMargin(std::max((int)lroundf(command.rect.left), 0));
 		text->SetWrapWidth(std::max(width, 1));
 		return;
 	}
@@ -221,6 +222,35 @@ text_view_set_tab_width(QWidget* widget, const DisplayTextTabWidth& command)
 		text->SetTabWidth(command.width);
 	else
 		edit_of(widget)->setTabStopDistance(command.width);
+}
+
+
+void
+text_view_copy(QWidget* widget)
+{
+	if (LongTextWidget* text = long_text_of(widget))
+		text->Copy();
+}
+
+
+void
+text_view_set_highlight(QWidget* widget, const DisplayTextHighlight& command)
+{
+	if (LongTextWidget* text = long_text_of(widget))
+		text->SetHighlight(command.pattern);
+}
+
+
+void
+text_view_add_marks(QWidget* widget, const DisplayTextMarks& command)
+{
+	LongTextWidget* text = long_text_of(widget);
+	if (text == NULL)
+		return;
+	if (command.clear)
+		text->ClearMarks();
+	for (const auto& range : command.ranges)
+		text->AddMarks((size_t)range.first, (size_t)range.second);
 }
 
 

@@ -42,6 +42,12 @@ void text_view_set_tab_width(QWidget* widget,
 	const DisplayTextTabWidth& command);
 void text_view_select(QWidget* widget, const DisplayTextSelect& command);
 void text_view_set_background(QWidget* widget, rgb_color color);
+// A read-only view's find highlights, margin marks and copying of its
+// selection; an editable view ignores them.
+void text_view_copy(QWidget* widget);
+void text_view_set_highlight(QWidget* widget,
+	const DisplayTextHighlight& command);
+void text_view_add_marks(QWidget* widget, const DisplayTextMarks& command);
 
 // What the window's key handling and the harness ask.
 bool text_view_is_editable(const QWidget* widget);

@@ -83,12 +83,20 @@ is_blank(char byte)
 	return byte == ' ' || byte == '\t';
 }
 
+
+char
+ascii_lower(char byte)
+{
+	return byte >= 'A' && byte <= 'Z' ? (char)(byte + ('a' - 'A')) : byte;
+}
+
 }	// namespace
 
 
 LongTextWidget::LongTextWidget(QWidget* parent)
 	:
 	QAbstractScrollArea(parent),
+	fMargin(0),
 	fWrapWidth(0),
 	fTabWidth(0),
 	fLineHeight(1),
@@ -289,6 +297,63 @@ LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 
 
 void
+LongTextWidget::SetHighlight(const std::string& pattern)
+{
+	std::string lower(pattern);
+	for (char& c : lower)
+		c = ascii_lower(c);
+	if (lower == fHighlight)
+		return;
+	fHighlight.swap(lower);
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::AddMarks(size_t start, size_t end)
+{
+	if (end <= start)
+		return;
+	if (!fMarks.empty() && start >= fMarks.back().first
+		&& start <= fMarks.back().second)
+		fMarks.back().second = std::max(fMarks.back().second, end);
+	else
+		fMarks.emplace_back(start, end);
+	viewport()->update();
+}
+
+
+void
+LongTextWidget::ClearMarks()
+{
+	fMarks.clear();
+	viewport()->update();
+}
+
+
+bool
+LongTextWidget::IsMarked(size_t lineStart) const
+{
+	auto after = std::upper_bound(fMarks.begin(), fMarks.end(), lineStart,
+		[](size_t offset, const std::pair<size_t, size_t>& range) {
+			return offset < range.first;
+		});
+	return after != fMarks.begin() && lineStart < (after - 1)->second;
+}
+
+
+void
+LongTextWidget::SetMargin(int width)
+{
+	width = std::max(width, 0);
+	if (width == fMargin)
+		return;
+	fMargin = width;
+	_Relayout();
+}
+
+
+void
 LongTextWidget::SetWrapWidth(int width)
 {
 	if (width == fWrapWidth)
@@ -301,7 +366,7 @@ LongTextWidget::SetWrapWidth(int width)
 int
 LongTextWidget::WrapWidth() const
 {
-	return fWrapWidth > 0 ? fWrapWidth : viewport()->width();
+	return fWrapWidth > 0 ? fWrapWidth : viewport()->width() - fMargin;
 }
 
 
@@ -417,7 +482,7 @@ LongTextWidget::OffsetAt(QPoint point)
 	_RowRange(position, &begin, &end);
 	if (rows < 0 && position.line == 0 && position.row == 0)
 		return 0;
-	return _OffsetInRow(begin, end, point.x());
+	return _OffsetInRow(begin, end, point.x() - fMargin);
 }
 
 
@@ -459,8 +524,16 @@ LongTextWidget::paintEvent(QPaintEvent*)
 			size_t begin;
 			size_t end;
 			_RowRange(position, &begin, &end);
+			if (position.row == 0 && !fMarks.empty()
+				&& IsMarked(_LineStart(position.line)))
+				_PaintMark(painter, y);
+			painter.save();
+			painter.translate(fMargin, 0);
+			if (!fHighlight.empty())
+				_PaintHighlights(painter, position.line, begin, end, y);
 			_PaintRow(painter, begin, end,
 				position.row + 1 == rows && !lastLine, y);
+			painter.restore();
 			y += fLineHeight;
 		}
 	}
@@ -1194,6 +1267,73 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 		painter.drawText(QPointF(piece.x, baseline), piece.text);
 	}
 	painter.restore();
+}
+
+
+// #pragma mark - marks and find highlights
+
+
+void
+LongTextWidget::_PaintMark(QPainter& painter, int y)
+{
+	if (fMargin < 3)
+		return;
+	int width = std::max(fMargin - 4, 2);
+	int height = std::max(fLineHeight - 4, 2);
+	painter.save();
+	painter.setRenderHint(QPainter::Antialiasing);
+	painter.setPen(Qt::NoPen);
+	painter.setBrush(QColor(226, 88, 34));
+	painter.drawRoundedRect(QRectF((fMargin - width) / 2.0,
+		y + (fLineHeight - height) / 2.0, width, height), 2, 2);
+	painter.restore();
+}
+
+
+// A match that a row's wrap cuts shows on both rows.
+void
+LongTextWidget::_PaintHighlights(QPainter& painter, uint32_t line,
+	size_t begin, size_t end, int y)
+{
+	size_t length = fHighlight.size();
+	size_t lineStart = _LineStart(line);
+	size_t lineEnd = _LineEnd(line);
+	size_t from = begin >= lineStart + length - 1 ? begin - (length - 1)
+		: lineStart;
+	size_t to = std::min(lineEnd, end + length - 1);
+	QColor tint(255, 196, 0, 120);
+	for (size_t at = _FindHighlight(from, to); at < to;
+			at = _FindHighlight(at + 1, to)) {
+		size_t left = std::max(at, begin);
+		size_t right = std::min(at + length, end);
+		if (left >= right)
+			continue;
+		qreal x = _XOf(begin, left);
+		qreal width = _XOf(begin, right) - x;
+		painter.fillRect(QRectF(x, y, std::max(width, 1.0), fLineHeight),
+			tint);
+	}
+}
+
+
+size_t
+LongTextWidget::_FindHighlight(size_t from, size_t to) const
+{
+	size_t length = fHighlight.size();
+	if (length == 0 || to < from + length)
+		return to;
+	const char* text = fText.Data();
+	const char first = fHighlight[0];
+	for (size_t at = from; at + length <= to; at++) {
+		if (ascii_lower(text[at]) != first)
+			continue;
+		size_t i = 1;
+		while (i < length && ascii_lower(text[at + i]) == fHighlight[i])
+			i++;
+		if (i == length)
+			return at;
+	}
+	return to;
 }
 
 

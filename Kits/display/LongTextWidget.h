@@ -60,6 +60,19 @@ public:
 			size_t				CountLines() const
 									{ return fLineStarts.Count(); }
 
+	// Find highlights: every occurrence of `pattern` (ASCII letters of
+	// either case) in the rows painted; empty: none.
+			void				SetHighlight(const std::string& pattern);
+	// Marks in the margin the lines that start in [start, end); ranges come
+	// in the order of the text.
+			void				AddMarks(size_t start, size_t end);
+			void				ClearMarks();
+			bool				IsMarked(size_t lineStart) const;
+	// Pixels left of the text for the marks; the text and its wrapping
+	// start after them.
+			void				SetMargin(int width);
+			int					Margin() const { return fMargin; }
+
 	// 0 or less: the viewport's width.
 			void				SetWrapWidth(int width);
 			int					WrapWidth() const;
@@ -193,6 +206,12 @@ private:
 			void				_AutoScroll();
 			void				_PaintRow(QPainter& painter, size_t begin,
 									size_t end, bool lineEnds, int y);
+			void				_PaintMark(QPainter& painter, int y);
+			void				_PaintHighlights(QPainter& painter,
+									uint32_t line, size_t begin, size_t end,
+									int y);
+	// The first occurrence of the highlight in [from, to), or `to`.
+			size_t				_FindHighlight(size_t from, size_t to) const;
 	// The index in fRuns of the run styling `offset`, or -1 for none.
 			ptrdiff_t			_RunAt(size_t offset) const;
 			void				_SetPieceStyle(QPainter& painter,
@@ -203,6 +222,9 @@ private:
 			LineIndex			fLineStarts;
 			Utf16Index			fUnits;
 
+			std::string			fHighlight;		// its letters in lower case
+			std::vector<std::pair<size_t, size_t>> fMarks;
+			int					fMargin;
 			int					fWrapWidth;
 			qreal				fTabWidth;
 			int					fLineHeight;

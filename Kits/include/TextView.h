@@ -50,6 +50,9 @@ public:
 	virtual	void				Pulse();
 	virtual	void				FrameResized(float width, float height);
 	virtual	void				MakeFocus(bool focus = true);
+	// B_COPY puts the selection the user made on the clipboard; B_SELECT_ALL
+	// selects the whole text.
+	virtual	void				MessageReceived(BMessage* message);
 
 			void				SetText(const char* text,
 									const text_run_array* runs = NULL);
@@ -118,6 +121,16 @@ public:
 			void				SelectAll();
 			void				Select(int32 start, int32 finish);
 			void				GetSelection(int32* start, int32* finish) const;
+
+	// A read-only view's find highlights: every occurrence of `pattern`
+	// (ASCII letters of either case) is marked wherever it shows; NULL or
+	// empty marks none.
+			void				SetHighlight(const char* pattern);
+	// A read-only view's margin marks, left of its text rect: the lines
+	// that start in [start, end) are marked. Ranges are added in the order
+	// of the text.
+			void				AddLineMarks(int64 start, int64 end);
+			void				ClearLineMarks();
 
 protected:
 	virtual	void				_FillDisplayCreate(

@@ -5,6 +5,7 @@
 
 #include <new>
 
+#include <AppDefs.h>
 #include <Message.h>
 #include <TextControl.h>
 #include <Window.h>
@@ -643,6 +644,51 @@ BTextView::_SelectBytes(int64 start, int64 finish)
 	fSelectionEnd = finish;
 	_QueueCommand(BPrivate::DisplayTextSelect{_DisplayOffset(start),
 		_DisplayOffset(finish)});
+}
+
+
+void
+BTextView::MessageReceived(BMessage* message)
+{
+	switch (message->what) {
+		case B_COPY:
+			_QueueCommand(BPrivate::DisplayTextCopy());
+			break;
+		case B_SELECT_ALL:
+			SelectAll();
+			break;
+		default:
+			BView::MessageReceived(message);
+			break;
+	}
+}
+
+
+void
+BTextView::SetHighlight(const char* pattern)
+{
+	_QueueCommand(BPrivate::DisplayTextHighlight{
+		pattern != NULL ? pattern : ""});
+}
+
+
+void
+BTextView::AddLineMarks(int64 start, int64 end)
+{
+	if (end <= start)
+		return;
+	BPrivate::DisplayTextMarks marks;
+	marks.ranges.emplace_back(start, end);
+	_QueueCommand(std::move(marks));
+}
+
+
+void
+BTextView::ClearLineMarks()
+{
+	BPrivate::DisplayTextMarks marks;
+	marks.clear = true;
+	_QueueCommand(std::move(marks));
 }
 
 

@@ -298,6 +298,19 @@ struct DisplayTextScroll { int64 offset = 0; };
 struct DisplayTextEditable { bool editable = true; };
 struct DisplayTextTabWidth { float width = 0; };
 struct DisplayTextSelect { int64 start = 0; int64 end = 0; };
+// A read-only view's selection goes to the clipboard.
+struct DisplayTextCopy {};
+// A read-only view highlights every occurrence of `pattern` in the rows it
+// paints, ASCII letters matching either case; empty: none.
+struct DisplayTextHighlight { std::string pattern; };
+// A read-only view marks in its margin (left of its text rect) the lines
+// starting in these byte ranges [first, second) of its whole text. Ranges
+// come in order, each after those before; one starting where the last one
+// ended extends it. `clear` drops the marks given before.
+struct DisplayTextMarks {
+	std::vector<std::pair<int64, int64>> ranges;
+	bool clear = false;
+};
 
 struct DisplayMenuBarItems { std::shared_ptr<const DisplayMenu> menu; };
 // Answered through `reply` when set, else by kMsgDisplayPopUpChosen to
@@ -336,7 +349,8 @@ typedef std::variant<DisplayCall,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
 	DisplayViewFocus, DisplayViewPeaks,
 	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
-	DisplayTextTabWidth, DisplayTextSelect,
+	DisplayTextTabWidth, DisplayTextSelect, DisplayTextCopy,
+	DisplayTextHighlight, DisplayTextMarks,
 	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
 	DisplayPanelCreate, DisplayPanelUpdate, DisplayPanelShow, DisplayPanelHide,
 	DisplayPanelDestroy> DisplayPayload;

@@ -24,6 +24,7 @@
 #include "VoEngineProgram.h"
 #include "VoEnvJob.h"
 #include "VoJobClasses.h"
+#include "VoStartFailure.h"
 
 namespace vorla_job {
 
@@ -172,42 +173,7 @@ errno_reason(int error)
 std::string
 status_reason(status_t status)
 {
-	switch (status) {
-		case B_ENTRY_NOT_FOUND:
-		case B_FILE_NOT_FOUND:
-			return "no such file or directory";
-		case B_PERMISSION_DENIED:
-		case B_NOT_ALLOWED:
-			return "permission denied";
-		case B_IS_A_DIRECTORY:
-			return "is a directory";
-		case B_NOT_A_DIRECTORY:
-			return "a component of the path is not a directory";
-		case B_NAME_TOO_LONG:
-			return "name too long";
-		case B_LINK_LIMIT:
-			return "too many symbolic links";
-		case B_DEVICE_FULL:
-			return "no space left on device";
-		case B_READ_ONLY_DEVICE:
-			return "read-only file system";
-		case B_FILE_EXISTS:
-			return "file exists";
-		case B_NO_MEMORY:
-			return "out of memory";
-		case B_NO_MORE_FDS:
-			return "too many open files";
-		case B_BUSY:
-			return "busy";
-		case B_IO_ERROR:
-			return "input/output error";
-		default:
-		{
-			char text[48];
-			snprintf(text, sizeof(text), "error %#x", (unsigned)status);
-			return text;
-		}
-	}
+	return VorlaStartFailure::StatusText(status);
 }
 
 std::string

@@ -32,6 +32,7 @@ using jobtest::SaveJobFile;
 namespace {
 
 const char* const kUntitled = "Vorla Synthesis: Untitled 1";
+const char* const kEnvironment = "Environment Variables";
 
 
 class DocumentWindowsTest : public ApplicationFixture {
@@ -220,18 +221,22 @@ TEST_F(DocumentWindowsTest, ClosingTheOnlyEditorLeavesItsRunGoingUntilAQuit)
 	EXPECT_EQ(1u, TranscriptWindows().size());
 	EXPECT_EQ(1u, EngineChildren().size());
 
-	// Cancel keeps it all; "Abort and Quit", the default, ends it.
-	for (int32 answer : {0, -1, 1}) {
+	// Cancel, and Escape, keep it all; "Abort and Quit", the default, ends
+	// it.
+	for (int32 answer : {0, -1}) {
 		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(answer);
 		be_app->PostMessage(B_QUIT_REQUESTED);
-		if (answer == 1)
-			break;
 		WaitUntilIdle();
 		EXPECT_EQ("1 run is still going.", alert->text);
 		EXPECT_EQ((std::vector<std::string>{"Cancel", "Abort and Quit"}),
 			alert->buttons);
 		EXPECT_EQ(1u, EngineChildren().size()) << answer;
 	}
+	be_app->PostMessage(B_QUIT_REQUESTED);
+	AlertInfo question = WaitForAlert();
+	ASSERT_TRUE(question.shown);
+	EXPECT_TRUE(ScreenshotAlert(ScreenshotPath("quit-question")));
+	EXPECT_TRUE(PressAlertButton(1));
 	EXPECT_TRUE(WaitFor([] { return be_app == NULL; }, 20000000));
 	Stop();
 	EXPECT_TRUE(EngineChildren().empty()) << "an engine outlived the shell";
@@ -403,6 +408,71 @@ TEST_F(DocumentWindowsTest, TheRecentMenuListsTheJobsSaved)
 		listed.push_back(item.label);
 	EXPECT_EQ((std::vector<std::string>{"three.job", "two.job", "one.job"}),
 		listed);
+}
+
+
+// A window with unsaved changes says so before its title, as the desktop's
+// documents do; its transcripts, alerts and the environment window do not.
+// Fields are committed by leaving them: Enter would also start a run.
+TEST_F(DocumentWindowsTest, UnsavedChangesShowInTheTitle)
+{
+	std::string file = SaveJobBesideItsFiles("marked.job",
+		";dry-run print ran\n");
+	Launch({file});
+	const std::string title = "Vorla Synthesis: marked.job";
+	const std::string marked = "*" + title;
+	WindowRef editor = FindWindow(title);
+	ASSERT_TRUE(editor);
+	ViewRef extract = FindView(editor, "extr");
+
+	struct Step {
+		const char* what;
+		std::function<void()> act;
+		bool unsaved;
+	};
+	const Step steps[] = {
+		{"typed", [&] { TypeInto(extract, "x"); }, true},
+		{"typed back", [&] { SelectAllAndType(extract, ""); }, false},
+		{"entered", [&] { TypeInto(extract, "x.sco"); MoveFocusAway(); }, true},
+		{"saved", [&] { PressShortcut(editor, 'S'); }, false},
+		{"entered as saved", [&] {
+			SelectAllAndType(extract, "y.sco");
+			MoveFocusAway();
+			SelectAllAndType(extract, "x.sco");
+			MoveFocusAway();
+		}, false},
+	};
+	for (const Step& step : steps) {
+		step.act();
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(std::vector<std::string>{step.unsaved ? marked : title},
+			WindowTitles()) << step.what;
+	}
+
+	TypeInto(extract, "z.sco");
+	MoveFocusAway();
+	ASSERT_TRUE(WaitUntilIdle());
+	ASSERT_TRUE(FindWindow(marked));
+	VorlaTranscriptWindow* transcript = StartRun(editor, title, "ran");
+	ASSERT_NE(nullptr, transcript);
+	EXPECT_TRUE(WaitFor([&] {
+		return bool(FindWindow(TranscriptTitle(title, 1, "status 0")));
+	})) << "the transcript is not titled after the editor";
+
+	std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
+	PressShortcut(editor, 'W');
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ("Changes to '" + title + "' have not been saved yet.",
+		alert->text);
+
+	PressShortcut(editor, 'E');
+	ASSERT_TRUE(WaitUntilIdle());
+	WindowRef environment = FindWindow(kEnvironment);
+	ASSERT_TRUE(environment);
+	TypeInto(FindView(environment, "sfdir"), "/changed");
+	PressEnter();
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_TRUE(FindWindow(kEnvironment));
 }
 
 }	// namespace

@@ -73,6 +73,8 @@ protected:
 TEST_F(ApplicationAlertsTest, TheQuitQuestionStaysWithItsEditorAndComesBackToTheFront)
 {
 	ASSERT_TRUE(change_editor(kFirst));
+	// Its unsaved changes show in its title.
+	const std::string changed = std::string("*") + kFirst;
 	WindowRef second = FindWindow(kSecond);
 	ActivateWindow(second);
 	ASSERT_TRUE(WaitUntilIdle());
@@ -84,7 +86,7 @@ TEST_F(ApplicationAlertsTest, TheQuitQuestionStaysWithItsEditorAndComesBackToThe
 	ASSERT_TRUE(question.shown);
 	EXPECT_EQ("Changes to 'Vorla Synthesis: Untitled 1' have not been saved "
 		"yet.", question.text);
-	EXPECT_EQ(kFirst, question.transientFor);
+	EXPECT_EQ(changed, question.transientFor);
 	EXPECT_TRUE(question.active);
 	EXPECT_FALSE(question.resizable);
 
@@ -93,13 +95,13 @@ TEST_F(ApplicationAlertsTest, TheQuitQuestionStaysWithItsEditorAndComesBackToThe
 	ActivateWindow(second);
 	EXPECT_TRUE(WaitFor([&] { return IsActive(second); }, 5000000));
 	EXPECT_FALSE(WaitForAlert().active);
-	ActivateWindow(FindWindow(kFirst));
+	ActivateWindow(FindWindow(changed));
 	EXPECT_TRUE(FrontAlert().active);
 
 	EXPECT_TRUE(PressEscapeInAlert());
 	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_EQ(0, CountAlerts());
-	EXPECT_TRUE(FindWindow(kFirst));
+	EXPECT_TRUE(FindWindow(changed));
 }
 
 

@@ -527,7 +527,9 @@ TEST_P(JobFileSaveTest, TheOldFileStaysWholeAndTheWindowUnsaved)
 			EXPECT_TRUE(panel->shown);
 			EXPECT_TRUE(panel->save);
 		}
-		EXPECT_EQ(std::vector<std::string>{title}, WindowTitles()) << answer;
+		// Still there, its title marked unsaved.
+		EXPECT_EQ(std::vector<std::string>{"*" + title}, WindowTitles())
+			<< answer;
 		EXPECT_EQ(oldBytes, ReadFile(path)) << answer;
 	}
 }

@@ -442,7 +442,8 @@ TEST_F(ApplicationTest, AWindowThatKeepsItsChangesKeepsTheProgramRunning)
 	ASSERT_TRUE(ChooseMenuItem(second, {"File", "Quit"}));
 	WaitUntilIdle();
 	EXPECT_TRUE(alert->shown);
-	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_EQ(std::vector<std::string>{std::string("*") + kUntitled},
+		WindowTitles());
 	EXPECT_NE(nullptr, be_app);
 	EXPECT_FALSE(Exists(Settings()));
 }
@@ -472,7 +473,8 @@ TEST_F(ApplicationTest, AWindowMenuOpensWhileTheQuitQuestionWaits)
 
 	EXPECT_TRUE(PressAlertButton(0));
 	WaitUntilIdle();
-	EXPECT_EQ(std::vector<std::string>{kUntitled}, WindowTitles());
+	EXPECT_EQ(std::vector<std::string>{std::string("*") + kUntitled},
+		WindowTitles());
 }
 
 

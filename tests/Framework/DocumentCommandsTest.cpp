@@ -62,8 +62,9 @@ TEST_F(DocumentCommandsTest, FileMenuHasEveryItemWithItsShortcut)
 
 	// One New item per prototype, only the window's own type with Ctrl+N.
 	std::vector<MenuEntry> types = MenuItems(fWindow, {"File", "New"});
-	const char* labels[] = {"Synthesis", "HF Analysis", "LP Analysis",
-		"PV Analysis", "CV Analysis"};
+	// The analyses by their full names.
+	const char* labels[] = {"Synthesis", "Heterodyne Filter",
+		"Linear Prediction", "Phase Vocoder", "Convolution"};
 	ASSERT_EQ(5u, types.size());
 	for (size_t i = 0; i < types.size(); i++) {
 		EXPECT_EQ(labels[i], types[i].label);
@@ -346,7 +347,7 @@ TEST_F(DocumentCommandsTest, AFailedSaveSaysSoAndKeepsTheChanges)
 	EXPECT_EQ("An error occurred while saving 'Vorla Synthesis: Untitled 1'.",
 		alert->text);
 	EXPECT_EQ(std::vector<std::string>{"OK"}, alert->buttons);
-	EXPECT_TRUE(FindWindow("Vorla Synthesis: Untitled 1"));
+	EXPECT_TRUE(FindWindow("*Vorla Synthesis: Untitled 1"));
 	EXPECT_TRUE(Unsaved());
 }
 

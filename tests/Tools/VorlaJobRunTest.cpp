@@ -401,6 +401,28 @@ TEST_F(VorlaJobRunTest, ARelativeProgramIsFoundFromWhereRunWasStarted)
 }
 
 
+// A job's relative names are taken from its file's folder, wherever
+// vorla-job runs: the engine finds the orchestra from there.
+TEST_F(VorlaJobRunTest, RelativeNamesAreTakenFromTheJobFilesFolder)
+{
+	WriteFile(fDirectory.Path("jobs/tune.orc"), ";dry-run print read it\n");
+	VorlaSynthesisJob relative(false);
+	relative.SetFilename(VorlaSynthesisJob::kOrchestraFile, "tune.orc");
+	relative.SetFilename(VorlaSynthesisJob::kScoreFile, "tune.sco");
+	std::string job = fDirectory.Path("jobs/relative.job");
+	SaveJob(relative, job);
+	mkdir(fDirectory.Path("elsewhere").c_str(), 0755);
+	Result result = Process(Tool(), { "run", job }, Environment(),
+		fDirectory.Path("elsewhere")).Finish();
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_NE(result.out.find("working directory: " + fDirectory.Path("jobs")
+		+ "\n"), std::string::npos) << result.out;
+	EXPECT_NE(result.out.find("\nread it"), std::string::npos) << result.out;
+	EXPECT_NE(result.out.find(": tune.orc\n"), std::string::npos)
+		<< result.out;
+}
+
+
 TEST_F(VorlaJobRunTest, ASignalAbortsTheEnginesWholeGroupAndEndsVorlaJob)
 {
 	for (int sent : { SIGINT, SIGTERM }) {

@@ -331,7 +331,8 @@ TEST_F(TranscriptFrameTest, EngineSeesEightyByTwentyFiveThenTheNewSize)
 	BRect bounds = view->Bounds();
 	window->Unlock();
 	std::string expected = "\n" + std::to_string((int)((bounds.Height() + 1) / h + 0.01f))
-		+ " " + std::to_string((int)((bounds.Width() + 1) / m + 0.01f)) + "\n";
+		+ " " + std::to_string((int)((bounds.Width() + 1 - transcriptMarkMargin()) / m
+			+ 0.01f)) + "\n";
 	EXPECT_NE("\n25 80\n", expected);
 	EXPECT_TRUE(WaitForText(fOwner->last, "Run size", expected)) << expected
 		<< TranscriptText(fOwner->last, "Run size").substr(0, 300);

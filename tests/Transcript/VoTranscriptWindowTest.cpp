@@ -800,8 +800,10 @@ TEST_F(TranscriptWindowTest, WindowHoldsEightyColumnsAndTwentyFiveLinesOfTheFixe
 	float m = be_fixed_font->StringWidth("M");
 	font_height height;
 	be_fixed_font->GetHeight(&height);
-	EXPECT_EQ(BRect(0, 0, 80 * m, 25 * (height.ascent + height.descent + height.leading)),
-		expected);
+	float margin = transcriptMarkMargin();
+	EXPECT_GT(margin, 0);
+	EXPECT_EQ(BRect(0, 0, margin + 80 * m,
+		25 * (height.ascent + height.descent + height.leading)), expected);
 	EXPECT_FLOAT_EQ(8 * m, tabWidth);
 
 	BWindow* window = fOwner->last;
@@ -813,8 +815,18 @@ TEST_F(TranscriptWindowTest, WindowHoldsEightyColumnsAndTwentyFiveLinesOfTheFixe
 	EXPECT_EQ(scroller, view->Parent());
 	EXPECT_EQ(expected.Width(), view->Frame().Width());
 	EXPECT_EQ(expected.Height(), view->Frame().Height());
+	EXPECT_EQ(BRect(margin, 0, expected.Width(), expected.Height()), view->TextRect())
+		<< "80 columns right of the margin";
+	// The menus and the find bar above the text, the window no wider than it.
+	BView* bar = window->FindView("MenuBar");
+	BView* find = window->FindView("find bar");
+	ASSERT_NE(nullptr, bar);
+	ASSERT_NE(nullptr, find);
+	EXPECT_EQ(0, bar->Frame().top);
+	EXPECT_EQ(bar->Frame().bottom + 1, find->Frame().top);
+	EXPECT_EQ(find->Frame().bottom + 1, scroller->Frame().top);
 	EXPECT_EQ(scroller->Frame().Width() - 1, window->Bounds().Width());
-	EXPECT_EQ(scroller->Frame().Height(), window->Bounds().Height());
+	EXPECT_EQ(scroller->Frame().bottom, window->Bounds().Height());
 	EXPECT_EQ(fOwner->Frame().LeftTop() + BPoint(100, 100), window->Frame().LeftTop());
 	EXPECT_FALSE(view->IsEditable());
 	EXPECT_FLOAT_EQ(tabWidth, view->TabWidth());

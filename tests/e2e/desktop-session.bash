@@ -124,16 +124,21 @@ type_text() {
 	xdotool type --delay 15 "$1"
 }
 
-# text_rows ID NAME: the number of lines of text seen in the window (bands of
-# at least five pixel rows with dark pixels, the right-hand scroll bar left
-# out: the descenders of a dimmed line can stand a pixel row apart from its
-# letters), from a screenshot of it kept as NAME.
+# text_rows ID NAME: the number of lines of text seen in the window's text
+# view (bands of at least five pixel rows with dark pixels, the right-hand
+# scroll bar left out: the descenders of a dimmed line can stand a pixel row
+# apart from its letters), from a screenshot of it kept as NAME. The view is
+# the white area at the bottom: its leftmost pixel column is the text's
+# background up to the bars above it (menus, the find bar), left out too.
 text_rows() {
-	local id=$1 shot=$session_shots/$2.png w h
+	local id=$1 shot=$session_shots/$2.png w h top
 	xdotool windowraise "$id"
 	read -r w h < <(window_size "$id")
 	import -window "$id" "$shot"
-	convert "$shot" -crop "$((w - 20))x${h}+0+0" +repage -colorspace Gray \
+	top=$(convert "$shot" -crop "1x${h}+0+0" +repage -colorspace Gray -depth 8 txt:- \
+		| awk -F'[(),]' 'NR > 1 { v[NR - 2] = $4 + 0 } END {
+			y = NR - 2; while (y > 0 && v[y - 1] >= 250) y--; print y }')
+	convert "$shot" -crop "$((w - 20))x$((h - top))+0+${top}" +repage -colorspace Gray \
 		-negate -threshold 40% -scale '1x!' -depth 16 txt:- \
 		| awk -F'[(),]' 'NR > 1 { v = $4 + 0; if (v > 0) run++; else { if (run >= 5) n++; run = 0 } }
 			END { if (run >= 5) n++; print n + 0 }'

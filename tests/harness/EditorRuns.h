@@ -300,7 +300,7 @@ protected:
 			GTEST_SKIP() << "runs only in a copy made by run_start_failure";
 		ASSERT_TRUE(IsEnabled(View("strt")));
 		const StartFailure failure = (StartFailure)atoi(mode);
-		// An engine that cannot be found says why, on a line of its own.
+		// Why the start failed, on a line of its own.
 		const std::string engine = runtest::ApplicationDirectory() + "/vorla";
 		std::string expected = text;
 		if (failure == kEngineMissing)
@@ -309,6 +309,8 @@ protected:
 		else if (failure == kEngineNotExecutable)
 			expected += "\nNo engine: " + engine + ": not executable, and no "
 				"vorla on the PATH.";
+		else if (failure == kNoTerminal)
+			expected += "\nNo pipe for the engine: too many open files.";
 		std::shared_ptr<AlertInfo> alert = AnswerNextAlert(0);
 		std::function<void()> undo = make_start_fail(failure);
 		Click(View("strt"));

@@ -1363,6 +1363,27 @@ PixelAt(ViewRef view, BPoint where, rgb_color* color)
 }
 
 
+std::vector<rgb_color>
+PixelsAt(ViewRef view, const std::vector<BPoint>& points)
+{
+	std::vector<rgb_color> colors;
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		QImage image = widget->grab().toImage();
+		for (const BPoint& where : points) {
+			QPoint point((int)where.x, (int)where.y);
+			QColor pixel = image.rect().contains(point) ? image.pixelColor(point)
+				: QColor(0, 0, 0, 0);
+			colors.push_back(make_color(pixel.red(), pixel.green(), pixel.blue(),
+				pixel.alpha()));
+		}
+	});
+	return colors;
+}
+
+
 namespace {
 
 std::mutex sHoldLock;

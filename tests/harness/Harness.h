@@ -189,6 +189,9 @@ std::string TopVisibleLine(ViewRef view);
 int32 VisualLineCount(ViewRef view);
 // The colour the display shows at a point of a view (view coordinates).
 bool PixelAt(ViewRef view, BPoint where, rgb_color* color);
+// The colours at many points of one picture of the view; empty when the
+// view is not there, a point outside it black and transparent.
+std::vector<rgb_color> PixelsAt(ViewRef view, const std::vector<BPoint>& points);
 
 // Keeps the display thread busy, as a long paint would, until
 // ReleaseDisplay(): what windows submit meanwhile waits.

@@ -386,7 +386,7 @@ protected:
 
 	void RunInANewWindow()
 	{
-		Editor editor = NewFromMenu("HF Analysis");
+		Editor editor = NewFromMenu("Heterodyne Filter");
 		ASSERT_NE(editor.window, nullptr);
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "sinp", Document("quick.aif")));
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "outp", Document("hf.out")));
@@ -459,7 +459,7 @@ protected:
 
 	void RunASavedJob()
 	{
-		Editor editor = NewFromMenu("CV Analysis");
+		Editor editor = NewFromMenu("Convolution");
 		ASSERT_NE(editor.window, nullptr);
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "sinp", Document("quick.aif")));
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "outp", Document("cv.out")));
@@ -478,7 +478,7 @@ protected:
 
 	void AbortAnAnalysis()
 	{
-		Editor editor = NewFromMenu("PV Analysis");
+		Editor editor = NewFromMenu("Phase Vocoder");
 		ASSERT_NE(editor.window, nullptr);
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "sinp", Document("slow.aif")));
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "outp", Document("pv.out")));
@@ -497,7 +497,7 @@ protected:
 
 	void CloseTheTranscriptMidRun()
 	{
-		Editor editor = NewFromMenu("LP Analysis");
+		Editor editor = NewFromMenu("Linear Prediction");
 		ASSERT_NE(editor.window, nullptr);
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "sinp", Document("slow.aif")));
 		ASSERT_NO_FATAL_FAILURE(Fill(editor, "outp", Document("lp2.out")));

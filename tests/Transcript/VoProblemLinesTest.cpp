@@ -1,0 +1,177 @@
+// Which lines of a transcript are problem lines, and walking between them,
+// on texts read in small pieces.
+
+#include <gtest/gtest.h>
+
+#include <string.h>
+
+#include "TextSourceSupport.h"
+#include "VoProblemLines.h"
+
+using sourcetest::StringSource;
+
+namespace {
+
+// The starts of the lines holding each of `parts`.
+std::vector<int64>
+StartsOf(const std::string& text, const std::vector<std::string>& parts)
+{
+	std::vector<int64> starts;
+	for (const std::string& part : parts) {
+		size_t at = text.find(part);
+		size_t newline = at == 0 ? std::string::npos : text.rfind('\n', at - 1);
+		starts.push_back(newline == std::string::npos ? 0 : (int64)newline + 1);
+	}
+	return starts;
+}
+
+}	// namespace
+
+
+TEST(ProblemLinesTest, WordsMarkALineWhereverTheyBeginAWord)
+{
+	const struct { const char* line; bool problem; } kCases[] = {
+		{"error: no such file", true},
+		{"ERROR", true},
+		{"3 Errors, 1 Warning", true},
+		{"warnings were given", true},
+		{"note: see (error) above", true},
+		{"file.orc:12:error", true},
+		{"WarNing", true},
+		{"terror and forewarning", false},
+		{"err or warn", false},
+		{"no problem here", false},
+		{"", false},
+		{"erro", false},
+	};
+	for (const auto& c : kCases) {
+		EXPECT_EQ(c.problem, VorlaProblemLines::HasProblemWord(c.line, strlen(c.line)))
+			<< c.line;
+	}
+}
+
+
+TEST(ProblemLinesTest, RedThroughYellowAreProblemColours)
+{
+	const struct { rgb_color color; bool problem; } kCases[] = {
+		{{205, 0, 0, 255}, true},		// red
+		{{255, 0, 0, 255}, true},		// bright red
+		{{205, 205, 0, 255}, true},		// yellow
+		{{110, 110, 0, 255}, true},		// yellow made darker for a white page
+		{{255, 175, 0, 255}, true},		// orange (256 colours: 214)
+		{{200, 40, 60, 255}, true},		// a crimson
+		{{0, 205, 0, 255}, false},		// green
+		{{0, 0, 238, 255}, false},		// blue
+		{{205, 0, 205, 255}, false},	// magenta
+		{{0, 205, 205, 255}, false},	// cyan
+		{{0, 0, 0, 255}, false},		// the text's own black
+		{{229, 229, 229, 255}, false},	// white
+		{{127, 127, 127, 255}, false},	// grey
+		{{60, 20, 20, 255}, false},		// nearly black
+		{{200, 160, 150, 255}, false},	// a pale pink, hardly a colour
+	};
+	for (const auto& c : kCases) {
+		EXPECT_EQ(c.problem, VorlaProblemLines::IsProblemColor(c.color))
+			<< (int)c.color.red << "," << (int)c.color.green << "," << (int)c.color.blue;
+	}
+}
+
+
+TEST(ProblemLinesTest, ScanMarksFinishedLinesJoiningNeighbours)
+{
+	const std::string kText = "$ vorla error.orc\n"
+		"plain\n"
+		"Error one\n"
+		"warning two\n"
+		"plain again\n"
+		"red words\n"
+		"tail without its newline: error";
+	for (size_t piece : {1u, 5u, 4096u}) {
+		StringSource text(kText, piece);
+		text.Color("red words", {205, 0, 0, 255});
+		text.Color("plain again", {0, 205, 0, 255});
+		VorlaProblemLines problems;
+		problems.SkipTo((int64)kText.find("plain"));
+		std::vector<VorlaProblemLines::Range> added = problems.Scan(text);
+		std::vector<int64> starts = StartsOf(kText, {"Error one", "plain again", "red words",
+			"tail"});
+		ASSERT_EQ(2u, added.size()) << piece;
+		EXPECT_EQ(VorlaProblemLines::Range(starts[0], starts[1]), added[0])
+			<< "two neighbours make one range";
+		EXPECT_EQ(VorlaProblemLines::Range(starts[2], starts[3]), added[1]);
+		EXPECT_EQ(added, problems.Ranges());
+		EXPECT_EQ(starts[3], problems.Scanned()) << "the unfinished line waits";
+
+		text.Append("\nerror again\n");
+		added = problems.Scan(text);
+		ASSERT_EQ(1u, added.size());
+		EXPECT_EQ(starts[2], problems.Ranges().back().first)
+			<< "the lines that follow join the last range";
+		EXPECT_EQ((int64)kText.size() + 13, problems.Ranges().back().second);
+		EXPECT_TRUE(problems.Scan(text).empty()) << "nothing new, nothing marked";
+	}
+}
+
+
+TEST(ProblemLinesTest, NextAndPreviousWalkEveryProblemLineAndGoRound)
+{
+	const std::string kText = "$ command\n"
+		"one\n"
+		"error A\n"
+		"error B\n"
+		"two\n"
+		"warning C\n"
+		"three\n";
+	StringSource text(kText, 3);
+	VorlaProblemLines problems;
+	problems.SkipTo(10);
+	problems.Scan(text);
+	std::vector<int64> starts = StartsOf(kText, {"error A", "error B", "warning C"});
+
+	std::vector<int64> forward;
+	int64 at = 0;
+	bool wrapped = false;
+	for (int i = 0; i < 4; i++) {
+		at = problems.Next(text, at, true, &wrapped);
+		forward.push_back(at);
+		EXPECT_EQ(i == 3, wrapped) << i;
+	}
+	EXPECT_EQ((std::vector<int64>{starts[0], starts[1], starts[2], starts[0]}), forward);
+
+	std::vector<int64> backward;
+	at = (int64)kText.size();
+	for (int i = 0; i < 4; i++) {
+		at = problems.Next(text, at, false, &wrapped);
+		backward.push_back(at);
+		EXPECT_EQ(i == 3, wrapped) << i;
+	}
+	EXPECT_EQ((std::vector<int64>{starts[2], starts[1], starts[0], starts[2]}), backward);
+
+	// From the middle of a line: the line holding the offset counts as the
+	// place, not as a problem to go to.
+	EXPECT_EQ(starts[1], problems.Next(text, starts[0] + 3, true));
+	EXPECT_EQ(starts[0], problems.Next(text, starts[1] + 3, false));
+	EXPECT_EQ(starts[2], problems.Next(text, (int64)kText.find("two") + 1, true));
+	EXPECT_EQ(kText.find("error A") + 7, (size_t)problems.LineEnd(text, starts[0]));
+
+	VorlaProblemLines none;
+	none.Scan(StringSource("plain\nlines\n"));
+	EXPECT_EQ(-1, none.Next(text, 0, true));
+}
+
+
+// A line of 200,000 bytes, longer than the pieces the scan reads, with the
+// word near its end, across a piece's edge.
+TEST(ProblemLinesTest, ALineLongerThanAPieceIsReadWhole)
+{
+	std::string text = "short\n";
+	text += std::string(65536 - 4, 'x') + " error" + std::string(200000, 'y') + "\n";
+	text += std::string(100000, 'z') + "\nlast\n";
+	StringSource source(text, 1 << 20);
+	VorlaProblemLines problems;
+	std::vector<VorlaProblemLines::Range> added = problems.Scan(source);
+	ASSERT_EQ(1u, added.size());
+	EXPECT_EQ(6, added[0].first);
+	EXPECT_EQ((int64)text.find('z'), added[0].second);
+	EXPECT_EQ((int64)text.size(), problems.Scanned());
+}
