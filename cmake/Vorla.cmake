@@ -12,6 +12,12 @@ endfunction()
 
 # vorla_add_test_files(LIBS lib...): one test program per *Test.cpp in the
 # calling folder, named after the folder and the file, run by CTest.
+# The tests' desktop: one screen of 1920 x 1200, as Qt's offscreen platform
+# reads it (its own default is 800 x 600, where windows placed as on a
+# desktop would be moved to stay on it).
+set(VORLA_TEST_SCREENS ${PROJECT_BINARY_DIR}/test-screens.json)
+file(WRITE ${VORLA_TEST_SCREENS} "{\"screens\": [{\"name\": \"desktop\", \"x\": 0, \"y\": 0, \"width\": 1920, \"height\": 1200}]}\n")
+
 function(vorla_add_test_files)
 	cmake_parse_arguments(T "" "TIMEOUT" "LIBS;ENVIRONMENT" ${ARGN})
 	if(NOT T_TIMEOUT)
@@ -31,7 +37,7 @@ function(vorla_add_test_files)
 			DISCOVERY_TIMEOUT 60
 			PROPERTIES
 				TIMEOUT ${T_TIMEOUT}
-				ENVIRONMENT "QT_QPA_PLATFORM=offscreen;${T_ENVIRONMENT}")
+				ENVIRONMENT "QT_QPA_PLATFORM=offscreen:configfile=${VORLA_TEST_SCREENS};${T_ENVIRONMENT}")
 	endforeach()
 endfunction()
 

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPalette>
+#include <QScreen>
+#include <QStyle>
 #include <QPushButton>
 
 #include <DisplayProtocol.h>
@@ -185,5 +187,46 @@ display_ui_color(display_color_role which)
 	});
 }
 
+
+
+std::vector<BRect>
+display_screen_frames()
+{
+	std::vector<BRect> frames;
+	display_call([&] {
+		if (QGuiApplication::instance() == NULL)
+			return;
+		QList<QScreen*> screens = QGuiApplication::screens();
+		QScreen* primary = QGuiApplication::primaryScreen();
+		if (primary != NULL) {
+			screens.removeAll(primary);
+			screens.prepend(primary);
+		}
+		for (QScreen* screen : screens) {
+			QRect area = screen->availableGeometry();
+			frames.push_back(BRect(area.x(), area.y(),
+				area.x() + area.width() - 1, area.y() + area.height() - 1));
+		}
+	});
+	return frames;
+}
+
+
+float
+display_title_height()
+{
+	// What the window manager adds is known only once a window is shown;
+	// a common title bar's height stands in for it before.
+	float height = 30;
+	display_call([&] {
+		if (QApplication::instance() == NULL)
+			return;
+		int title = QApplication::style()->pixelMetric(
+			QStyle::PM_TitleBarHeight);
+		if (title > 0)
+			height = title + 8;
+	});
+	return height;
+}
 
 }	// namespace BPrivate

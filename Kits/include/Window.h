@@ -180,6 +180,7 @@ private:
 			void				_HandleDisplayMessage(BMessage* message);
 			void				_HandleShortcut(uint32 key, uint32 modifiers);
 			bool				_InvokeShortcut(uint32 key, uint32 modifiers);
+			void				_ShowOnScreen();
 			void				_HandleEnter(int32 view);
 			void				_HandleFocus(BMessage* message);
 			void				_HandleMenuChosen(int32 item);

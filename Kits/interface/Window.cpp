@@ -22,6 +22,7 @@
 
 #include <InterfacePrivate.h>
 #include <LooperList.h>
+#include <ScreenPlacement.h>
 
 using BPrivate::DisplayCommand;
 
@@ -450,19 +451,32 @@ BWindow::Show()
 		// The first Show() starts the thread; the constructing thread still
 		// holds the lock, which Run() gives up.
 		fShown = true;
-		if (--fShowLevel == 0) {
-			_Queue(BPrivate::DisplayWindowShow());
-		}
+		if (--fShowLevel == 0)
+			_ShowOnScreen();
 		Run();
 		return;
 	}
 	if (!Lock())
 		return;
 	fShown = true;
-	if (--fShowLevel == 0) {
-		_Queue(BPrivate::DisplayWindowShow());
-	}
+	if (--fShowLevel == 0)
+		_ShowOnScreen();
 	Unlock();
+}
+
+
+// A recorded or computed position may lie off the screens there are now:
+// the window is moved so that it can be reached, title bar and all.
+void
+BWindow::_ShowOnScreen()
+{
+	BRect placed = BPrivate::frame_on_screen(BPrivate::display_screen_frames(),
+		fFrame, BPrivate::display_title_height());
+	if (placed.LeftTop() != fFrame.LeftTop()) {
+		MoveTo(placed.LeftTop());
+		FrameMoved(placed.LeftTop());
+	}
+	_Queue(BPrivate::DisplayWindowShow());
 }
 
 

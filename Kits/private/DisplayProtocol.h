@@ -434,6 +434,11 @@ DisplayFont display_resolve_font(const DisplayFont& font);
 BPoint display_preferred_size(int32 viewKind, const std::string& label,
 	const DisplayFont& font);
 rgb_color display_ui_color(display_color_role role);
+// The desktop's screens now, each the part windows may cover (less the
+// desktop's panels), the main one first; none before the display starts.
+std::vector<BRect> display_screen_frames();
+// The height of a window's title bar, above its client area.
+float display_title_height();
 
 // The event loop, in the thread that is to be the display thread.
 void display_run_event_loop();
