@@ -85,7 +85,12 @@ display_runs_of(const std::vector<BPrivate::TextStyleRun>& runs,
 		BPrivate::DisplayTextRun shown;
 		shown.offset = run.offset;
 		shown.color = run.style.color;
-		shown.defaultColor = run.style == plain;
+		// Bold or italic text in the view's own colour is drawn in the
+		// display's text colour too, which a dark palette makes light.
+		const rgb_color& color = run.style.color;
+		shown.defaultColor = color.red == plain.color.red
+			&& color.green == plain.color.green && color.blue == plain.color.blue
+			&& color.alpha == plain.color.alpha;
 		shown.face = run.style.font._SetFace();
 		if (run.style.font._SystemFont() == BFont::_kBoldFont)
 			shown.face |= BPrivate::kDisplayBoldFace;
