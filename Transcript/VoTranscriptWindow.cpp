@@ -530,7 +530,7 @@ VorlaTranscriptWindow::SaveTranscript(BMessage* message)
 		status = path.Append(name);
 	if (status == B_OK) {
 		status = replace_file_contents(path.Path(), fView->Text(),
-			(size_t)fView->TextLength(), "text/plain");
+			(size_t)fView->TextLength64(), "text/plain");
 	}
 	if (status == B_OK)
 		return;
