@@ -44,6 +44,8 @@ sequence_length(char lead)
 
 // A read-only text (a transcript) longer than this moves into a file.
 const size_t kSpillLength = (size_t)16 << 20;
+// Its style runs, 8 bytes each, past this many bytes.
+const size_t kRunsSpillLength = (size_t)1 << 20;
 
 
 int32
@@ -550,6 +552,7 @@ BTextView::MakeEditable(bool editable)
 	bool changed = editable != fEditable;
 	fEditable = editable;
 	fText->SetSpillLength(!fEditable && !fEntry ? kSpillLength : 0);
+	fRuns->SetSpillLength(!fEditable && !fEntry ? kRunsSpillLength : 0);
 	if (changed && !fEntry && _DisplayId() != 0)
 		_CreateAnewOnDisplay();
 	else
