@@ -296,9 +296,11 @@ TEST_F(TranscriptWindowTest, JobWithoutADirectoryRunsWhereTheApplicationIs)
 
 TEST_F(TranscriptWindowTest, OutputIsShownWhileTheEngineStillRuns)
 {
+	// Pauses long enough for a loaded machine, a sanitized build among them,
+	// to show a line before the next comes.
 	VorlaSynthesisJob job = SynthesisJob(fDirectory,
-		";dry-run print first\n;dry-run sleep 1.5\n;dry-run print second\n"
-		";dry-run sleep 1.5\n;dry-run print END\n");
+		";dry-run print first\n;dry-run sleep 4\n;dry-run print second\n"
+		";dry-run sleep 4\n;dry-run print END\n");
 	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
 	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nfirst\n"));
 	EXPECT_EQ(0, fOwner->finished.load());

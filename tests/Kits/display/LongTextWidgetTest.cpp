@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kits/kernel/ChildProcesses.h"
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -894,8 +896,10 @@ TEST_F(LongTextWidgetTest, ALongColouredTextKeepsItsRunsOutOfMemory)
 	}
 	long grown = resident_kilobytes() - before;
 	EXPECT_TRUE(widget->RunsSpilled());
-	EXPECT_LT(grown, 16 * 1024)
-		<< "kilobytes resident for 41 MB of text and 4 million runs";
+	if (ChildProcesses::kResidentFiguresHold) {
+		EXPECT_LT(grown, 16 * 1024)
+			<< "kilobytes resident for 41 MB of text and 4 million runs";
+	}
 
 	// Cut inside line 1000's second part.
 	widget->Truncate(1000 * 41 + 15);

@@ -225,7 +225,9 @@ TEST(TextRunsTest, PagedRunsStayOutOfTheProcesssMemory)
 	long grown = resident_kilobytes() - before;
 	EXPECT_TRUE(runs.IsSpilled());
 	EXPECT_EQ(0, wrong);
-	EXPECT_LT(grown, 8 * 1024) << "kilobytes resident for 64 MB of runs";
+	if (ChildProcesses::kResidentFiguresHold) {
+		EXPECT_LT(grown, 8 * 1024) << "kilobytes resident for 64 MB of runs";
+	}
 	std::vector<TextStyleRun> middle = runs.Between(line * 1000,
 		line * 1001, kPlain);
 	ASSERT_EQ(4u, middle.size());

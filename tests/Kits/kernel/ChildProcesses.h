@@ -41,6 +41,20 @@ int CountEntries(const char* directory);
 // there is none.
 long StatusKilobytes(const char* field);
 
+// Whether resident figures mean what they say here: the address sanitizer
+// keeps what is freed in a quarantine of its own, hundreds of megabytes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentFiguresHold = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentFiguresHold = false;
+#else
+constexpr bool kResidentFiguresHold = true;
+#endif
+#else
+constexpr bool kResidentFiguresHold = true;
+#endif
+
 // Lines of text, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
 
