@@ -10,30 +10,19 @@
 
 #include <InterfaceDefs.h>
 
+#include <harness/ColorSchemes.h>
+
 #include "ReadableColor.h"
 
 using namespace runtest;
 using ChildProcesses::Children;
 using ChildProcesses::TemporaryDirectory;
+using harness::DescribeColor;
+using harness::SchemeName;
+using harness::SchemeRow;
+using harness::kSchemes;
 
 namespace {
-
-struct SchemeRow {
-	const char*	scheme;		// as VORLA_COLOR_SCHEME names it
-	bool		dark;
-};
-
-const SchemeRow kSchemes[] = {
-	{ "light", false },
-	{ "dark", true }
-};
-
-std::string
-Describe(rgb_color color)
-{
-	return std::to_string(color.red) + "," + std::to_string(color.green) + ","
-		+ std::to_string(color.blue);
-}
 
 class TranscriptPaletteTest : public testing::TestWithParam<SchemeRow> {
 protected:
@@ -93,7 +82,7 @@ TEST_P(TranscriptPaletteTest, ColoursProgressMarksAndOutcomeReadOnThePalette)
 	EXPECT_EQ(std::string::npos, text.find("rendering  10%")) << "a progress line keeps its last state";
 
 	const rgb_color page = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
-	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(page) < 0.2f) << Describe(page);
+	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(page) < 0.2f) << DescribeColor(page);
 	BWindow* transcript = fOwner->last;
 	ASSERT_TRUE(transcript->Lock());
 	BTextView* view = dynamic_cast<BTextView*>(transcript->FindView("render.job"));
@@ -106,7 +95,7 @@ TEST_P(TranscriptPaletteTest, ColoursProgressMarksAndOutcomeReadOnThePalette)
 		rgb_color color;
 		view->GetFontAndColor((int32)at, &font, &color);
 		EXPECT_GE(ReadableColor::Contrast(color, page), 3.0f)
-			<< part << ": " << Describe(color) << " on " << Describe(page);
+			<< part << ": " << DescribeColor(color) << " on " << DescribeColor(page);
 	}
 	transcript->Unlock();
 
@@ -124,6 +113,4 @@ TEST_P(TranscriptPaletteTest, ColoursProgressMarksAndOutcomeReadOnThePalette)
 
 
 INSTANTIATE_TEST_SUITE_P(Schemes, TranscriptPaletteTest, testing::ValuesIn(kSchemes),
-	[](const testing::TestParamInfo<SchemeRow>& info) {
-		return std::string(info.param.scheme);
-	});
+	SchemeName);
