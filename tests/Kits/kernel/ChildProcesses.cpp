@@ -114,10 +114,8 @@ ReadLine(int fd)
 	}
 }
 
-namespace {
-
 std::string
-ReadProcFile(const std::string& path)
+ReadWhole(const std::string& path)
 {
 	std::string content;
 	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -131,7 +129,6 @@ ReadProcFile(const std::string& path)
 	return content;
 }
 
-}	// namespace
 
 std::vector<pid_t>
 Children()
@@ -162,7 +159,7 @@ ChildrenOf(pid_t self)
 			continue;
 		// Other processes come and go while we look: one that has gone
 		// fails its read with ESRCH and is simply no child of ours.
-		std::string content = ReadProcFile(
+		std::string content = ReadWhole(
 			std::string("/proc/") + entry->d_name + "/stat");
 		size_t close = content.rfind(')');
 		if (close == std::string::npos)

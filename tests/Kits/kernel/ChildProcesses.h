@@ -37,6 +37,9 @@ std::vector<pid_t> Engines();
 // Entries of a /proc directory such as "/proc/self/fd".
 int CountEntries(const char* directory);
 
+// The whole of a file such as one of /proc; empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
+
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"); -1 when
 // there is none.
 long StatusKilobytes(const char* field);
