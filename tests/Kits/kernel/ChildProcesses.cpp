@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -224,11 +225,12 @@ TemporaryDirectory::TemporaryDirectory()
 	fPath = buffer.data();
 }
 
+// Whatever a test put there goes too: copies of a test binary and an
+// engine's output left in /tmp fill a small disk within a few runs.
 TemporaryDirectory::~TemporaryDirectory()
 {
-	for (const std::string& file : fFiles)
-		unlink(file.c_str());
-	rmdir(fPath.c_str());
+	std::error_code ignored;
+	std::filesystem::remove_all(fPath, ignored);
 }
 
 std::string
@@ -244,7 +246,6 @@ TemporaryDirectory::Write(const std::string& name, const std::string& content, i
 	}
 	close(fd);
 	chmod(path.c_str(), (mode_t)mode);
-	fFiles.push_back(path);
 	return path;
 }
 

@@ -77,7 +77,6 @@ public:
 
 private:
 	std::string fPath;
-	std::vector<std::string> fFiles;
 };
 
 }	// namespace ChildProcesses
