@@ -120,8 +120,79 @@ VorlaProblemLines::Scan(const VorlaTextSource& text)
 void
 VorlaProblemLines::Reset()
 {
-	fRanges.clear();
+	fMarked.clear();
+	fOwn.clear();
 	fScanned = 0;
+}
+
+
+void
+VorlaProblemLines::SkipTo(int64 offset)
+{
+	if (offset <= fScanned)
+		return;
+	AddOwnLine(fScanned, offset);
+	fScanned = offset;
+}
+
+
+void
+VorlaProblemLines::AddOwnLine(int64 start, int64 end)
+{
+	if (end <= start)
+		return;
+	if (!fOwn.empty() && fOwn.back().second >= start)
+		fOwn.back().second = std::max(fOwn.back().second, end);
+	else
+		fOwn.emplace_back(start, end);
+}
+
+
+// A line that began in the range is gone; one after it now starts `shift`
+// bytes from where it did, which may put it in either of two blocks: both
+// are marked, and a walk looks at their lines again.
+void
+VorlaProblemLines::Drop(int64 start, int64 end, int64 length)
+{
+	if (end < start)
+		return;
+	const int64 shift = length - (end - start);
+	std::vector<uint64_t> marked;
+	marked.swap(fMarked);
+	auto wasMarked = [&](int64 block) {
+		return (marked[(size_t)(block / 64)] >> (block % 64) & 1) != 0;
+	};
+	const int64 blocks = (int64)marked.size() * 64;
+	for (int64 block = 0; block < blocks && block * kBlock < start; block++) {
+		if (wasMarked(block))
+			Mark(block);
+	}
+	for (int64 block = end / kBlock; block < blocks; block++) {
+		if (!wasMarked(block))
+			continue;
+		int64 first = std::max(block * kBlock, end) + shift;
+		int64 last = (block + 1) * kBlock - 1 + shift;
+		for (int64 to = first / kBlock; to <= last / kBlock; to++)
+			Mark(to);
+	}
+
+	std::vector<Range> own;
+	for (const Range& range : fOwn) {
+		if (range.second <= start)
+			own.push_back(range);
+	}
+	if (length > 0)
+		own.emplace_back(start, start + length);
+	for (const Range& range : fOwn) {
+		if (range.first >= end)
+			own.emplace_back(range.first + shift, range.second + shift);
+	}
+	fOwn.swap(own);
+
+	if (fScanned >= end)
+		fScanned += shift;
+	else if (fScanned >= start)
+		fScanned = start + length;
 }
 
 
@@ -131,30 +202,31 @@ VorlaProblemLines::Next(const VorlaTextSource& text, int64 offset,
 {
 	if (wrapped != NULL)
 		*wrapped = false;
-	if (fRanges.empty())
-		return -1;
 	int64 current = LineStartOf(text, offset);
-	if (forward) {
-		for (const Range& range : fRanges) {
-			if (range.first > current)
-				return range.first;
-			if (current < range.second) {
-				int64 next = after_newline(text, current);
-				if (next >= 0 && next < range.second)
-					return next;
-			}
-		}
-		if (wrapped != NULL)
-			*wrapped = true;
-		return fRanges.front().first;
-	}
-	for (auto range = fRanges.rbegin(); range != fRanges.rend(); ++range) {
-		if (range->first < current)
-			return LineStartOf(text, std::min(current, range->second) - 1);
-	}
-	if (wrapped != NULL)
+	int64 found = forward ? First(text, current + 1, fScanned)
+		: Last(text, 0, current);
+	if (found >= 0)
+		return found;
+	found = forward ? First(text, 0, current + 1)
+		: Last(text, current, fScanned);
+	if (found >= 0 && wrapped != NULL)
 		*wrapped = true;
-	return LineStartOf(text, fRanges.back().second - 1);
+	return found;
+}
+
+
+std::vector<VorlaProblemLines::Range>
+VorlaProblemLines::Ranges(const VorlaTextSource& text) const
+{
+	std::vector<Range> ranges;
+	Walk(text, 0, fScanned, true, [&](int64 start, int64 end) {
+		if (!ranges.empty() && ranges.back().second == start)
+			ranges.back().second = end;
+		else
+			ranges.emplace_back(start, end);
+		return false;
+	});
+	return ranges;
 }
 
 
@@ -195,16 +267,26 @@ VorlaProblemLines::AddLine(const VorlaTextSource& text, int64 start,
 {
 	fScanned = end;
 	// Without its newline, whose colour nobody sees.
-	if (!hasWord && !HasProblemColor(text, start, end - 1))
+	if ((!hasWord && !HasProblemColor(text, start, end - 1)) || IsOwn(start))
 		return;
-	if (!fRanges.empty() && fRanges.back().second == start)
-		fRanges.back().second = end;
-	else
-		fRanges.emplace_back(start, end);
+	Mark(start / kBlock);
 	if (!added.empty() && added.back().second == start)
 		added.back().second = end;
 	else
 		added.emplace_back(start, end);
+}
+
+
+// `end` is just after the line's newline.
+bool
+VorlaProblemLines::IsProblemLine(const VorlaTextSource& text, int64 start,
+	int64 end) const
+{
+	if (IsOwn(start))
+		return false;
+	if (HasProblemColor(text, start, end - 1))
+		return true;
+	return LongLineHasWord(text, start, end - 1);
 }
 
 
@@ -226,7 +308,8 @@ bool
 VorlaProblemLines::LongLineHasWord(const VorlaTextSource& text, int64 start,
 	int64 end) const
 {
-	std::vector<char> piece(kPiece);
+	std::vector<char> piece(std::min((int64)kPiece,
+		std::max(end - start, (int64)1)));
 	for (int64 at = start; at < end;) {
 		int64 from = at == start ? start : at - (int64)kOverlap;
 		size_t wanted = (size_t)std::min((int64)piece.size(), end - from);
@@ -258,4 +341,87 @@ VorlaProblemLines::LineStartOf(const VorlaTextSource& text,
 		at = from;
 	}
 	return 0;
+}
+
+
+bool
+VorlaProblemLines::IsOwn(int64 lineStart) const
+{
+	if (fOwn.empty() || lineStart >= fOwn.back().second)
+		return false;
+	auto after = std::upper_bound(fOwn.begin(), fOwn.end(), lineStart,
+		[](int64 offset, const Range& range) { return offset < range.first; });
+	return after != fOwn.begin() && lineStart < (after - 1)->second;
+}
+
+
+template<typename Visit>
+int64
+VorlaProblemLines::Walk(const VorlaTextSource& text, int64 from, int64 to,
+	bool forward, Visit visit) const
+{
+	to = std::min(to, fScanned);
+	if (from >= to)
+		return -1;
+	const int64 firstBlock = from / kBlock;
+	const int64 lastBlock = (to - 1) / kBlock;
+	std::vector<Range> lines;
+	for (int64 i = 0; i <= lastBlock - firstBlock; i++) {
+		int64 block = forward ? firstBlock + i : lastBlock - i;
+		if (!IsMarked(block))
+			continue;
+		int64 low = std::max(from, block * kBlock);
+		int64 high = std::min(to, (block + 1) * kBlock);
+		lines.clear();
+		int64 start = low == 0 ? 0 : after_newline(text, low - 1);
+		while (start >= 0 && start < high) {
+			int64 end = after_newline(text, start);
+			if (end < 0)
+				break;
+			if (IsProblemLine(text, start, end))
+				lines.emplace_back(start, end);
+			start = end;
+		}
+		if (!forward)
+			std::reverse(lines.begin(), lines.end());
+		for (const Range& line : lines) {
+			if (visit(line.first, line.second))
+				return line.first;
+		}
+	}
+	return -1;
+}
+
+
+int64
+VorlaProblemLines::First(const VorlaTextSource& text, int64 from,
+	int64 to) const
+{
+	return Walk(text, from, to, true, [](int64, int64) { return true; });
+}
+
+
+int64
+VorlaProblemLines::Last(const VorlaTextSource& text, int64 from,
+	int64 to) const
+{
+	return Walk(text, from, to, false, [](int64, int64) { return true; });
+}
+
+
+bool
+VorlaProblemLines::IsMarked(int64 block) const
+{
+	size_t word = (size_t)(block / 64);
+	return word < fMarked.size() && (fMarked[word] >> (block % 64) & 1) != 0;
+}
+
+
+void
+VorlaProblemLines::Mark(int64 block)
+{
+	size_t word = (size_t)(block / 64);
+	if (word >= fMarked.size())
+		fMarked.resize(word + 1, 0);
+	fMarked[word] |= (uint64_t)1 << (block % 64);
 }

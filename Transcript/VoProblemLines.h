@@ -1,6 +1,8 @@
 #ifndef VO_PROBLEM_LINES_H
 #define VO_PROBLEM_LINES_H
 
+#include <stdint.h>
+
 #include <algorithm>
 #include <string>
 #include <utility>
@@ -14,7 +16,13 @@ class VorlaTextSource;
 // The lines of a transcript a person looks for first: those the engine
 // coloured red or yellow (orange between them too), and those holding the
 // word "error" or "warning" in any case. A line is a problem line once it
-// is finished (its newline has come); the text only grows at its end.
+// is finished (its newline has come); the text grows at its end, and only a
+// middle part of it may give way to a line of the window's own (Drop).
+//
+// What is kept of them is one bit for each block of the text, set when a
+// problem line starts in it, so that a transcript of any length keeps a few
+// bytes a megabyte; walking to the next one looks again at the lines of the
+// marked blocks only.
 class VorlaProblemLines {
 public:
 	typedef std::pair<int64, int64> Range;	// line starts in [first, second)
@@ -27,7 +35,13 @@ public:
 	// Forgets every line, for a text that was replaced.
 	void Reset();
 	// The text before `offset` is not looked at (a line of the window's own).
-	void SkipTo(int64 offset) { fScanned = std::max(fScanned, offset); }
+	void SkipTo(int64 offset);
+	// The bytes [start, end), which lie past what was scanned, are a line of
+	// the window's own (the outcome), never a problem line.
+	void AddOwnLine(int64 start, int64 end);
+	// The bytes [start, end) of the text gave way to `length` bytes of a
+	// line of the window's own: the lines after them moved with the text.
+	void Drop(int64 start, int64 end, int64 length);
 	// Where the line starting at `start` ends, its newline excluded.
 	int64 LineEnd(const VorlaTextSource& text, int64 start) const;
 
@@ -37,7 +51,9 @@ public:
 	int64 Next(const VorlaTextSource& text, int64 offset, bool forward,
 		bool* wrapped = NULL) const;
 
-	const std::vector<Range>& Ranges() const { return fRanges; }
+	// Every problem line, consecutive ones in one range: costs the text of
+	// the marked blocks.
+	std::vector<Range> Ranges(const VorlaTextSource& text) const;
 	int64 Scanned() const { return fScanned; }
 
 	static bool IsProblemColor(rgb_color color);
@@ -45,15 +61,32 @@ public:
 	static bool HasProblemWord(const char* line, size_t length);
 
 private:
+	static const int64 kBlock = 4096;
+
 	void AddLine(const VorlaTextSource& text, int64 start, int64 end,
 		bool hasWord, std::vector<Range>& added);
+	bool IsProblemLine(const VorlaTextSource& text, int64 start,
+		int64 end) const;
 	bool HasProblemColor(const VorlaTextSource& text, int64 start,
 		int64 end) const;
 	bool LongLineHasWord(const VorlaTextSource& text, int64 start,
 		int64 end) const;
 	int64 LineStartOf(const VorlaTextSource& text, int64 offset) const;
+	bool IsOwn(int64 lineStart) const;
 
-	std::vector<Range> fRanges;
+	// The problem lines starting in [from, to), walked from its start or
+	// its end: the first one `visit` answers true for, or -1.
+	template<typename Visit>
+	int64 Walk(const VorlaTextSource& text, int64 from, int64 to,
+		bool forward, Visit visit) const;
+	int64 First(const VorlaTextSource& text, int64 from, int64 to) const;
+	int64 Last(const VorlaTextSource& text, int64 from, int64 to) const;
+
+	bool IsMarked(int64 block) const;
+	void Mark(int64 block);
+
+	std::vector<uint64_t> fMarked;	// a bit for each block of kBlock bytes
+	std::vector<Range> fOwn;		// the window's own lines, in order
 	int64 fScanned;		// where the first line not yet looked at starts
 };
 

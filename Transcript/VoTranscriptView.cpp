@@ -334,18 +334,20 @@ VorlaTranscriptView::FrameResized(float width, float height)
 
 
 // What the engine writes after this follows on a line of its own.
-void
+int64
 VorlaTranscriptView::AppendOwnLine(const char* text)
 {
 	std::string line;
 	if (!fShownLine.empty())
 		line += '\n';
+	int64 start = TextLength64() + (int64)line.size();
 	line += text;
 	line += '\n';
 	text_run_array* array = OwnLineRuns();
 	Insert(TextLength(), line.data(), (int32)line.size(), array);
 	FreeRunArray(array);
 	fShownLine.clear();
+	return start;
 }
 
 
@@ -354,6 +356,13 @@ VorlaTranscriptView::SetSizeLimit(int64 bytes)
 {
 	fSizeLimit = std::max(bytes, (int64)0);
 	KeepWithinLimit();
+}
+
+
+void
+VorlaTranscriptView::SetDropFollower(DropFollower follower)
+{
+	fDropFollower = std::move(follower);
 }
 
 
@@ -407,6 +416,8 @@ VorlaTranscriptView::KeepWithinLimit()
 	FreeRunArray(array);
 	fDropStart = start;
 	fDropEnd = start + (int64)line.size();
+	if (fDropFollower)
+		fDropFollower(start, end, (int64)line.size());
 }
 
 

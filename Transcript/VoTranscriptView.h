@@ -4,6 +4,7 @@
 #include <stdio.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -76,13 +77,19 @@ public:
 
 	// Appends a line of the transcript's own, such as the command line or
 	// the outcome, on a line by itself and in a dim colour: between the
-	// document's text colour and its background.
-	void AppendOwnLine(const char* text);
+	// document's text colour and its background. Answers where it starts.
+	int64 AppendOwnLine(const char* text);
 
 	// Keeps the text within `bytes` (0: no bound): once it is longer, a
 	// middle part goes, the start and the latest part stay, and a line in
 	// the dropped part's place says how many lines and bytes went.
 	void SetSizeLimit(int64 bytes);
+	// Called, in the view's thread, each time the bytes [start, end) gave
+	// way to the `length` bytes of the line that says what was dropped, so
+	// that whoever keeps offsets into the text moves them with it.
+	typedef std::function<void(int64 start, int64 end, int64 length)>
+		DropFollower;
+	void SetDropFollower(DropFollower follower);
 
 	int32 State() const { return fReaderState.load(); }
 	// Whether the reader has been resumed: a view whose reader never ran
@@ -166,6 +173,7 @@ private:
 	int64 fDropEnd;
 	int64 fDroppedLines;
 	int64 fDroppedBytes;
+	DropFollower fDropFollower;
 };
 
 #endif	// VO_TRANSCRIPT_VIEW_H

@@ -265,12 +265,13 @@ VorlaTranscriptWindow::Open(BPoint where, const char* title, BLooper& owner,
 }
 
 
-// The marks follow the text that each pulse brings.
+// The marks follow the text that each frame (or pulse) brings, so that a
+// scan only ever looks at a frame's worth of it.
 void
 VorlaTranscriptWindow::DispatchMessage(BMessage* message, BHandler* handler)
 {
 	BWindow::DispatchMessage(message, handler);
-	if (message->what == B_PULSE)
+	if (message->what == kMsgTranscriptArrived || message->what == B_PULSE)
 		ScanProblems();
 }
 
@@ -408,6 +409,9 @@ VorlaTranscriptWindow::AttachTranscript()
 	view->AppendOwnLine(("$ " + shellCommandLine(fRun->Arguments())).c_str());
 	// The command line is the shell's own, whatever words it holds.
 	fProblems->SkipTo(view->TextLength());
+	view->SetDropFollower([this](int64 start, int64 end, int64 length) {
+		FollowDrop(start, end, length);
+	});
 	view->SetSizeLimit(transcriptSizeLimit());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
@@ -588,6 +592,34 @@ VorlaTranscriptWindow::ScanProblems()
 }
 
 
+// A line of the window's own (the outcome, the sound's summary) is never a
+// problem line, whatever words it holds; the engine's last line, which it
+// finishes, may be.
+void
+VorlaTranscriptWindow::AppendOwnLine(const char* text)
+{
+	int64 start = fView->AppendOwnLine(text);
+	fProblems->AddOwnLine(start, fView->TextLength64());
+	ScanProblems();
+}
+
+
+// The view dropped the middle of its text: what points past it moves with
+// the text, what pointed into it goes to the line that says so.
+void
+VorlaTranscriptWindow::FollowDrop(int64 start, int64 end, int64 length)
+{
+	fProblems->Drop(start, end, length);
+	auto moved = [&](int64 offset) {
+		if (offset < start)
+			return offset;
+		return offset >= end ? offset + length - (end - start) : start;
+	};
+	fMatchAt = moved(fMatchAt);
+	fProblemAt = moved(fProblemAt);
+}
+
+
 void
 VorlaTranscriptWindow::GoToProblem(bool forward)
 {
@@ -632,7 +664,7 @@ VorlaTranscriptWindow::ShowOutcome()
 	NotifyApplication(kMsgTranscriptRunEnded);
 	fView->Pulse();
 	ScanProblems();
-	fView->AppendOwnLine(Outcome(false).c_str());
+	AppendOwnLine(Outcome(false).c_str());
 	ShowState(Outcome(true).c_str());
 	ShowResult();
 	NotifyIfAway();
@@ -682,7 +714,7 @@ VorlaTranscriptWindow::ShowSoundSummary(const BMessage* message)
 		|| message->FindString(VorlaSoundSummariser::kLineField, &line)
 			!= B_OK)
 		return;
-	fView->AppendOwnLine(line);
+	AppendOwnLine(line);
 	AddResultPanel(true);
 	const void* envelope = NULL;
 	ssize_t size = 0;

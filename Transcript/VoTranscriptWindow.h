@@ -120,6 +120,8 @@ private:
 	void SaveTranscript(BMessage* message);
 	void FindAgain(bool forward);
 	void ScanProblems();
+	void AppendOwnLine(const char* text);
+	void FollowDrop(int64 start, int64 end, int64 length);
 	void GoToProblem(bool forward);
 	void SelectAndShow(int64 start, int64 end);
 	void Fail();

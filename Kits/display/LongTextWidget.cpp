@@ -26,6 +26,7 @@ const int kWheelRowsPerStep = 3;
 // Longer texts move into a file (TextStorage).
 const size_t kSpillLength = (size_t)16 << 20;
 const size_t kRunsSpillLength = (size_t)1 << 20;
+const size_t kMarksSpillLength = (size_t)1 << 20;
 
 
 // The character at text[0, length) and its byte count; a byte that starts
@@ -111,6 +112,7 @@ LongTextWidget::LongTextWidget(QWidget* parent)
 {
 	fText.SetSpillLength(kSpillLength);
 	fRuns.SetSpillLength(kRunsSpillLength);
+	fMarks.SetSpillLength(kMarksSpillLength);
 	setAttribute(Qt::WA_InputMethodEnabled, false);
 	viewport()->setCursor(Qt::IBeamCursor);
 	viewport()->setBackgroundRole(QPalette::Base);
@@ -206,6 +208,7 @@ LongTextWidget::DropRange(size_t start, size_t end, const char* text,
 	size_t top = FirstVisibleOffset();
 	_DropRuns(start, end, length, runs);
 	_DropLines(start, end, text, length);
+	_DropMarks(start, end, length);
 	fText.Replace(start, end - start, text, length);
 	fUnits.Invalidate((int64)start);
 	fWraps.clear();
@@ -278,6 +281,29 @@ LongTextWidget::_DropLines(size_t start, size_t end, const char* text,
 }
 
 
+// The marks of lines that began inside the range go, those after it move;
+// the marks before it stay where they are, unread.
+void
+LongTextWidget::_DropMarks(size_t start, size_t end, size_t length)
+{
+	size_t first = fMarks.PartitionPoint([start](const MarkRange& range) {
+		return range.end <= start;
+	});
+	if (first == fMarks.Count())
+		return;
+	std::vector<MarkRange> kept;
+	for (const MarkRange& range : fMarks.Read(first, fMarks.Count())) {
+		if (range.start < start)
+			kept.push_back({range.start, std::min<uint64_t>(range.end, start)});
+		uint64_t from = std::max<uint64_t>(range.start, end);
+		if (range.end > from)
+			kept.push_back({from - end + start + length,
+				range.end - end + start + length});
+	}
+	fMarks.Replace(first, fMarks.Count(), kept);
+}
+
+
 void
 LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 {
@@ -321,11 +347,12 @@ LongTextWidget::AddMarks(size_t start, size_t end)
 {
 	if (end <= start)
 		return;
-	if (!fMarks.empty() && start >= fMarks.back().first
-		&& start <= fMarks.back().second)
-		fMarks.back().second = std::max(fMarks.back().second, end);
-	else
-		fMarks.emplace_back(start, end);
+	MarkRange last = fMarks.IsEmpty() ? MarkRange{0, 0} : fMarks.Back();
+	if (!fMarks.IsEmpty() && start >= last.start && start <= last.end) {
+		last.end = std::max<uint64_t>(last.end, end);
+		fMarks.Replace(fMarks.Count() - 1, fMarks.Count(), {last});
+	} else
+		fMarks.PushBack({start, end});
 	viewport()->update();
 }
 
@@ -333,7 +360,7 @@ LongTextWidget::AddMarks(size_t start, size_t end)
 void
 LongTextWidget::ClearMarks()
 {
-	fMarks.clear();
+	fMarks.Clear();
 	viewport()->update();
 }
 
@@ -341,11 +368,10 @@ LongTextWidget::ClearMarks()
 bool
 LongTextWidget::IsMarked(size_t lineStart) const
 {
-	auto after = std::upper_bound(fMarks.begin(), fMarks.end(), lineStart,
-		[](size_t offset, const std::pair<size_t, size_t>& range) {
-			return offset < range.first;
-		});
-	return after != fMarks.begin() && lineStart < (after - 1)->second;
+	size_t after = fMarks.PartitionPoint([lineStart](const MarkRange& range) {
+		return range.start <= lineStart;
+	});
+	return after > 0 && lineStart < fMarks.At(after - 1).end;
 }
 
 
@@ -531,7 +557,7 @@ LongTextWidget::paintEvent(QPaintEvent*)
 			size_t begin;
 			size_t end;
 			_RowRange(position, &begin, &end);
-			if (position.row == 0 && !fMarks.empty()
+			if (position.row == 0 && !fMarks.IsEmpty()
 				&& IsMarked(_LineStart(position.line)))
 				_PaintMark(painter, y);
 			painter.save();

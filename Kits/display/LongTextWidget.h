@@ -14,6 +14,7 @@
 
 #include <DisplayProtocol.h>
 #include "PagedDisplayRuns.h"
+#include <PagedRecords.h>
 #include <TextStorage.h>
 #include <Utf16Index.h>
 
@@ -67,10 +68,12 @@ public:
 	// either case) in the rows painted; empty: none.
 			void				SetHighlight(const std::string& pattern);
 	// Marks in the margin the lines that start in [start, end); ranges come
-	// in the order of the text.
+	// in the order of the text. They are kept as the runs are, past a
+	// megabyte in the cache file beside the text, and move with a drop.
 			void				AddMarks(size_t start, size_t end);
 			void				ClearMarks();
 			bool				IsMarked(size_t lineStart) const;
+			size_t				CountMarks() const { return fMarks.Count(); }
 	// Pixels left of the text for the marks; the text and its wrapping
 	// start after them.
 			void				SetMargin(int width);
@@ -160,6 +163,12 @@ private:
 			std::vector<uint32_t> fFar;		// kBlockLines a far block
 	};
 
+	// Lines starting in [start, end) are marked.
+	struct MarkRange {
+		uint64_t				start;
+		uint64_t				end;
+	};
+
 	// The rows of one line, for the lines recently shown.
 	struct Wrap {
 		uint32_t				covered = 0;	// bytes of the line wrapped
@@ -174,6 +183,8 @@ private:
 									size_t length, const DisplayTextRuns& runs);
 			void				_DropLines(size_t start, size_t end,
 									const char* text, size_t length);
+			void				_DropMarks(size_t start, size_t end,
+									size_t length);
 	// Adds the lines of `text`, appended at `start`.
 			void				_IndexLines(const char* text, size_t length,
 									size_t start);
@@ -226,7 +237,7 @@ private:
 			Utf16Index			fUnits;
 
 			std::string			fHighlight;		// its letters in lower case
-			std::vector<std::pair<size_t, size_t>> fMarks;
+			PagedRecords<MarkRange> fMarks;
 			int					fMargin;
 			int					fWrapWidth;
 			qreal				fTabWidth;

@@ -99,15 +99,15 @@ TEST(ProblemLinesTest, ScanMarksFinishedLinesJoiningNeighbours)
 		EXPECT_EQ(VorlaProblemLines::Range(starts[0], starts[1]), added[0])
 			<< "two neighbours make one range";
 		EXPECT_EQ(VorlaProblemLines::Range(starts[2], starts[3]), added[1]);
-		EXPECT_EQ(added, problems.Ranges());
+		EXPECT_EQ(added, problems.Ranges(text));
 		EXPECT_EQ(starts[3], problems.Scanned()) << "the unfinished line waits";
 
 		text.Append("\nerror again\n");
 		added = problems.Scan(text);
 		ASSERT_EQ(1u, added.size());
-		EXPECT_EQ(starts[2], problems.Ranges().back().first)
+		EXPECT_EQ(starts[2], problems.Ranges(text).back().first)
 			<< "the lines that follow join the last range";
-		EXPECT_EQ((int64)kText.size() + 13, problems.Ranges().back().second);
+		EXPECT_EQ((int64)kText.size() + 13, problems.Ranges(text).back().second);
 		EXPECT_TRUE(problems.Scan(text).empty()) << "nothing new, nothing marked";
 	}
 }
