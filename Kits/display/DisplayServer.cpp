@@ -306,8 +306,20 @@ DisplayServer::_Enqueue(DisplayCommand&& command,
 			pending->second.copy = true;
 			return;
 		}
-		if (command.Is<DisplayViewText>())
+		if (DisplayTextMarks* marks
+				= std::get_if<DisplayTextMarks>(&command.payload)) {
+			pending->second.marks.push_back(std::move(*marks));
+			return;
+		}
+		if (command.Is<DisplayViewText>()) {
+			// The marks given before the new text stay, as they came.
+			for (DisplayTextMarks& marks : pending->second.marks) {
+				fQueuedForView[command.view]++;
+				fQueue.push_back(DisplayCommand(std::move(marks),
+					command.window, command.view));
+			}
 			_DropPendingText(pending, released);
+		}
 	}
 	if (DisplayDestroyView* destroy
 			= std::get_if<DisplayDestroyView>(&command.payload)) {
@@ -653,6 +665,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 		std::vector<std::string> pieces;
 		std::optional<int64> cut;
 		std::vector<DisplayTextDrop> drops;
+		std::vector<DisplayTextMarks> marks;
 		DisplayTextRuns runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;
@@ -694,6 +707,7 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			cut = pending.cut;
 			pending.cut.reset();
 			drops.swap(pending.drops);
+			marks.swap(pending.marks);
 			runs.swap(pending.runs);
 			// Keep the newest text in sight while the rest arrives.
 			scroll = pending.scroll;
@@ -710,6 +724,8 @@ DisplayServer::_ApplyText(std::chrono::steady_clock::time_point deadline)
 			auto start = std::chrono::steady_clock::now();
 			for (const DisplayTextDrop& drop : drops)
 				text_view_drop(widget, drop);
+			for (const DisplayTextMarks& mark : marks)
+				text_view_add_marks(widget, mark);
 			if (cut)
 				text_view_cut(widget, *cut);
 			if (!runs.empty())

@@ -107,6 +107,9 @@ private:
 		std::optional<int64> cut;
 		// Applied before the cut and the chunks (DisplayTextDrop).
 		std::vector<DisplayTextDrop> drops;
+		// Marks given after the text or a drop that waits, which they count
+		// from: applied after the drops.
+		std::vector<DisplayTextMarks> marks;
 		DisplayTextRuns		runs;
 		std::optional<DisplayTextScroll> scroll;
 		std::optional<DisplayTextSelect> select;

@@ -16,6 +16,7 @@
 #include <signal.h>
 #include <string.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -119,6 +120,41 @@ CurrentDirectory()
 	char here[4096];
 	return getcwd(here, sizeof(here)) != NULL ? here : "";
 }
+
+// The shell's settings file with `text`, in a settings folder of the test's
+// own, gone with it.
+class SettingsFile {
+public:
+	SettingsFile(ChildProcesses::TemporaryDirectory& directory, const std::string& text)
+		:
+		fFolder(directory.Path() + "/config")
+	{
+		const char* previous = getenv("XDG_CONFIG_HOME");
+		fHadPrevious = previous != NULL;
+		if (fHadPrevious)
+			fPrevious = previous;
+		setenv("XDG_CONFIG_HOME", fFolder.c_str(), 1);
+		mkdir(fFolder.c_str(), 0700);
+		mkdir((fFolder + "/vorla-shell").c_str(), 0700);
+		std::ofstream(fFolder + "/vorla-shell/settings.ini") << text;
+	}
+
+	~SettingsFile()
+	{
+		unlink((fFolder + "/vorla-shell/settings.ini").c_str());
+		rmdir((fFolder + "/vorla-shell").c_str());
+		rmdir(fFolder.c_str());
+		if (fHadPrevious)
+			setenv("XDG_CONFIG_HOME", fPrevious.c_str(), 1);
+		else
+			unsetenv("XDG_CONFIG_HOME");
+	}
+
+private:
+	std::string fFolder;
+	std::string fPrevious;
+	bool fHadPrevious = false;
+};
 
 // What the window's transcript view holds now, read in the window's lock.
 inline std::string

@@ -175,3 +175,86 @@ TEST(ProblemLinesTest, ALineLongerThanAPieceIsReadWhole)
 	EXPECT_EQ((int64)text.find('z'), added[0].second);
 	EXPECT_EQ((int64)text.size(), problems.Scanned());
 }
+
+
+// A transcript past its bound: the middle of the text gives way to a line
+// of the window's own. What was scanned before the drop, moved with it,
+// marks the same lines as a scan of the text as it now is, wherever the
+// drop's edges fall among the blocks, and wherever the scan had come to.
+TEST(ProblemLinesTest, ADroppedMiddleLeavesTheProblemLinesOfTheTextKept)
+{
+	const std::string kCommand = "$ vorla error.orc\n";
+	std::vector<std::string> lines;
+	for (int i = 0; i < 3000; i++) {
+		std::string line = i % 7 == 3 ? "error " + std::to_string(i)
+			: i % 11 == 5 ? "red " + std::to_string(i) + " line"
+			: "line " + std::to_string(i) + std::string(i % 13, '.');
+		lines.push_back(line + "\n");
+	}
+	auto join = [&](int from, int to) {
+		std::string text;
+		for (int i = from; i < to; i++)
+			text += lines[i];
+		return text;
+	};
+	auto colour = [&](StringSource& source, int from, int to) {
+		for (int i = from; i < to; i++) {
+			if (lines[i].compare(0, 4, "red ") == 0)
+				source.Color(lines[i].substr(0, lines[i].size() - 1), {205, 0, 0, 255});
+		}
+	};
+	const std::string kMarker = "\xe2\x80\xa6 1,234 lines (0.1 MB) dropped \xe2\x80\xa6\n";
+	const struct {
+		const char* what;
+		int first;		// the first line dropped
+		int after;		// the first line kept after them
+		int scanned;	// the lines there were at the scan before the drop
+	} kCases[] = {
+		{"a middle, all of it scanned", 40, 2500, 3000},
+		{"a middle shorter than a block", 1000, 1010, 3000},
+		{"the scan had reached inside the drop", 40, 2500, 1500},
+		{"the scan had not reached the drop", 2000, 2500, 1500},
+		{"up to the last line", 100, 2999, 3000},
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(c.what);
+		StringSource before(kCommand + join(0, c.scanned), 4096);
+		colour(before, 0, c.scanned);
+		VorlaProblemLines problems;
+		problems.SkipTo((int64)kCommand.size());
+		problems.Scan(before);
+
+		const int64 start = (int64)(kCommand + join(0, c.first)).size();
+		const int64 end = start + (int64)join(c.first, c.after).size();
+		problems.Drop(start, end, (int64)kMarker.size());
+		const std::string kept = kCommand + join(0, c.first) + kMarker
+			+ join(c.after, 3000);
+		StringSource after(kept, 4096);
+		colour(after, 0, c.first);
+		colour(after, c.after, 3000);
+		problems.Scan(after);
+
+		VorlaProblemLines fresh;
+		fresh.SkipTo((int64)kCommand.size());
+		fresh.AddOwnLine(start, start + (int64)kMarker.size());
+		fresh.Scan(after);
+		std::vector<VorlaProblemLines::Range> ranges = problems.Ranges(after);
+		EXPECT_EQ(fresh.Ranges(after), ranges);
+		EXPECT_EQ((int64)kept.size(), problems.Scanned());
+		ASSERT_FALSE(ranges.empty());
+		EXPECT_EQ(kept.find("error 3\n"), (size_t)ranges.front().first);
+		for (const VorlaProblemLines::Range& range : ranges) {
+			EXPECT_TRUE(kept.compare(range.first, 4, "red ") == 0
+				|| kept.compare(range.first, 6, "error ") == 0)
+				<< kept.substr(range.first, 20);
+		}
+
+		// Walking forward from the drop's line goes to the first problem line
+		// kept after it, and back from there to the last one before it.
+		int64 next = problems.Next(after, start, true);
+		EXPECT_EQ(fresh.Next(after, start, true), next);
+		EXPECT_GE(next, start + (int64)kMarker.size());
+		EXPECT_EQ(fresh.Next(after, next, false), problems.Next(after, next, false));
+		EXPECT_LT(problems.Next(after, next, false), start);
+	}
+}

@@ -408,6 +408,80 @@ TEST_F(TranscriptToolsTest, MarksFollowTheTextAsItComes)
 }
 
 
+// A transcript bound to 64 KiB: 1,300 lines of lengths that do not repeat
+// every ten lines come, the find and the last
+// problem line are taken near their end, then 400 more lines make the
+// middle give way to the line that says what was dropped. The next match,
+// the next problem line and the margin's marks are those of the text as it
+// now stands, not of offsets it had before.
+TEST_F(TranscriptToolsTest, MarksAndFindMoveWithTheTextWhenItsMiddleIsDropped)
+{
+	SettingsFile settings(fDirectory, "[Transcript]\nSizeLimit=64K\n");
+	const std::string kLines =
+		"lines() {\n"
+		"  i=$1\n"
+		"  while [ $i -le $2 ]; do\n"
+		"    if [ $((i % 10)) = 0 ]; then printf 'error %05d needle ..................\\n' $i\n"
+		"    else\n"
+		"      case $((i % 4)) in 0) p=;; 1) p=.;; 2) p=...;; 3) p=......;; esac\n"
+		"      printf 'line %05d .........................%s\\n' $i \"$p\"\n"
+		"    fi\n"
+		"    i=$((i + 1))\n"
+		"  done\n"
+		"}\n";
+	Start(kLines + "lines 1 1300\n"
+		"while [ ! -e go ]; do sleep 0.05; done\n"
+		"lines 1301 1700\n");
+	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "line 01299 "));
+	harness::WaitUntilIdle();
+	auto selectedLine = [&] {
+		std::string text = Text();
+		size_t at = (size_t)std::max(Selection().first, 0);
+		size_t start = text.rfind('\n', at == 0 ? 0 : at - 1);
+		start = start == std::string::npos ? 0 : start + 1;
+		return text.substr(start, text.find('\n', at) - start);
+	};
+
+	harness::PressKeyIn(fView, "Shift+F8");
+	harness::WaitUntilIdle();
+	ASSERT_EQ("error 01300 needle ..................", Selected());
+	// Leaving the find field searches again: it is left last.
+	harness::PressShortcut(fWindow, 'f');
+	harness::WaitUntilIdle();
+	harness::ViewRef field = harness::EntryOf(harness::FindView(fWindow, "find"));
+	ASSERT_TRUE(field);
+	harness::Type("needle");
+	harness::PressKeyIn(field, "Shift+F3");
+	harness::WaitUntilIdle();
+	ASSERT_EQ("error 01300 needle ..................", selectedLine());
+	ASSERT_EQ(std::string::npos, Text().find(" dropped ")) << "nothing dropped yet";
+
+	fDirectory.Write("go", "");
+	ASSERT_TRUE(WaitForOutcome(fOwner->last, "Run 1"));
+	harness::WaitUntilIdle();
+	const std::string text = Text();
+	ASSERT_NE(std::string::npos, text.find(" dropped \xe2\x80\xa6\n")) << text.substr(0, 300);
+	ASSERT_NE(std::string::npos, text.find("error 01300 needle")) << "kept past the drop";
+
+	harness::PressKeyIn(field, "F3");
+	harness::WaitUntilIdle();
+	EXPECT_EQ("needle", Selected());
+	EXPECT_EQ("error 01310 needle ..................", selectedLine())
+		<< "the match after the last one found";
+	harness::PressKeyIn(fView, "F8");
+	harness::WaitUntilIdle();
+	EXPECT_EQ("error 01310 needle ..................", Selected())
+		<< "the problem line after the last one visited";
+
+	std::vector<std::string> errors;
+	for (const std::string& line : ChildProcesses::Lines(text)) {
+		if (line.compare(0, 6, "error ") == 0)
+			errors.push_back(line);
+	}
+	EXPECT_EQ(errors, harness::MarkedLines(fView)) << "the margin marks the error lines";
+}
+
+
 TEST_F(TranscriptToolsTest, AbortFromTheMenuOrItsKeysWhileTheEngineRuns)
 {
 	for (std::string way : {"the menu", "Shift+F5", "Ctrl+."}) {

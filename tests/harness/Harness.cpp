@@ -1344,6 +1344,29 @@ TopVisibleLine(ViewRef view)
 }
 
 
+std::vector<std::string>
+MarkedLines(ViewRef view)
+{
+	std::vector<std::string> lines;
+	in_display([&] {
+		BPrivate::LongTextWidget* text
+			= dynamic_cast<BPrivate::LongTextWidget*>(view_widget(view));
+		if (text == NULL)
+			return;
+		std::string_view all(text->Data(), text->Length());
+		for (size_t start = 0; start < all.size();) {
+			size_t end = all.find('\n', start);
+			if (end == std::string_view::npos)
+				end = all.size();
+			if (text->IsMarked(start))
+				lines.emplace_back(all.substr(start, end - start));
+			start = end + 1;
+		}
+	});
+	return lines;
+}
+
+
 int32
 VisualLineCount(ViewRef view)
 {

@@ -187,6 +187,9 @@ void PressKeyIn(ViewRef view, const std::string& key);
 // The line of a read-only text view's text that holds its top row, as it
 // is on the screen now.
 std::string TopVisibleLine(ViewRef view);
+// The lines of a read-only text view's text that its margin marks, as the
+// display has them now, their newlines left out.
+std::vector<std::string> MarkedLines(ViewRef view);
 // How many lines a text view's text takes as the display wraps it.
 int32 VisualLineCount(ViewRef view);
 // The colour the display shows at a point of a view (view coordinates).

@@ -936,3 +936,65 @@ TEST_F(LongTextWidgetTest, ALongColouredTextKeepsItsRunsOutOfMemory)
 	}
 	unsetenv("XDG_CACHE_HOME");
 }
+
+
+// Marks of 400,000 lines, a pair marked every five, enough for them to go
+// to the cache file: after a drop the lines marked are exactly those that
+// were, wherever the drop cuts a range of marks or leaves it whole.
+TEST_F(LongTextWidgetTest, MarksMoveWithADroppedRangeAndMarkTheSameLines)
+{
+	char folder[] = "/tmp/long-text-marks-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(folder));
+	setenv("XDG_CACHE_HOME", folder, 1);
+	const int kLines = 400000;
+	std::string text;
+	std::vector<size_t> starts;
+	for (int i = 0; i < kLines; i++) {
+		starts.push_back(text.size());
+		text += (i % 5 < 2 ? "error " : "fine ") + std::to_string(i) + "\n";
+	}
+	starts.push_back(text.size());
+	const std::string kMarker = "... dropped ...\n";
+	const struct {
+		const char* what;
+		int first;		// the first line dropped
+		int after;		// the first line kept after them
+		std::string marker;
+	} kDrops[] = {
+		{"whole pairs in the middle", 10, 300000, kMarker},
+		{"from inside a pair to inside a pair", 11, 250001, kMarker},
+		{"from unmarked to unmarked lines", 12, 250003, kMarker},
+		{"up to the last line", 7, kLines - 1, kMarker},
+		{"only the line between two ranges", 4, 5, "a line of its own\n"},
+		{"nothing, a line put in", 20, 20, kMarker},
+	};
+	for (const auto& drop : kDrops) {
+		SCOPED_TRACE(drop.what);
+		LongTextWidget* widget = Make();
+		widget->SetText(text.data(), text.size());
+		for (int i = 0; i < kLines; i += 5)
+			widget->AddMarks(starts[i], starts[i + 2]);
+		ASSERT_EQ((size_t)kLines / 5, widget->CountMarks());
+		widget->DropRange(starts[drop.first], starts[drop.after],
+			drop.marker.data(), drop.marker.size(), {});
+
+		std::string kept(widget->Data(), widget->Length());
+		ASSERT_EQ(text.substr(0, starts[drop.first]) + drop.marker
+			+ text.substr(starts[drop.after]), kept);
+		size_t wrong = 0;
+		size_t marked = 0;
+		for (size_t at = 0; at < kept.size(); at = kept.find('\n', at) + 1) {
+			bool error = kept.compare(at, 6, "error ") == 0;
+			if (widget->IsMarked(at) != error && wrong++ < 5)
+				ADD_FAILURE() << "line at " << at << ": " << kept.substr(at, 12);
+			marked += error;
+		}
+		EXPECT_EQ(0u, wrong);
+		EXPECT_GT(marked, 0u);
+		delete widget;
+	}
+	std::string command = std::string("rm -rf '") + folder + "'";
+	if (system(command.c_str()) != 0) {
+	}
+	unsetenv("XDG_CACHE_HOME");
+}
