@@ -32,6 +32,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -127,6 +128,26 @@ double
 seconds_since(bigtime_t start)
 {
 	return (double)(system_time() - start) / 1e6;
+}
+
+
+// The processor time of every child reaped so far (the engines and their
+// keepers), in seconds: the engine's own part of a run's time.
+double
+children_seconds()
+{
+	struct rusage usage;
+	getrusage(RUSAGE_CHILDREN, &usage);
+	return usage.ru_utime.tv_sec + usage.ru_utime.tv_usec / 1e6
+		+ usage.ru_stime.tv_sec + usage.ru_stime.tv_usec / 1e6;
+}
+
+
+void
+print_engine_time(const char* run, double engine, double seconds)
+{
+	printf("  the engine's own processor time: %.3f s, %.0f%% of the %s\n",
+		engine, 100 * engine / seconds, run);
 }
 
 // The engine's output drained from a terminal into nothing: bytes read.
@@ -305,7 +326,9 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	std::ofstream(score.c_str());
 
 	double plainSeconds = 0;
+	double engineBefore = children_seconds();
 	long long bytes = plain_read(engine, orchestra, score, plainSeconds);
+	double plainEngine = children_seconds() - engineBefore;
 	if (bytes <= 0) {
 		fprintf(stderr, "bench_transcript: the engine did not run (%s)\n",
 			engine.c_str());
@@ -315,14 +338,18 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	printf("\n== %lld %s of %lld characters, %.1f MB written\n", lines,
 		flood.what, width, textMB);
 	printf("plain reader:                 %7.3f s\n", plainSeconds);
+	print_engine_time("plain reader's", plainEngine, plainSeconds);
 
 	if (strcmp(flood.kind, "plain") == 0) {
 		long alonePeak = 0;
+		engineBefore = children_seconds();
 		double aloneSeconds = view_alone(engine, orchestra, score,
 			pulse > 0 ? pulse * 1000 : 500000, alonePeak);
 		printf("transcript view alone:        %7.3f s  (%.2f x the plain reader), "
 			"peak %.2f MB per MB of text\n", aloneSeconds,
 			aloneSeconds / plainSeconds, alonePeak / 1024.0 / textMB);
+		print_engine_time("view's", children_seconds() - engineBefore,
+			aloneSeconds);
 	}
 	fflush(stdout);
 
@@ -339,6 +366,7 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	long rssBefore = ChildProcesses::StatusKilobytes("VmRSS:");
 	long rssAt64 = -1;
 	long peakAfter64 = -1;
+	engineBefore = children_seconds();
 	bigtime_t start = system_time();
 	owner->Start(&job);
 	while (owner->run.load() == NULL && !owner->failed)
@@ -379,23 +407,30 @@ run_flood(Owner* owner, const Flood& flood, const std::string& folder,
 	} else
 		printf("engine's end to the paint of its last line: not seen\n");
 	double textShownMB = length / (1024.0 * 1024.0);
-	printf("peak resident memory: %.1f MB above the %.1f MB before: "
-		"%.2f MB per MB of text shown (%.1f MB)\n", (peak - rssBefore) / 1024.0,
-		rssBefore / 1024.0, (peak - rssBefore) / 1024.0 / textShownMB,
-		textShownMB);
+	printf("peak resident memory: %.1f MB above the %.1f MB before",
+		(peak - rssBefore) / 1024.0, rssBefore / 1024.0);
+	// A progress line's transcript holds a line or two: no figure per MB.
+	if (textShownMB >= 1) {
+		printf(": %.2f MB per MB of text shown (%.1f MB)",
+			(peak - rssBefore) / 1024.0 / textShownMB, textShownMB);
+	}
+	printf("\n");
 	if (rssAt64 >= 0 && textShownMB > 64) {
 		peakAfter64 = std::max(peakAfter64, rssAfter);
 		printf("beyond the first 64 MB of text: %.2f MB resident per MB "
 			"(sampled every 2 ms)\n",
 			(peakAfter64 - rssAt64) / 1024.0 / (textShownMB - 64));
 	}
-	printf("resident memory after: %.1f MB above: %.2f MB per MB of text\n",
-		(rssAfter - rssBefore) / 1024.0,
-		(rssAfter - rssBefore) / 1024.0 / textShownMB);
-	fflush(stdout);
+	printf("resident memory after: %.1f MB above", (rssAfter - rssBefore) / 1024.0);
+	if (textShownMB >= 1)
+		printf(": %.2f MB per MB of text", (rssAfter - rssBefore) / 1024.0 / textShownMB);
+	printf("\n");
 
 	BMessenger(owner->run.load()).SendMessage(B_QUIT_REQUESTED);
 	harness::WaitUntilIdle();
+	print_engine_time("transcript window's", children_seconds() - engineBefore,
+		viewSeconds);
+	fflush(stdout);
 	unlink(orchestra.c_str());
 	unlink((orchestra + ".end").c_str());
 	unlink(score.c_str());
