@@ -86,6 +86,7 @@ const char* const VorlaAbstractJob::kNumberLabel = "VoNumber";
 const char* const VorlaAbstractJob::kOptionsLabel = "VoOptions";
 const char* const VorlaAbstractJob::kWindowPositionAttribute
 	= "VoWindowPosition";
+const char* const VorlaAbstractJob::kWindowWidthAttribute = "VoWindowWidth";
 
 
 VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
@@ -371,6 +372,39 @@ VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
 	if (read != (ssize_t)sizeof(coordinates))
 		return defaultPosition;
 	return BPoint(coordinates[0], coordinates[1]);
+}
+
+
+void
+VorlaAbstractJob::NoteWindowWidth(float width) const
+{
+	if (!IsRegularEntry(fEntry))
+		return;
+	BNode node(&fEntry);
+	if (node.InitCheck() != B_OK)
+		return;
+	if (width > 0)
+		node.WriteAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0, &width,
+			sizeof(width));
+	else
+		node.RemoveAttr(kWindowWidthAttribute);
+}
+
+
+float
+VorlaAbstractJob::WindowWidth(float defaultWidth) const
+{
+	if (!IsRegularEntry(fEntry))
+		return defaultWidth;
+	BNode node(&fEntry);
+	if (node.InitCheck() != B_OK)
+		return defaultWidth;
+	float width;
+	ssize_t read = node.ReadAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0,
+		&width, sizeof(width));
+	if (read != (ssize_t)sizeof(width) || !(width > 0))
+		return defaultWidth;
+	return width;
 }
 
 

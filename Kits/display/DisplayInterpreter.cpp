@@ -166,6 +166,11 @@ public:
 		if (DisplayWindow* window = _Window())
 			window->SetFrame(frame.frame);
 	}
+	void operator()(DisplayWindowSizeLimits& limits)
+	{
+		if (DisplayWindow* window = _Window())
+			window->SetSizeLimits(limits);
+	}
 	void operator()(DisplayWindowShow&)
 	{
 		if (DisplayWindow* window = _Window())

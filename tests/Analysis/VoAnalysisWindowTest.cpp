@@ -20,6 +20,7 @@
 #include <NodeInfo.h>
 
 #include <harness/JobWindowFixture.h>
+#include <harness/RectText.h>
 
 #include "VoCVJob.h"
 #include "VoHFJob.h"
@@ -110,6 +111,8 @@ protected:
 		Open(*job);
 	}
 
+	void ExpectTheLayout() const;
+
 	std::vector<Row> AllRows() const
 	{
 		std::vector<Row> rows = GetParam().files;
@@ -148,7 +151,10 @@ PrintTo(const Kind& kind, std::ostream* out)
 }	// namespace
 
 
-TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
+// The layout's rules, which hold at the width the window opens with and at
+// any the user gives it.
+void
+AnalysisWindowTest::ExpectTheLayout() const
 {
 	const float m = JobWindowMargin();
 	const float W = Frame("sinp").Width();
@@ -224,6 +230,42 @@ TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
 	} else {
 		EXPECT_FALSE(FindView(fRef, "shop"));
 	}
+}
+
+
+TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
+{
+	ExpectTheLayout();
+}
+
+
+// Dragged wider (and taller, which it refuses), every group and field
+// widens by as much while the labels and the buttons stay; it cannot be
+// made narrower than it opened.
+TEST_P(AnalysisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
+{
+	const BRect opened = WindowFrame(fRef);
+	const BRect field = Frame("sinp");
+	const BRect entry = EntryFrame("sinp");
+	const BRect start = Frame("strt");
+	const float kWider = 260;
+
+	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 + kWider,
+		opened.Height() + 1 + 60));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width() + kWider);
+	EXPECT_EQ(WindowFrame(fRef).Height(), opened.Height());
+	EXPECT_EQ(Frame("sinp").Width(), field.Width() + kWider);
+	EXPECT_EQ(EntryFrame("sinp").left, entry.left);
+	EXPECT_EQ(EntryFrame("sinp").Width(), entry.Width() + kWider);
+	EXPECT_EQ(Frame("strt"), start) << RectText(Frame("strt"));
+	ExpectTheLayout();
+
+	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 - 120,
+		opened.Height() + 1));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width());
+	ExpectTheLayout();
 }
 
 
