@@ -75,6 +75,14 @@ IsRegularEntry(const entry_ref& ref)
 	return entry.InitCheck() == B_OK && entry.Exists() && entry.IsFile();
 }
 
+// The job's file, whose attributes record its window; false for an untitled
+// job and a file that cannot be opened.
+bool
+OpenWindowRecord(const entry_ref& ref, BNode& node)
+{
+	return IsRegularEntry(ref) && node.SetTo(&ref) == B_OK;
+}
+
 }	// namespace
 
 
@@ -347,10 +355,8 @@ VorlaAbstractJob::Save(const entry_ref* entry)
 void
 VorlaAbstractJob::NoteWindowPosition(BPoint position) const
 {
-	if (!IsRegularEntry(fEntry))
-		return;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return;
 	float coordinates[2] = { position.x, position.y };
 	node.WriteAttr(kWindowPositionAttribute, B_POINT_TYPE, 0, coordinates,
@@ -361,10 +367,8 @@ VorlaAbstractJob::NoteWindowPosition(BPoint position) const
 BPoint
 VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
 {
-	if (!IsRegularEntry(fEntry))
-		return defaultPosition;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return defaultPosition;
 	float coordinates[2];
 	ssize_t read = node.ReadAttr(kWindowPositionAttribute, B_POINT_TYPE, 0,
@@ -378,10 +382,8 @@ VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
 void
 VorlaAbstractJob::NoteWindowWidth(float width) const
 {
-	if (!IsRegularEntry(fEntry))
-		return;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return;
 	if (width > 0)
 		node.WriteAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0, &width,
@@ -394,10 +396,8 @@ VorlaAbstractJob::NoteWindowWidth(float width) const
 float
 VorlaAbstractJob::WindowWidth(float defaultWidth) const
 {
-	if (!IsRegularEntry(fEntry))
-		return defaultWidth;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return defaultWidth;
 	float width;
 	ssize_t read = node.ReadAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0,

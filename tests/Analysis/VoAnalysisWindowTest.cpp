@@ -20,6 +20,7 @@
 #include <NodeInfo.h>
 
 #include <harness/JobWindowFixture.h>
+#include <harness/ParamLabel.h>
 #include <harness/RectText.h>
 
 #include "VoCVJob.h"
@@ -135,13 +136,6 @@ protected:
 };
 
 
-std::string
-kind_name(const testing::TestParamInfo<Kind>& info)
-{
-	return info.param.label;
-}
-
-
 void
 PrintTo(const Kind& kind, std::ostream* out)
 {
@@ -250,9 +244,7 @@ TEST_P(AnalysisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
 	const BRect start = Frame("strt");
 	const float kWider = 260;
 
-	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 + kWider,
-		opened.Height() + 1 + 60));
-	ASSERT_TRUE(WaitUntilIdle());
+	Widen(kWider, 60);
 	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width() + kWider);
 	EXPECT_EQ(WindowFrame(fRef).Height(), opened.Height());
 	EXPECT_EQ(Frame("sinp").Width(), field.Width() + kWider);
@@ -261,9 +253,7 @@ TEST_P(AnalysisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
 	EXPECT_EQ(Frame("strt"), start) << RectText(Frame("strt"));
 	ExpectTheLayout();
 
-	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 - 120,
-		opened.Height() + 1));
-	ASSERT_TRUE(WaitUntilIdle());
+	Widen(-kWider - 120);
 	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width());
 	ExpectTheLayout();
 }
@@ -499,7 +489,7 @@ TEST_P(AnalysisWindowTest, MandatoryFieldsShowTheirColour)
 
 
 INSTANTIATE_TEST_SUITE_P(Windows, AnalysisWindowTest, testing::ValuesIn(kKinds),
-	kind_name);
+	LabelName<Kind>);
 
 
 namespace {

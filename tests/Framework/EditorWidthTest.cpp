@@ -16,6 +16,7 @@
 #include <Screen.h>
 
 #include <harness/JobWindowFixture.h>
+#include <harness/ParamLabel.h>
 
 #include "VoCVJob.h"
 #include "VoLPJob.h"
@@ -86,14 +87,6 @@ protected:
 			0), 0);
 	}
 
-	void Widen(float by)
-	{
-		const BRect frame = WindowFrame(fRef);
-		ResizeWindowAsUser(fRef, BPoint(frame.Width() + 1 + by,
-			frame.Height() + 1));
-		ASSERT_TRUE(WaitUntilIdle());
-	}
-
 	// What must hold at any width: the first file's row ends at its chooser,
 	// 10 short of its field, the field 2m inside the window's edges, and
 	// "Options" m from the right edge.
@@ -121,13 +114,6 @@ protected:
 		return supported;
 	}
 };
-
-
-std::string
-kind_name(const testing::TestParamInfo<Kind>& info)
-{
-	return info.param.label;
-}
 
 
 void
@@ -217,4 +203,4 @@ TEST_P(EditorWidthTest, ARecordedWidthOpensWithinTheLayoutAndTheScreen)
 
 
 INSTANTIATE_TEST_SUITE_P(Editors, EditorWidthTest, testing::ValuesIn(kKinds),
-	kind_name);
+	LabelName<Kind>);

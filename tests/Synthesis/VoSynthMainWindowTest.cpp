@@ -201,9 +201,7 @@ TEST_F(SynthesisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
 	const BRect realtime = Frame("rtmi");
 	const float kWider = 320;
 
-	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 + kWider,
-		opened.Height() + 1 + 80));
-	ASSERT_TRUE(WaitUntilIdle());
+	Widen(kWider, 80);
 	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width() + kWider);
 	EXPECT_EQ(WindowFrame(fRef).Height(), opened.Height());
 	EXPECT_EQ(Frame("orch").Width(), field.Width() + kWider);
@@ -214,9 +212,7 @@ TEST_F(SynthesisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
 	ExpectTheLayout();
 	Screenshot(fRef, ScreenshotPath("widened"));
 
-	ResizeWindowAsUser(fRef, BPoint(opened.Width() + 1 - 150,
-		opened.Height() + 1));
-	ASSERT_TRUE(WaitUntilIdle());
+	Widen(-kWider - 150);
 	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width());
 	EXPECT_EQ(Frame("orch").Width(), field.Width());
 	ExpectTheLayout();
