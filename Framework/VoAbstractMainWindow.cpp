@@ -213,6 +213,12 @@ VorlaAbstractMainWindow::MessageReceived(BMessage* message)
 		case kMsgFileChosen:
 			ProcessFileChosen(message);
 			break;
+		case kMsgOpenFieldFile:
+			OpenFieldFile(message, false);
+			break;
+		case kMsgShowFieldFile:
+			OpenFieldFile(message, true);
+			break;
 		case kMsgShowOptions:
 			ProcessShowOptions();
 			break;
@@ -505,15 +511,46 @@ VorlaAbstractMainWindow::FillField(BTextControl* field, const char* path)
 }
 
 
+BTextControl*
+VorlaAbstractMainWindow::FieldNamed(const BMessage* message) const
+{
+	const char* name = NULL;
+	if (message->FindString(VorlaFileChooser::kFieldName, &name) != B_OK)
+		return NULL;
+	return dynamic_cast<BTextControl*>(FindView(name));
+}
+
+
 void
 VorlaAbstractMainWindow::ShowFileChooser(BMessage* message)
 {
-	const char* name = NULL;
-	BTextControl* field = NULL;
-	if (message->FindString(VorlaFileChooser::kFieldName, &name) == B_OK)
-		field = dynamic_cast<BTextControl*>(FindView(name));
-	if (field != NULL)
+	if (BTextControl* field = FieldNamed(message))
 		fFileChooser.Show(*this, *field, *fCurrentJob);
+}
+
+
+// The file may have gone since the menu opened: say so rather than nothing.
+void
+VorlaAbstractMainWindow::OpenFieldFile(BMessage* message, bool inFolder)
+{
+	BTextControl* field = FieldNamed(message);
+	if (field == NULL)
+		return;
+	const status_t status = VorlaFileChooser::Open(*field, *fCurrentJob,
+		inFolder);
+	if (status == B_OK)
+		return;
+	std::string text = std::string(inFolder ? "The folder of " : "")
+		+ "\"" + (field->Text() != NULL ? field->Text() : "") + "\" cannot be "
+		+ (inFolder ? "shown: " : "opened: ");
+	if (status == B_LAUNCH_FAILED_NO_PREFERRED_APP)
+		text += "no application opens its type.";
+	else if (status == B_ENTRY_NOT_FOUND)
+		text += "it is not there.";
+	else
+		text += "error " + std::to_string(status) + ".";
+	BAlert* alert = new BAlert("field file", text.c_str(), "OK");
+	alert->Go(NULL);
 }
 
 

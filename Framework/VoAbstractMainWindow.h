@@ -34,6 +34,10 @@ enum {
 	kMsgShowOptions			= 'shop',
 	kMsgOptionsClosed		= 'owcl',
 	kMsgShowWindow			= 'show',
+	// A file-name field's context menu, with VorlaFileChooser::kFieldName:
+	// the field's file opened, or shown in its folder.
+	kMsgOpenFieldFile		= 'offl',
+	kMsgShowFieldFile		= 'sffl',
 	// The buttons of the synthesis and analysis windows.
 	kMsgStartJob			= 'strt',
 	kMsgAbortJob			= 'abrt'
@@ -146,8 +150,10 @@ private:
 	void MarkUnsavedChanges();
 	void FinishQuitAfterSave();
 
+	BTextControl* FieldNamed(const BMessage* message) const;
 	void ShowFileChooser(BMessage* message);
 	void ProcessFileChosen(BMessage* message);
+	void OpenFieldFile(BMessage* message, bool inFolder);
 	// What a drop or a chooser gives a field: its text, entered.
 	void FillField(BTextControl* field, const char* path);
 

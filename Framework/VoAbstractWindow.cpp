@@ -22,6 +22,7 @@
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
 #include "VoFileChooser.h"
+#include "VoFileFieldMenu.h"
 
 
 namespace {
@@ -44,7 +45,8 @@ chooser_of(const BTextControl* field)
 }
 
 
-// A small button that opens the field's panel, at the field's right end.
+// A small button that opens the field's panel, at the field's right end;
+// the field's context menu offers the panel too.
 void
 add_chooser(BTextControl* field, const VorlaAbstractMainWindow& target)
 {
@@ -55,6 +57,7 @@ add_chooser(BTextControl* field, const VorlaAbstractMainWindow& target)
 		message, B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
 	button->SetTarget(&target);
 	field->AddChild(button);
+	field->SetContextMenu(new VorlaFileFieldMenu(*field, target));
 }
 const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;

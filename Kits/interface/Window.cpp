@@ -757,6 +757,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			return;
 		case BPrivate::kMsgDisplayClicked:
 		case BPrivate::kMsgDisplayTextChanged:
+		case BPrivate::kMsgDisplayContextMenu:
 		case BPrivate::kMsgDisplayFocus:
 		case BPrivate::kMsgDisplayEnter:
 		case BPrivate::kMsgDisplayShortcut:
@@ -783,6 +784,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 	switch (message->what) {
 		case BPrivate::kMsgDisplayClicked:
 		case BPrivate::kMsgDisplayTextChanged:
+		case BPrivate::kMsgDisplayContextMenu:
 			if (view != NULL)
 				view->_DisplayEvent(message);
 			break;
