@@ -205,6 +205,11 @@ public:
 		if (DisplayWindow* window = _Window())
 			window->SetFrame(frame.frame);
 	}
+	void operator()(DisplayWindowSizeLimits& limits)
+	{
+		if (DisplayWindow* window = _Window())
+			window->SetSizeLimits(limits);
+	}
 	void operator()(DisplayWindowShow&)
 	{
 		if (DisplayWindow* window = _Window())

@@ -209,11 +209,20 @@ struct DisplayCreateWindow {
 	bool		minimizable = true;
 	bool		zoomable = true;
 	bool		resizable = true;
+	bool		widthResizable = true;	// with `resizable`: the user may
+	bool		heightResizable = true;	// change this dimension
 	BMessenger	target;
 };
 struct DisplayDestroyWindow {};
 struct DisplayWindowTitle { std::string title; };
 struct DisplayWindowFrame { BRect frame; };
+// In the frame's units, as BWindow::SetSizeLimits() takes them.
+struct DisplayWindowSizeLimits {
+	float		minWidth = 0;
+	float		maxWidth = 0;
+	float		minHeight = 0;
+	float		maxHeight = 0;
+};
 struct DisplayWindowShow {};
 struct DisplayWindowHide {};
 struct DisplayWindowActivate { bool active = true; };
@@ -350,7 +359,7 @@ struct DisplayPanelDestroy { int32 id = 0; };
 
 typedef std::variant<DisplayCall,
 	DisplayCreateWindow, DisplayDestroyWindow, DisplayWindowTitle,
-	DisplayWindowFrame, DisplayWindowShow, DisplayWindowHide,
+	DisplayWindowFrame, DisplayWindowSizeLimits, DisplayWindowShow, DisplayWindowHide,
 	DisplayWindowActivate, DisplayWindowSubset,
 	DisplayWindowMenusReady,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
