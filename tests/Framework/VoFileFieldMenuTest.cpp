@@ -16,6 +16,7 @@
 #include <Entry.h>
 
 #include <harness/DefaultApplication.h>
+#include <harness/EnvironmentVariables.h>
 #include <harness/JobWindowFixture.h>
 #include <harness/PrivateBus.h>
 #include <harness/StandInFileManager.h>
@@ -37,7 +38,7 @@ class FileFieldMenuTest : public JobWindowTest {
 protected:
 	void SetUp() override
 	{
-		unsetenv("SFDIR");
+		EnvironmentVariables::Unset("SFDIR");
 		fJobs = Directory() + "/jobs";
 		std::filesystem::create_directories(fJobs + "/sounds");
 		std::ofstream(fJobs + "/a.orc") << "; orchestra\n";
@@ -53,7 +54,7 @@ protected:
 	void TearDown() override
 	{
 		ClosePopUp();
-		unsetenv("SFDIR");
+		EnvironmentVariables::Unset("SFDIR");
 		JobWindowTest::TearDown();
 	}
 
@@ -143,9 +144,9 @@ TEST_F(FileFieldMenuTest, OpenAndShowInFolderAreEnabledForAFileARunFinds)
 		SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\" SFDIR "
 			+ (c.sfdir != NULL ? c.sfdir : "unset"));
 		if (c.sfdir != NULL)
-			setenv("SFDIR", c.sfdir, 1);
+			EnvironmentVariables::Set("SFDIR", c.sfdir);
 		else
-			unsetenv("SFDIR");
+			EnvironmentVariables::Unset("SFDIR");
 		if (c.entered)
 			Commit(c.field, c.text);
 		else
@@ -226,7 +227,7 @@ TEST_F(FileFieldMenuTest, ShowInFolderShowsTheFileOrTheFolderItGoesTo)
 {
 	DefaultApplication folders(Directory(), {"inode/directory"});
 	PrivateBus bus(Directory());
-	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	EnvironmentVariables::Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
 	StandInFileManager fileManager(bus.Address());
 	ASSERT_TRUE(fileManager.Serving());
 
