@@ -25,6 +25,8 @@ public:
 
 	// The display's own geometry changes are not reported back as moves.
 			void				SetFrame(const BRect& frame);
+			void				SetSizeLimits(
+									const DisplayWindowSizeLimits& limits);
 			void				Send(BMessage& message) const;
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
@@ -46,10 +48,14 @@ private:
 			bool				_HandleKey(QKeyEvent* event);
 			void				_RaiseAlert();
 			int32				_ViewOf(QObject* object) const;
+			void				_ConstrainSize(int width, int height);
 
 			int32				fId;
 			BMessenger			fTarget;
 			bool				fResizable;
+			bool				fWidthResizable;
+			bool				fHeightResizable;
+			DisplayWindowSizeLimits fLimits;
 			bool				fApplying;
 			bool				fShownOnce;
 };

@@ -32,6 +32,7 @@
 #include "VoEnvJob.h"
 #include "VoSynthJob.h"
 #include "VoTranscriptWindow.h"
+#include "harness/EnvironmentVariables.h"
 #include "harness/Harness.h"
 
 namespace runtest {
@@ -133,7 +134,7 @@ public:
 		fHadPrevious = previous != NULL;
 		if (fHadPrevious)
 			fPrevious = previous;
-		setenv("XDG_CONFIG_HOME", fFolder.c_str(), 1);
+		harness::EnvironmentVariables::Set("XDG_CONFIG_HOME", fFolder);
 		mkdir(fFolder.c_str(), 0700);
 		mkdir((fFolder + "/vorla-shell").c_str(), 0700);
 		std::ofstream(fFolder + "/vorla-shell/settings.ini") << text;
@@ -145,9 +146,9 @@ public:
 		rmdir((fFolder + "/vorla-shell").c_str());
 		rmdir(fFolder.c_str());
 		if (fHadPrevious)
-			setenv("XDG_CONFIG_HOME", fPrevious.c_str(), 1);
+			harness::EnvironmentVariables::Set("XDG_CONFIG_HOME", fPrevious);
 		else
-			unsetenv("XDG_CONFIG_HOME");
+			harness::EnvironmentVariables::Unset("XDG_CONFIG_HOME");
 	}
 
 private:

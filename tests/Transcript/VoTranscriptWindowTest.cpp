@@ -2,6 +2,7 @@
 // window the way an editor window starts them, on the real display.
 
 #include <harness/EngineEnvironment.h>
+#include <harness/EnvironmentVariables.h>
 
 #include "RunTestSupport.h"
 #include "Kits/kernel/EscapingEngines.h"
@@ -232,14 +233,14 @@ TEST_F(TranscriptWindowTest, EnvironmentComesFromTheProviderOrTheProcess)
 	EXPECT_EQ((std::vector<std::string>{"SFDIR=/provided", "SADIR=/too"}), run("Run 1"));
 
 	sHave = false;
-	setenv("SFDIR", "/from/the/process", 1);
-	unsetenv("SSDIR");
-	setenv("SADIR", "/also", 1);
+	harness::EnvironmentVariables::Set("SFDIR", "/from/the/process");
+	harness::EnvironmentVariables::Unset("SSDIR");
+	harness::EnvironmentVariables::Set("SADIR", "/also");
 	EXPECT_EQ((std::vector<std::string>{"SFDIR=/from/the/process", "SADIR=/also"}),
 		run("Run 2"));
 	VorlaTranscriptWindow::SetEnvironmentProvider(NULL);
-	unsetenv("SFDIR");
-	unsetenv("SADIR");
+	harness::EnvironmentVariables::Unset("SFDIR");
+	harness::EnvironmentVariables::Unset("SADIR");
 }
 
 

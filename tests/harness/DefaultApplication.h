@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/EnvironmentVariables.h"
+
 namespace harness {
 
 class DefaultApplication {
@@ -35,10 +37,10 @@ public:
 		mkdir((fRoot + "/data").c_str(), 0700);
 		mkdir((fRoot + "/data/applications").c_str(), 0700);
 		mkdir((fRoot + "/config").c_str(), 0700);
-		setenv("XDG_DATA_HOME", (fRoot + "/data").c_str(), 1);
-		setenv("XDG_DATA_DIRS", (fRoot + "/none").c_str(), 1);
-		setenv("XDG_CONFIG_HOME", (fRoot + "/config").c_str(), 1);
-		setenv("XDG_CONFIG_DIRS", (fRoot + "/none").c_str(), 1);
+		EnvironmentVariables::Set("XDG_DATA_HOME", fRoot + "/data");
+		EnvironmentVariables::Set("XDG_DATA_DIRS", fRoot + "/none");
+		EnvironmentVariables::Set("XDG_CONFIG_HOME", fRoot + "/config");
+		EnvironmentVariables::Set("XDG_CONFIG_DIRS", fRoot + "/none");
 
 		std::string script = fRoot + "/probe.sh";
 		Write(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Record()
@@ -77,6 +79,22 @@ public:
 	}
 
 	std::string Record() const { return fRoot + "/started"; }
+
+	// Teaches the test's own MIME database that files matching `glob` are
+	// of `type`, as a desktop's knows them; false when that failed.
+	bool KnowType(const std::string& type, const std::string& glob) const
+	{
+		const std::string mime = fRoot + "/data/mime";
+		mkdir(mime.c_str(), 0700);
+		mkdir((mime + "/packages").c_str(), 0700);
+		Write(mime + "/packages/vorla-test.xml",
+			"<?xml version=\"1.0\"?>\n"
+			"<mime-info xmlns=\"http://www.freedesktop.org/standards/"
+			"shared-mime-info\">\n"
+			"  <mime-type type=\"" + type + "\"><glob pattern=\"" + glob
+			+ "\"/></mime-type>\n</mime-info>\n");
+		return system(("update-mime-database '" + mime + "'").c_str()) == 0;
+	}
 
 private:
 	static void Write(const std::string& path, const std::string& text)

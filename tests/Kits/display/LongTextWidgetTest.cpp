@@ -22,6 +22,7 @@
 #include <QWheelEvent>
 
 #include "LongTextWidget.h"
+#include "harness/EnvironmentVariables.h"
 
 using BPrivate::LongTextWidget;
 
@@ -945,7 +946,7 @@ TEST_F(LongTextWidgetTest, MarksMoveWithADroppedRangeAndMarkTheSameLines)
 {
 	char folder[] = "/tmp/long-text-marks-XXXXXX";
 	ASSERT_NE(nullptr, mkdtemp(folder));
-	setenv("XDG_CACHE_HOME", folder, 1);
+	harness::EnvironmentVariables::Set("XDG_CACHE_HOME", folder);
 	const int kLines = 400000;
 	std::string text;
 	std::vector<size_t> starts;
@@ -996,5 +997,5 @@ TEST_F(LongTextWidgetTest, MarksMoveWithADroppedRangeAndMarkTheSameLines)
 	std::string command = std::string("rm -rf '") + folder + "'";
 	if (system(command.c_str()) != 0) {
 	}
-	unsetenv("XDG_CACHE_HOME");
+	harness::EnvironmentVariables::Unset("XDG_CACHE_HOME");
 }
