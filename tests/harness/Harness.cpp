@@ -1381,17 +1381,28 @@ PressKeyIn(ViewRef view, const std::string& key)
 }
 
 
+// Runs `call` in the display thread with the view's read-only text widget,
+// when it is one.
+void
+in_long_text(ViewRef view,
+	const std::function<void(BPrivate::LongTextWidget& text)>& call)
+{
+	in_display([&] {
+		BPrivate::LongTextWidget* text
+			= dynamic_cast<BPrivate::LongTextWidget*>(view_widget(view));
+		if (text != NULL)
+			call(*text);
+	});
+}
+
+
 std::string
 TopVisibleLine(ViewRef view)
 {
 	std::string line;
-	in_display([&] {
-		BPrivate::LongTextWidget* text
-			= dynamic_cast<BPrivate::LongTextWidget*>(view_widget(view));
-		if (text == NULL)
-			return;
-		std::string_view all(text->Data(), text->Length());
-		size_t top = text->FirstVisibleOffset();
+	in_long_text(view, [&](BPrivate::LongTextWidget& text) {
+		std::string_view all(text.Data(), text.Length());
+		size_t top = text.FirstVisibleOffset();
 		size_t begin = all.rfind('\n', top == 0 ? 0 : top - 1);
 		begin = begin == std::string_view::npos || top == 0 ? 0 : begin + 1;
 		size_t end = all.find('\n', top);
@@ -1406,17 +1417,13 @@ std::vector<std::string>
 MarkedLines(ViewRef view)
 {
 	std::vector<std::string> lines;
-	in_display([&] {
-		BPrivate::LongTextWidget* text
-			= dynamic_cast<BPrivate::LongTextWidget*>(view_widget(view));
-		if (text == NULL)
-			return;
-		std::string_view all(text->Data(), text->Length());
+	in_long_text(view, [&](BPrivate::LongTextWidget& text) {
+		std::string_view all(text.Data(), text.Length());
 		for (size_t start = 0; start < all.size();) {
 			size_t end = all.find('\n', start);
 			if (end == std::string_view::npos)
 				end = all.size();
-			if (text->IsMarked(start))
+			if (text.IsMarked(start))
 				lines.emplace_back(all.substr(start, end - start));
 			start = end + 1;
 		}
