@@ -478,8 +478,19 @@ VorlaAbstractMainWindow::ProcessDroppedData(BMessage* message)
 		return;
 	BPoint point = ConvertFromScreen(message->DropPoint());
 	entry_ref ref;
-	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
-		AcceptDroppedRef(point, &ref);
+	if (message->FindRef("refs", 0, &ref) != B_OK)
+		return;
+	// A field holds one file: the first fills it, and the rest are said to
+	// have gone unused rather than each replacing the one before.
+	AcceptDroppedRef(point, &ref);
+	int32 count = 0;
+	message->GetInfo("refs", NULL, &count);
+	if (count > 1 && FindTextControl(point) != NULL) {
+		show_alert(std::string("Only '") + ref.name + "' was used; the other "
+			+ std::to_string(count - 1) + (count == 2 ? " file" : " files")
+			+ " dropped with it " + (count == 2 ? "was" : "were")
+			+ " not.", "OK");
+	}
 }
 
 

@@ -140,15 +140,19 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	BFile(first.c_str(), B_WRITE_ONLY | B_CREATE_FILE);
 	BFile(second.c_str(), B_WRITE_ONLY | B_CREATE_FILE);
 
-	// On the label: the label belongs to the field. With two files the last
-	// one wins.
+	// On the label: the label belongs to the field. With two files the
+	// first fills it, and an alert says the other was not used.
 	ViewRef field = View("orch");
 	BRect frame = GeometryInWindow(field);
 	BPoint onLabel(frame.left + 3, frame.top + frame.Height() / 2);
+	std::shared_ptr<AlertInfo> unused = AnswerNextAlert(0);
 	EXPECT_TRUE(DropFiles(fWindow, onLabel, {first, second}));
 	WaitUntilIdle();
-	EXPECT_EQ(second, Text(field));
-	EXPECT_EQ(second, Job().Filename(0));
+	EXPECT_EQ(first, Text(field));
+	EXPECT_EQ(first, Job().Filename(0));
+	EXPECT_TRUE(unused->shown);
+	EXPECT_EQ("Only 'first.orc' was used; the other 1 file dropped with it "
+		"was not.", unused->text);
 
 	// A number field takes no path.
 	Enter("rate", "440");
