@@ -46,15 +46,21 @@ public:
 		"Duration"
 	};
 	static constexpr std::array<JobControlDescriptor, 2> kFamilyFileControls = {
-		job_controls::mandatory_filename_field("sinp", kSoundInputFile),
-		job_controls::mandatory_filename_field("outp", kAnalysisOutputFile)
+		job_controls::mandatory_filename_field("sinp", kSoundInputFile,
+			"Next-to-last file argument: the sound to analyse"),
+		job_controls::mandatory_filename_field("outp", kAnalysisOutputFile,
+			"Last file argument: where the analysis is written")
 	};
 	static constexpr std::array<JobControlDescriptor, 4>
 		kFamilyNumberControls = {
-		job_controls::positive_number_field("srat", "%.0f", kSampleRate),
-		job_controls::non_negative_number_field("chnl", "%.0f", kChannelNumber),
-		job_controls::non_negative_number_field("btim", "%.3f", kBeginTime),
-		job_controls::non_negative_number_field("durn", "%.3f", kDuration)
+		job_controls::positive_number_field("srat", "%.0f", kSampleRate,
+			"-s N: read the input at N samples per second"),
+		job_controls::non_negative_number_field("chnl", "%.0f", kChannelNumber,
+			"-c N: analyse channel N of the input"),
+		job_controls::non_negative_number_field("btim", "%.3f", kBeginTime,
+			"-b SECONDS: begin the analysis this far into the input"),
+		job_controls::non_negative_number_field("durn", "%.3f", kDuration,
+			"-d SECONDS: analyse this much of the input")
 	};
 
 protected:

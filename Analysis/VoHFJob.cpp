@@ -55,16 +55,23 @@ constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
 	}));
 constexpr auto kControls = joined(Family::kFamilyFileControls,
 	std::to_array<Control>({
-		filename_field("tscr", Job::kTranscriptFile)
+		filename_field("tscr", Job::kTranscriptFile,
+			"-- FILE: write the utility's messages to FILE")
 	}),
 	Family::kFamilyNumberControls,
 	std::to_array<Control>({
-		non_negative_number_field("bfrq", "%.0f", Job::kStartingFrequency),
-		positive_number_field("nprt", "%.0f", Job::kHarmonicPartials),
-		non_negative_number_field("maxa", "%.0f", Job::kMaximumAmplitude),
-		non_negative_number_field("mina", "%.0f", Job::kAmplitudeThreshold),
-		positive_number_field("nbrk", "%.0f", Job::kBreakpoints),
-		non_negative_number_field("lfrq", "%.0f", Job::kLowPassCutoff)
+		non_negative_number_field("bfrq", "%.0f", Job::kStartingFrequency,
+			"-f HZ: the fundamental to start tracking from"),
+		positive_number_field("nprt", "%.0f", Job::kHarmonicPartials,
+			"-h N: track N harmonic partials"),
+		non_negative_number_field("maxa", "%.0f", Job::kMaximumAmplitude,
+			"-M N: the largest amplitude the output holds"),
+		non_negative_number_field("mina", "%.0f", Job::kAmplitudeThreshold,
+			"-m N: ignore partials below amplitude N"),
+		positive_number_field("nbrk", "%.0f", Job::kBreakpoints,
+			"-n N: N breakpoints per partial"),
+		non_negative_number_field("lfrq", "%.0f", Job::kLowPassCutoff,
+			"-l HZ: low-pass filter cutoff")
 	}));
 
 static_assert(kFilenameLabels.size() == Job::kFilenameCount);

@@ -67,20 +67,31 @@ constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
 	}));
 constexpr auto kControls = joined(Family::kFamilyFileControls,
 	std::to_array<Control>({
-		filename_field("tscr", Job::kTranscriptFile),
-		filename_field("cmnt", Job::kFileComment)
+		filename_field("tscr", Job::kTranscriptFile,
+			"-- FILE: write the utility's messages to FILE"),
+		filename_field("cmnt", Job::kFileComment,
+			"-C TEXT: store TEXT as the analysis file's comment")
 	}),
 	Family::kFamilyNumberControls,
 	std::to_array<Control>({
-		positive_number_field("npls", "%.0f", Job::kNumberOfPoles),
-		positive_number_field("hpsz", "%.0f", Job::kHopSize),
-		non_negative_number_field("minf", "%.0f", Job::kMinimumFrequency),
-		non_negative_number_field("maxf", "%.0f", Job::kMaximumFrequency),
-		switch_box("stpl", "Store Filter Poles", Job::kStoreFilterPoles),
-		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays),
-		choice("slnt", "Silent", Job::kVerbosityMask, Job::kSilent),
-		choice("vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose),
-		choice("dbug", "Debug", Job::kVerbosityMask, Job::kDebug)
+		positive_number_field("npls", "%.0f", Job::kNumberOfPoles,
+			"-p N: a filter of N poles"),
+		positive_number_field("hpsz", "%.0f", Job::kHopSize,
+			"-h N: N samples between frames"),
+		non_negative_number_field("minf", "%.0f", Job::kMinimumFrequency,
+			"-P HZ: lowest pitch the pitch tracker looks for"),
+		non_negative_number_field("maxf", "%.0f", Job::kMaximumFrequency,
+			"-Q HZ: highest pitch the pitch tracker looks for"),
+		switch_box("stpl", "Store Filter Poles", Job::kStoreFilterPoles,
+			"-a: store filter poles instead of coefficients"),
+		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays,
+			"-g: graphical displays of the analysis"),
+		choice("slnt", "Silent", Job::kVerbosityMask, Job::kSilent,
+			"-v 0: no messages while analysing"),
+		choice("vrbs", "Verbose", Job::kVerbosityMask, Job::kVerbose,
+			"-v 1: verbose messages while analysing"),
+		choice("dbug", "Debug", Job::kVerbosityMask, Job::kDebug,
+			"-v 2: debugging messages while analysing")
 	}));
 
 static_assert(kFilenameLabels.size() == Job::kFilenameCount);

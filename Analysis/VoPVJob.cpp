@@ -62,15 +62,21 @@ constexpr auto kNumberLabels = joined(Family::kFamilyNumberLabels,
 	}));
 constexpr auto kControls = joined(Family::kFamilyFileControls,
 	std::to_array<Control>({
-		filename_field("tscr", Job::kTranscriptFile),
-		filename_field("trce", Job::kVerboseOutputFile)
+		filename_field("tscr", Job::kTranscriptFile,
+			"-- FILE: write the utility's messages to FILE"),
+		filename_field("trce", Job::kVerboseOutputFile,
+			"-V FILE: write verbose analysis details to FILE")
 	}),
 	Family::kFamilyNumberControls,
 	std::to_array<Control>({
-		positive_number_field("frsz", "%.0f", Job::kFrameSize),
-		positive_number_field("wolp", "%.0f", Job::kWindowOverlap),
-		positive_number_field("hpsz", "%.0f", Job::kHopSize),
-		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays)
+		positive_number_field("frsz", "%.0f", Job::kFrameSize,
+			"-n N: analysis frames of N samples"),
+		positive_number_field("wolp", "%.0f", Job::kWindowOverlap,
+			"-w N: window overlap factor N"),
+		positive_number_field("hpsz", "%.0f", Job::kHopSize,
+			"-h N: N samples between frames"),
+		switch_box("disp", "Graphical Displays", Job::kGraphicalDisplays,
+			"-g: graphical displays of the analysis")
 	}));
 
 static_assert(kFilenameLabels.size() == Job::kFilenameCount);

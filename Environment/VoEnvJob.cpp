@@ -73,9 +73,12 @@ using namespace job_controls;
 typedef VorlaEnvironmentJob Job;
 
 const Control kControls[] = {
-	filename_field("sfdir", 0),
-	filename_field("ssdir", 1),
-	filename_field("sadir", 2)
+	filename_field("sfdir", 0,
+		"SFDIR: the folder the engine writes sound files in"),
+	filename_field("ssdir", 1,
+		"SSDIR: the folder the engine looks for sound files in"),
+	filename_field("sadir", 2,
+		"SADIR: the folder the engine keeps analysis files in")
 };
 
 static_assert(std::size(Job::kVariableNames) == Job::kVariableCount);

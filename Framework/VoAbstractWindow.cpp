@@ -99,6 +99,7 @@ create_labelled_controls(uint32 count, const Descriptor* descriptors,
 		Control* control = new Control(kNoFrame, row.name, row.label,
 			target.CreateMessage(row), kControlResizing, kControlFlags);
 		controls[i] = control;
+		control->SetToolTip(row.toolTip);
 		control->SetTarget(&target);
 		store_dimensions(control, dimensions[i]);
 	}
@@ -113,6 +114,7 @@ finish_text_field(BTextControl* field, const Descriptor& row,
 	VorlaAbstractWindow::ControlDimensions& dimensions,
 	const VorlaAbstractMainWindow& target)
 {
+	field->SetToolTip(row.toolTip);
 	field->SetTarget(&target);
 	field->SetModificationMessage(target.CreateMessage(row, true));
 	store_dimensions(field, dimensions);
@@ -207,7 +209,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kFilenameField,
 		[](const Control& control, const char* label) {
 			return FilenameDescriptor{ control.code, label,
-				control.filenameKind, control.slot };
+				control.filenameKind, control.slot, control.toolTip };
 		});
 }
 
@@ -219,7 +221,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kNumberField,
 		[](const Control& control, const char* label) {
 			return NumberDescriptor{ control.code, label, control.format,
-				control.slot, control.range };
+				control.slot, control.range, control.toolTip };
 		});
 }
 
@@ -231,7 +233,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kSwitch,
 		[](const Control& control, const char* label) {
 			return CheckBoxDescriptor{ control.code, label,
-				(int32)control.mask };
+				(int32)control.mask, control.toolTip };
 		});
 }
 
@@ -243,7 +245,7 @@ VorlaAbstractWindow::DescribeRows(const JobClassDescriptor& jobClass,
 	describe_rows(jobClass, codes, count, rows, Control::kChoice,
 		[](const Control& control, const char* label) {
 			return RadioButtonDescriptor{ control.code, label, control.mask,
-				control.value };
+				control.value, control.toolTip };
 		});
 }
 

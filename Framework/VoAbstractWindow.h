@@ -27,6 +27,7 @@ public:
 		const char*	name;
 		const char*	label;
 		uint32		what;
+		const char*	toolTip = NULL;
 	};
 
 	// A mask of zero or less makes a command box: it sends the negated mask
@@ -35,6 +36,7 @@ public:
 		const char*	name;
 		const char*	label;
 		int32		mask;
+		const char*	toolTip = NULL;
 	};
 
 	struct RadioButtonDescriptor {
@@ -42,6 +44,7 @@ public:
 		const char*	label;
 		uint32		mask;
 		uint32		value;
+		const char*	toolTip = NULL;
 	};
 
 	enum {
@@ -55,6 +58,7 @@ public:
 		const char*	label;
 		int32		kind;
 		int32		slot;
+		const char*	toolTip = NULL;
 	};
 
 	struct NumberDescriptor {
@@ -63,6 +67,7 @@ public:
 		const char*	format;
 		int32		slot;
 		JobControlDescriptor::NumberRange range;
+		const char*	toolTip = NULL;
 	};
 
 	struct ControlDimensions {

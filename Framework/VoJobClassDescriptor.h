@@ -49,6 +49,9 @@ struct JobControlDescriptor {
 	FilenameKind filenameKind;
 	// Number fields only.
 	NumberRange	range;
+	// What the control's tooltip says: the engine switch it sets and what
+	// that does, "-o FILE: write the sound to FILE".
+	const char*	toolTip = NULL;
 };
 
 // What is wrong with a number field's text, if anything.
@@ -112,57 +115,61 @@ namespace job_controls {
 typedef JobControlDescriptor Control;
 
 inline constexpr Control
-filename_field(const char* code, int32 slot,
+filename_field(const char* code, int32 slot, const char* toolTip,
 	Control::FilenameKind filenameKind = Control::kPlainFilename)
 {
 	return { code, Control::kFilenameField, slot, NULL, 0, 0, NULL,
-		filenameKind, Control::kAnyNumber };
+		filenameKind, Control::kAnyNumber, toolTip };
 }
 
 inline constexpr Control
-mandatory_filename_field(const char* code, int32 slot)
+mandatory_filename_field(const char* code, int32 slot, const char* toolTip)
 {
-	return filename_field(code, slot, Control::kMandatoryFilename);
+	return filename_field(code, slot, toolTip, Control::kMandatoryFilename);
 }
 
 inline constexpr Control
-menu_filename_field(const char* code, int32 slot)
+menu_filename_field(const char* code, int32 slot, const char* toolTip)
 {
-	return filename_field(code, slot, Control::kMenuFilename);
+	return filename_field(code, slot, toolTip, Control::kMenuFilename);
 }
 
 inline constexpr Control
 number_field(const char* code, const char* format, int32 slot,
-	Control::NumberRange range = Control::kAnyNumber)
+	const char* toolTip, Control::NumberRange range = Control::kAnyNumber)
 {
 	return { code, Control::kNumberField, slot, format, 0, 0, NULL,
-		Control::kPlainFilename, range };
+		Control::kPlainFilename, range, toolTip };
 }
 
 inline constexpr Control
-positive_number_field(const char* code, const char* format, int32 slot)
+positive_number_field(const char* code, const char* format, int32 slot,
+	const char* toolTip)
 {
-	return number_field(code, format, slot, Control::kPositive);
+	return number_field(code, format, slot, toolTip, Control::kPositive);
 }
 
 inline constexpr Control
-non_negative_number_field(const char* code, const char* format, int32 slot)
+non_negative_number_field(const char* code, const char* format, int32 slot,
+	const char* toolTip)
 {
-	return number_field(code, format, slot, Control::kNotNegative);
+	return number_field(code, format, slot, toolTip, Control::kNotNegative);
 }
 
 inline constexpr Control
-switch_box(const char* code, const char* label, uint32 mask)
+switch_box(const char* code, const char* label, uint32 mask,
+	const char* toolTip)
 {
 	return { code, Control::kSwitch, -1, NULL, mask, 0, label,
-		Control::kPlainFilename, Control::kAnyNumber };
+		Control::kPlainFilename, Control::kAnyNumber, toolTip };
 }
 
 inline constexpr Control
-choice(const char* code, const char* label, uint32 mask, uint32 value)
+choice(const char* code, const char* label, uint32 mask, uint32 value,
+	const char* toolTip)
 {
 	return { code, Control::kChoice, -1, NULL, mask, value, label,
-		Control::kPlainFilename, Control::kAnyNumber };
+		Control::kPlainFilename, Control::kAnyNumber, toolTip };
 }
 
 // The rows of several tables one after the other: a family's rows and a

@@ -1,7 +1,5 @@
 #include "VoTextViewSource.h"
 
-#include <string.h>
-
 #include <algorithm>
 
 #include <TextView.h>
@@ -17,18 +15,26 @@ VorlaTextViewSource::VorlaTextViewSource(const BTextView& view)
 int64
 VorlaTextViewSource::Length() const
 {
-	return fView.TextLength();
+	return fView.TextLength64();
 }
 
 
+// The view ends what it copies with a NUL, which takes the buffer's last
+// byte.
 size_t
 VorlaTextViewSource::Read(int64 offset, char* buffer, size_t size) const
 {
 	int64 length = Length();
-	if (offset < 0 || offset >= length)
+	if (offset < 0 || offset >= length || size == 0)
 		return 0;
-	size_t count = (size_t)std::min((int64)size, length - offset);
-	memcpy(buffer, fView.Text() + offset, count);
+	if (size == 1) {
+		char pair[2];
+		fView.GetText(offset, 1, pair);
+		buffer[0] = pair[0];
+		return 1;
+	}
+	size_t count = (size_t)std::min((int64)size - 1, length - offset);
+	fView.GetText(offset, (int64)count, buffer);
 	return count;
 }
 

@@ -5,8 +5,8 @@
 
 class BTextView;
 
-// A text view's text and runs as a text source; used in the view's window
-// thread, under its lock.
+// A text view's text and runs as a text source, read in pieces however long
+// the text is; used in the view's window thread, under its lock.
 class VorlaTextViewSource : public VorlaTextSource {
 public:
 	explicit VorlaTextViewSource(const BTextView& view);

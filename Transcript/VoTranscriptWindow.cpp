@@ -411,11 +411,14 @@ VorlaTranscriptWindow::AttachTranscript()
 	view->SetSizeLimit(transcriptSizeLimit());
 	fScroller = new BScrollView("scroller", view, B_FOLLOW_ALL_SIDES, 0,
 		false, true, B_NO_BORDER);
+	// The window takes the text's width before the bars above it come,
+	// which follow its width from then on.
+	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().Height());
 	fMenuBar = CreateMenuBar();
 	AddChild(fMenuBar);
 	float top = fMenuBar->Frame().bottom + 1;
-	fFindBar = new VorlaFindBar(BRect(0, top, fScroller->Frame().Width() - 1,
-		top), kMsgFindNext, kMsgFindPrevious);
+	fFindBar = new VorlaFindBar(BRect(0, top, Bounds().Width(), top),
+		kMsgFindNext, kMsgFindPrevious);
 	AddChild(fFindBar);
 	fScroller->MoveTo(0, fFindBar->Frame().bottom + 1);
 	ResizeTo(fScroller->Frame().Width() - 1, fScroller->Frame().bottom);
@@ -527,7 +530,7 @@ VorlaTranscriptWindow::SaveTranscript(BMessage* message)
 		status = path.Append(name);
 	if (status == B_OK) {
 		status = replace_file_contents(path.Path(), fView->Text(),
-			(size_t)fView->TextLength(), "text/plain");
+			(size_t)fView->TextLength64(), "text/plain");
 	}
 	if (status == B_OK)
 		return;

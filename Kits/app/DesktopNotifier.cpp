@@ -54,9 +54,10 @@ DesktopNotifier::Post(const std::string& title, const std::string& content,
 	{
 		std::lock_guard<std::mutex> guard(fLock);
 		fUndelivered++;
+		fWaiting.push_back(notice);
 	}
 	g_main_context_invoke_full(fContext, G_PRIORITY_DEFAULT, DeliverStub,
-		notice, NULL);
+		this, NULL);
 }
 
 
@@ -91,8 +92,18 @@ DesktopNotifier::Run()
 gboolean
 DesktopNotifier::DeliverStub(gpointer data)
 {
-	Notice* notice = static_cast<Notice*>(data);
-	notice->notifier->Deliver(notice);
+	DesktopNotifier* notifier = static_cast<DesktopNotifier*>(data);
+	for (;;) {
+		Notice* notice = NULL;
+		{
+			std::lock_guard<std::mutex> guard(notifier->fLock);
+			if (notifier->fWaiting.empty())
+				break;
+			notice = notifier->fWaiting.front();
+			notifier->fWaiting.pop_front();
+		}
+		notifier->Deliver(notice);
+	}
 	return G_SOURCE_REMOVE;
 }
 

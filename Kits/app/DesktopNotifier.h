@@ -4,6 +4,7 @@
 #include <stdint.h>
 
 #include <condition_variable>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <string>
@@ -41,7 +42,7 @@ private:
 	DesktopNotifier();
 
 	void Run();
-	static gboolean DeliverStub(gpointer notice);
+	static gboolean DeliverStub(gpointer notifier);
 	void Deliver(Notice* notice);
 	void Done(Notice* notice);
 	GDBusConnection* Bus();
@@ -57,6 +58,9 @@ private:
 	std::mutex fLock;
 	std::condition_variable fDelivered;
 	int32_t fUndelivered;
+	// Handed over under the lock, which the thread sanitizer sees, rather
+	// than through GLib's own.
+	std::deque<Notice*> fWaiting;
 	// Only in the notifier's thread:
 	GDBusConnection* fBus;
 	std::string fAddress;

@@ -214,6 +214,11 @@ public:
 		if (QWidget* widget = _View())
 			set_enabled_keeping_focus(widget, enabled.enabled);
 	}
+	void operator()(DisplayViewToolTip& toolTip)
+	{
+		if (QWidget* widget = _View())
+			widget->setToolTip(QString::fromStdString(toolTip.text));
+	}
 	void operator()(DisplayViewColor& color);
 	void operator()(DisplayViewDefault& isDefault)
 	{
@@ -539,6 +544,8 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 	widget->setGeometry(qt_rect(create.frame));
 	window->Watch(widget);
 	fServer.fViews[id] = DisplayServer::ViewEntry{widget, create.kind, fWindowId};
+	if (!create.toolTip.empty())
+		widget->setToolTip(QString::fromStdString(create.toolTip));
 	widget->setVisible(!create.hidden);
 }
 

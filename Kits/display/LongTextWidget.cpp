@@ -25,6 +25,7 @@ const int kAutoScrollInterval = 50;
 const int kWheelRowsPerStep = 3;
 // Longer texts move into a file (TextStorage).
 const size_t kSpillLength = (size_t)16 << 20;
+const size_t kRunsSpillLength = (size_t)1 << 20;
 
 
 // The character at text[0, length) and its byte count; a byte that starts
@@ -109,6 +110,7 @@ LongTextWidget::LongTextWidget(QWidget* parent)
 	fDragging(false)
 {
 	fText.SetSpillLength(kSpillLength);
+	fRuns.SetSpillLength(kRunsSpillLength);
 	setAttribute(Qt::WA_InputMethodEnabled, false);
 	viewport()->setCursor(Qt::IBeamCursor);
 	viewport()->setBackgroundRole(QPalette::Base);
@@ -130,7 +132,7 @@ void
 LongTextWidget::SetText(const char* text, size_t length)
 {
 	fText.Assign(text != NULL ? text : "", text != NULL ? length : 0);
-	fRuns.clear();
+	fRuns.Clear();
 	fLineStarts.Reset();
 	fUnits = Utf16Index();
 	fWraps.clear();
@@ -162,8 +164,7 @@ LongTextWidget::Append(const char* text, size_t length)
 void
 LongTextWidget::Truncate(size_t keep)
 {
-	while (!fRuns.empty() && fRuns.back().offset >= (int64)keep)
-		fRuns.pop_back();
+	fRuns.DropFrom((int64)keep);
 	size_t length = fText.Length();
 	if (keep >= length)
 		return;
@@ -221,12 +222,13 @@ void
 LongTextWidget::_DropRuns(size_t start, size_t end, size_t length,
 	const DisplayTextRuns& runs)
 {
-	if (fRuns.empty() && runs.empty())
+	if (fRuns.IsEmpty() && runs.empty())
 		return;
 	int64 shift = (int64)length - (int64)(end - start);
 	ptrdiff_t atEnd = _RunAt(end);
+	DisplayTextRuns old = fRuns.All();
 	DisplayTextRuns kept;
-	for (const DisplayTextRun& run : fRuns) {
+	for (const DisplayTextRun& run : old) {
 		if (run.offset < (int64)start)
 			kept.push_back(run);
 	}
@@ -236,16 +238,17 @@ LongTextWidget::_DropRuns(size_t start, size_t end, size_t length,
 	}
 	DisplayTextRun after;
 	if (atEnd >= 0)
-		after = fRuns[(size_t)atEnd];
+		after = old[(size_t)atEnd];
 	after.offset = (int64)(start + length);
 	kept.push_back(after);
-	for (const DisplayTextRun& run : fRuns) {
+	for (const DisplayTextRun& run : old) {
 		if (run.offset > (int64)end) {
 			kept.push_back(run);
 			kept.back().offset += shift;
 		}
 	}
-	fRuns.clear();
+	old = DisplayTextRuns();
+	fRuns.Clear();
 	AddRuns(kept);
 }
 
@@ -279,9 +282,13 @@ void
 LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 {
 	for (const DisplayTextRun& run : runs) {
-		while (!fRuns.empty() && fRuns.back().offset >= run.offset)
-			fRuns.pop_back();
-		const DisplayTextRun* last = fRuns.empty() ? NULL : &fRuns.back();
+		fRuns.DropFrom(run.offset);
+		DisplayTextRun back;
+		const DisplayTextRun* last = NULL;
+		if (!fRuns.IsEmpty()) {
+			back = fRuns.Back();
+			last = &back;
+		}
 		if (last != NULL && last->face == run.face
 				&& last->defaultColor == run.defaultColor
 				&& (run.defaultColor || (last->color.red == run.color.red
@@ -289,7 +296,7 @@ LongTextWidget::AddRuns(const DisplayTextRuns& runs)
 					&& last->color.blue == run.color.blue
 					&& last->color.alpha == run.color.alpha)))
 			continue;
-		fRuns.push_back(run);
+		fRuns.PushBack(run);
 	}
 	if (!runs.empty())
 		viewport()->update();
@@ -1203,8 +1210,8 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 	size_t pieceStart = begin;
 	qreal pieceX = 0;
 	ptrdiff_t run = _RunAt(begin);
-	size_t nextRun = run + 1 < (ptrdiff_t)fRuns.size()
-		? (size_t)fRuns[(size_t)(run + 1)].offset : SIZE_MAX;
+	size_t nextRun = run + 1 < (ptrdiff_t)fRuns.Count()
+		? (size_t)fRuns.OffsetAt((size_t)(run + 1)) : SIZE_MAX;
 	for (size_t at = begin; at < end;) {
 		if (at >= nextRun) {
 			if (at > pieceStart) {
@@ -1214,8 +1221,8 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 			pieceStart = at;
 			pieceX = x;
 			run = _RunAt(at);
-			nextRun = run + 1 < (ptrdiff_t)fRuns.size()
-				? (size_t)fRuns[(size_t)(run + 1)].offset : SIZE_MAX;
+			nextRun = run + 1 < (ptrdiff_t)fRuns.Count()
+				? (size_t)fRuns.OffsetAt((size_t)(run + 1)) : SIZE_MAX;
 		}
 		char32_t c;
 		int bytes = decode_utf8(text + at, end - at, &c);
@@ -1239,7 +1246,7 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 	QColor plain = palette().color(group, QPalette::Text);
 	painter.setPen(plain);
 	for (const Piece& piece : pieces) {
-		if (!fRuns.empty())
+		if (!fRuns.IsEmpty())
 			_SetPieceStyle(painter, piece.run, plain);
 		painter.drawText(QPointF(piece.x, baseline), piece.text);
 	}
@@ -1260,7 +1267,7 @@ LongTextWidget::_PaintRow(QPainter& painter, size_t begin, size_t end,
 	QColor highlighted = palette().color(group, QPalette::HighlightedText);
 	painter.setPen(highlighted);
 	for (const Piece& piece : pieces) {
-		if (!fRuns.empty()) {
+		if (!fRuns.IsEmpty()) {
 			_SetPieceStyle(painter, piece.run, highlighted);
 			painter.setPen(highlighted);
 		}
@@ -1340,11 +1347,7 @@ LongTextWidget::_FindHighlight(size_t from, size_t to) const
 ptrdiff_t
 LongTextWidget::_RunAt(size_t offset) const
 {
-	auto after = std::upper_bound(fRuns.begin(), fRuns.end(), (int64)offset,
-		[](int64 value, const DisplayTextRun& run) {
-			return value < run.offset;
-		});
-	return (after - fRuns.begin()) - 1;
+	return fRuns.IndexAt((int64)offset);
 }
 
 
@@ -1361,7 +1364,7 @@ LongTextWidget::_SetPieceStyle(QPainter& painter, ptrdiff_t index,
 		painter.setFont(styled);
 		return;
 	}
-	const DisplayTextRun& run = fRuns[(size_t)index];
+	DisplayTextRun run = fRuns.At((size_t)index);
 	painter.setPen(run.defaultColor ? plain : QColor(run.color.red,
 		run.color.green, run.color.blue, run.color.alpha));
 	styled.setBold((run.face & kDisplayBoldFace) != 0);

@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <DisplayProtocol.h>
+#include "PagedDisplayRuns.h"
 #include <TextStorage.h>
 #include <Utf16Index.h>
 
@@ -54,7 +55,9 @@ public:
 	// the last one's offset replaces the runs from there. Runs may come
 	// before their text.
 			void				AddRuns(const DisplayTextRuns& runs);
-			const DisplayTextRuns& Runs() const { return fRuns; }
+			DisplayTextRuns		Runs() const { return fRuns.All(); }
+			bool				RunsSpilled() const
+									{ return fRuns.IsSpilled(); }
 			const char*			Data() const { return fText.Data(); }
 			size_t				Length() const { return fText.Length(); }
 			size_t				CountLines() const
@@ -218,7 +221,7 @@ private:
 									ptrdiff_t run, const QColor& plain);
 
 			TextStorage			fText;
-			DisplayTextRuns		fRuns;
+			PagedDisplayRuns	fRuns;
 			LineIndex			fLineStarts;
 			Utf16Index			fUnits;
 

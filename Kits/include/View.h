@@ -2,6 +2,7 @@
 #define _VIEW_H
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include <Font.h>
@@ -111,6 +112,9 @@ public:
 									uchar a = 255);
 			rgb_color			LowColor() const;
 			void				GetFont(BFont* font) const;
+			// Shown when the pointer rests on the view; NULL or "": none.
+			void				SetToolTip(const char* text);
+			const char*			ToolTip() const;
 
 			void				StrokeLine(BPoint start, BPoint end,
 									pattern p = B_SOLID_HIGH);
@@ -190,6 +194,7 @@ private:
 			BPoint				fPen;
 			std::vector<BPrivate::DisplayDrawOp>* fDrawing;
 			bool				fSentEmptyDrawing;
+			std::string			fToolTip;
 };
 
 #endif	// _VIEW_H

@@ -44,6 +44,8 @@ sequence_length(char lead)
 
 // A read-only text (a transcript) longer than this moves into a file.
 const size_t kSpillLength = (size_t)16 << 20;
+// Its style runs, 8 bytes each, past this many bytes.
+const size_t kRunsSpillLength = (size_t)1 << 20;
 
 
 int32
@@ -85,7 +87,12 @@ display_runs_of(const std::vector<BPrivate::TextStyleRun>& runs,
 		BPrivate::DisplayTextRun shown;
 		shown.offset = run.offset;
 		shown.color = run.style.color;
-		shown.defaultColor = run.style == plain;
+		// Bold or italic text in the view's own colour is drawn in the
+		// display's text colour too, which a dark palette makes light.
+		const rgb_color& color = run.style.color;
+		shown.defaultColor = color.red == plain.color.red
+			&& color.green == plain.color.green && color.blue == plain.color.blue
+			&& color.alpha == plain.color.alpha;
 		shown.face = run.style.font._SetFace();
 		if (run.style.font._SystemFont() == BFont::_kBoldFont)
 			shown.face |= BPrivate::kDisplayBoldFace;
@@ -545,6 +552,7 @@ BTextView::MakeEditable(bool editable)
 	bool changed = editable != fEditable;
 	fEditable = editable;
 	fText->SetSpillLength(!fEditable && !fEntry ? kSpillLength : 0);
+	fRuns->SetSpillLength(!fEditable && !fEntry ? kRunsSpillLength : 0);
 	if (changed && !fEntry && _DisplayId() != 0)
 		_CreateAnewOnDisplay();
 	else

@@ -125,6 +125,24 @@ BView::SetFont(const BFont* font, uint32 properties)
 
 
 void
+BView::SetToolTip(const char* text)
+{
+	std::string toolTip = text != NULL ? text : "";
+	if (toolTip == fToolTip)
+		return;
+	fToolTip = toolTip;
+	_QueueCommand(BPrivate::DisplayViewToolTip{fToolTip});
+}
+
+
+const char*
+BView::ToolTip() const
+{
+	return fToolTip.c_str();
+}
+
+
+void
 BView::GetFont(BFont* font) const
 {
 	if (font != NULL)
@@ -339,6 +357,7 @@ BView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 		create.transparent = fViewColor == B_TRANSPARENT_COLOR;
 	}
 	create.hidden = fHidden;
+	create.toolTip = fToolTip;
 }
 
 

@@ -239,6 +239,7 @@ struct DisplayCreateView {
 	rgb_color	color = {0, 0, 0, 255};
 	bool		flat = false;		// kDisplayBox: no border
 	bool		verticalBar = false;	// kDisplayScrollView
+	std::string	toolTip;			// empty: none
 };
 // `subtree`: the view and every view inside it, whose waiting text goes.
 struct DisplayDestroyView { std::vector<int32> subtree; };
@@ -259,6 +260,7 @@ typedef std::vector<DisplayTextRun> DisplayTextRuns;
 struct DisplayViewText { std::string text; DisplayTextRuns runs; };
 struct DisplayViewValue { int32 value = 0; };
 struct DisplayViewEnabled { bool enabled = true; };
+struct DisplayViewToolTip { std::string text; };
 struct DisplayViewColor { rgb_color color; bool transparent = false; };
 struct DisplayViewDefault { bool isDefault = true; };
 struct DisplayViewDrawing { std::shared_ptr<const DisplayDrawing> drawing; };
@@ -347,7 +349,7 @@ typedef std::variant<DisplayCall,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
-	DisplayViewFocus, DisplayViewPeaks,
+	DisplayViewFocus, DisplayViewPeaks, DisplayViewToolTip,
 	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
 	DisplayTextTabWidth, DisplayTextSelect, DisplayTextCopy,
 	DisplayTextHighlight, DisplayTextMarks,

@@ -15,6 +15,8 @@
 
 #include <harness/JobWindowFixture.h>
 
+#include "JobTestSupport.h"
+
 #include "VoJobClasses.h"
 
 using namespace harness;
@@ -154,6 +156,166 @@ TEST_P(ControlTableTest, EveryControlEditsTheJobAsTheRegistrySays)
 		EXPECT_EQ(Label(view), job_control_label(jobClass, control));
 		Work(control, inOptions, view, (int)i, *expected);
 		EXPECT_EQ(Describe(*CurrentJob()), Describe(*expected));
+	}
+}
+
+
+// The job's vector; an environment job's, of NAME=value entries, has no
+// count to check.
+jobtest::Strings
+Vector(const VorlaAbstractJob& job)
+{
+	long count = 0;
+	char** vector = job.CopyCommandArguments("P", count);
+	jobtest::Strings result;
+	for (long i = 0; vector != NULL && vector[i] != NULL; i++)
+		result.push_back(vector[i]);
+	if (vector != NULL && vector[0] != NULL)
+		delete[] vector[0];
+	delete[] vector;
+	return result;
+}
+
+
+// What the argument-vector code passes for the control: the tokens of the
+// job's vector with the control set that differ from its vector with the
+// control unset, the value itself taken out ("-B 7" gives "-B", "-b7" "-b",
+// "SFDIR=/a" "SFDIR"); a bare count after its switch keeps the switch ("-m"
+// "1" gives "-m 1"). Empty where only the value is passed (a positional
+// file) or nothing is (a default choice).
+std::string
+PassedSwitch(const jobtest::Strings& with, const jobtest::Strings& without,
+	const std::string& value)
+{
+	size_t prefix = 0;
+	while (prefix < with.size() && prefix < without.size()
+		&& with[prefix] == without[prefix])
+		prefix++;
+	size_t suffix = 0;
+	while (suffix < with.size() - prefix && suffix < without.size() - prefix
+		&& with[with.size() - 1 - suffix]
+			== without[without.size() - 1 - suffix])
+		suffix++;
+	std::string passed;
+	for (size_t i = prefix; i < with.size() - suffix; i++) {
+		std::string token = with[i];
+		if (!value.empty() && token.size() >= value.size()
+			&& token.compare(token.size() - value.size(), value.size(),
+				value) == 0)
+			token.resize(token.size() - value.size());
+		while (!token.empty() && token.back() == '=')
+			token.pop_back();
+		if (token.empty())
+			continue;
+		bool bareCount = token.find_first_not_of("0123456789")
+			== std::string::npos;
+		if (passed.empty() && bareCount && i > 0)
+			token = with[i - 1] + " " + token;
+		passed += passed.empty() ? token : " " + token;
+	}
+	return passed;
+}
+
+
+// The job with the control set, and unset: a field empty, a switch off, a
+// choice another of its group. Every other field holds a name, so that a
+// switch that changes how another field is passed shows.
+struct ControlJobs {
+	std::unique_ptr<VorlaAbstractJob> with;
+	std::unique_ptr<VorlaAbstractJob> without;
+	std::string value;
+};
+
+// A new job of the class whose every field holds a name and whose switches
+// are all off, so that a switch counted into another's value shows alone.
+std::unique_ptr<VorlaAbstractJob>
+FilledJob(const JobClassDescriptor& jobClass)
+{
+	std::unique_ptr<VorlaAbstractJob> job(jobClass.newJob(true));
+	for (unsigned long i = 0; i < job->CountFilenames(); i++)
+		job->SetFilename(i, ("/sounds/slot" + std::to_string(i)).c_str());
+	uint32 options = job->Options();
+	for (size_t i = 0; i < jobClass.controlCount; i++) {
+		if (jobClass.controls[i].kind == Control::kSwitch)
+			options &= ~jobClass.controls[i].mask;
+	}
+	job->SetOptions(options);
+	return job;
+}
+
+
+ControlJobs
+JobsFor(const JobClassDescriptor& jobClass, const Control& control)
+{
+	ControlJobs jobs{ FilledJob(jobClass), FilledJob(jobClass), "" };
+	uint32 options = jobs.with->Options();
+	switch (control.kind) {
+		case Control::kFilenameField:
+			jobs.value = std::string("/sounds/") + control.code;
+			jobs.with->SetFilename(control.slot, jobs.value.c_str());
+			jobs.without->SetFilename(control.slot, "");
+			break;
+		case Control::kNumberField:
+			jobs.value = Formatted(control.format, 7);
+			jobs.with->SetNumber(control.slot, 7);
+			jobs.without->SetNumber(control.slot, NAN);
+			break;
+		case Control::kSwitch:
+			jobs.with->SetOptions(options | control.mask);
+			jobs.without->SetOptions(options & ~control.mask);
+			break;
+		case Control::kChoice:
+		{
+			uint32 other = control.value;
+			for (size_t i = 0; i < jobClass.controlCount; i++) {
+				const Control& sibling = jobClass.controls[i];
+				if (sibling.kind == Control::kChoice
+					&& sibling.mask == control.mask
+					&& sibling.value != control.value)
+					other = sibling.value;
+			}
+			jobs.with->SetOptions((options & ~control.mask) | control.value);
+			jobs.without->SetOptions((options & ~control.mask) | other);
+			break;
+		}
+	}
+	return jobs;
+}
+
+
+// The tooltip a person reads names what the job really passes: the switch
+// the argument-vector code adds for the control, the file argument it
+// fills, or that the choice passes nothing.
+TEST_P(ControlTableTest, EveryToolTipNamesWhatTheControlPasses)
+{
+	const JobClassDescriptor& jobClass = JobClass();
+	std::unique_ptr<VorlaAbstractJob> job(jobClass.newJob(true));
+	Open(*job);
+	if (FindView(fRef, "shop"))
+		fOptions = ShowOptions();
+
+	for (size_t i = 0; i < jobClass.controlCount; i++) {
+		const Control& control = jobClass.controls[i];
+		SCOPED_TRACE(control.code);
+		auto [inOptions, view] = Find(control.code);
+		ASSERT_TRUE(view);
+		std::string toolTip = ToolTip(view);
+		ControlJobs jobs = JobsFor(jobClass, control);
+		jobtest::Strings with = Vector(*jobs.with);
+		jobtest::Strings without = Vector(*jobs.without);
+		ASSERT_NE(with, without) << "the control changes nothing passed";
+		std::string passed = PassedSwitch(with, without, jobs.value);
+		SCOPED_TRACE(jobtest::Joined(with));
+		if (!passed.empty()) {
+			EXPECT_EQ(toolTip.compare(0, passed.size(), passed), 0)
+				<< "\"" << toolTip << "\" does not begin with " << passed;
+		} else if (control.kind == Control::kFilenameField)
+			EXPECT_NE(toolTip.find("file argument"), std::string::npos)
+				<< toolTip;
+		else
+			EXPECT_EQ(toolTip.rfind("No switch", 0), 0u) << toolTip;
+		// More than the switch alone: what it does.
+		EXPECT_GT(toolTip.size(), passed.size() + 8) << toolTip;
 	}
 }
 

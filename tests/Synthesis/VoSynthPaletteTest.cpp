@@ -10,6 +10,8 @@
 
 #include <InterfaceDefs.h>
 
+#include <harness/ColorSchemes.h>
+
 #include <harness/JobWindowFixture.h>
 
 #include "ReadableColor.h"
@@ -18,25 +20,6 @@
 using namespace harness;
 
 namespace {
-
-struct SchemeRow {
-	const char*	scheme;		// as VORLA_COLOR_SCHEME names it
-	bool		dark;
-};
-
-const SchemeRow kSchemes[] = {
-	{ "light", false },
-	{ "dark", true }
-};
-
-
-std::string
-describe(rgb_color color)
-{
-	return std::to_string(color.red) + "," + std::to_string(color.green) + ","
-		+ std::to_string(color.blue);
-}
-
 
 class SynthesisPaletteTest : public JobWindowTest,
 	public testing::WithParamInterface<SchemeRow> {
@@ -76,19 +59,19 @@ TEST_P(SynthesisPaletteTest, MandatoryFieldsAreTintedAndTheirTextReads)
 	const rgb_color panel = ui_color(B_PANEL_BACKGROUND_COLOR);
 	const rgb_color text = ui_color(B_DOCUMENT_TEXT_COLOR);
 	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(panel) < 0.2f)
-		<< describe(panel);
+		<< DescribeColor(panel);
 	EXPECT_EQ(GetParam().dark, ReadableColor::Luminance(text) > 0.5f)
-		<< describe(text);
+		<< DescribeColor(text);
 
 	const rgb_color plain = EntryBackground("extr");
 	for (const char* name : { "orch", "scor" }) {
 		rgb_color mandatory = EntryBackground(name);
 		EXPECT_GE(ReadableColor::Contrast(mandatory, text),
-			ReadableColor::kTextContrast) << name << " " << describe(mandatory)
-			<< " under " << describe(text);
+			ReadableColor::kTextContrast) << name << " " << DescribeColor(mandatory)
+			<< " under " << DescribeColor(text);
 		EXPECT_GT(mandatory.blue, mandatory.red + 30) << name << " "
-			<< describe(mandatory);
-		EXPECT_NE(describe(plain), describe(mandatory)) << name;
+			<< DescribeColor(mandatory);
+		EXPECT_NE(DescribeColor(plain), DescribeColor(mandatory)) << name;
 	}
 	EXPECT_TRUE(Screenshot(fRef, ScreenshotPath(GetParam().scheme)));
 }
@@ -96,8 +79,6 @@ TEST_P(SynthesisPaletteTest, MandatoryFieldsAreTintedAndTheirTextReads)
 
 INSTANTIATE_TEST_SUITE_P(Schemes, SynthesisPaletteTest,
 	testing::ValuesIn(kSchemes),
-	[](const testing::TestParamInfo<SchemeRow>& info) {
-		return std::string(info.param.scheme);
-	});
+	SchemeName);
 
 }	// namespace

@@ -332,6 +332,14 @@ TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
 	ASSERT_TRUE(play);
 	harness::Click(play);
 	EXPECT_EQ(fDirectory.Path("my song.wav") + "\n", player.Started());
+
+	// And from the menu bar: Sound > Play, Ctrl+P.
+	unlink(player.Record().c_str());
+	harness::PressShortcut(window, 'P');
+	EXPECT_EQ(fDirectory.Path("my song.wav") + "\n", player.Started());
+	unlink(player.Record().c_str());
+	ASSERT_TRUE(harness::ChooseMenuItem(window, {"Sound", "Play"}));
+	EXPECT_EQ(fDirectory.Path("my song.wav") + "\n", player.Started());
 }
 
 TEST_F(TranscriptSoundTest, TheDryRunEnginesSoundIsSummedUpAndShown)

@@ -296,16 +296,27 @@ TEST_F(TranscriptWindowTest, JobWithoutADirectoryRunsWhereTheApplicationIs)
 
 TEST_F(TranscriptWindowTest, OutputIsShownWhileTheEngineStillRuns)
 {
-	VorlaSynthesisJob job = SynthesisJob(fDirectory,
-		";dry-run print first\n;dry-run sleep 1.5\n;dry-run print second\n"
-		";dry-run sleep 1.5\n;dry-run print END\n");
-	fOwner->StartRun(RunOf(job, Environment("", "", ""), "Run 1"));
+	// The engine writes its next line only once the test has seen the last
+	// one, however slow the machine: a line shown only at the end, or only
+	// with the next, keeps the engine waiting and the test fails.
+	const std::string engine = fDirectory.Write("waiting-engine",
+		"#!/bin/sh\n"
+		"wait_for() { while [ ! -e \"$1\" ]; do sleep 0.02; done; }\n"
+		"echo first\n"
+		"wait_for \"${0%/*}/go-second\"\n"
+		"echo second\n"
+		"wait_for \"${0%/*}/go-end\"\n"
+		"echo END\n", 0755);
+	fOwner->StartRun(RunOf(SynthesisJob(fDirectory, ""),
+		Environment("", "", ""), "Run 1", engine));
 	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nfirst\n"));
 	EXPECT_EQ(0, fOwner->finished.load());
 	EXPECT_EQ(std::string::npos, TranscriptText(fOwner->last, "Run 1").find("second"));
+	fDirectory.Write("go-second", "");
 	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nsecond\n"));
 	EXPECT_EQ(0, fOwner->finished.load()) << "second line shown only at the end";
 	EXPECT_TRUE(harness::IsShown(harness::FindWindow("Run 1")));
+	fDirectory.Write("go-end", "");
 	ASSERT_TRUE(WaitForText(fOwner->last, "Run 1", "\nEND\n"));
 	EXPECT_TRUE(harness::WaitFor([&] { return fOwner->finished == 1; }));
 }

@@ -14,6 +14,7 @@
 session_pids=()
 session_xvfb=
 session_tree=
+session_files=()
 
 session_fail() {
 	echo "FAILED: $*" >&2
@@ -211,13 +212,8 @@ session_begin() {
 	local name
 	for name in $(compgen -e); do
 		case $name in
-		LANG | LC_* | USER | LOGNAME | DISPLAY | ASAN_OPTIONS | UBSAN_OPTIONS | TSAN_OPTIONS) ;;
-		LSAN_OPTIONS)
-			if [[ $LSAN_OPTIONS =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
-				cp "${BASH_REMATCH[1]}" "$session_tree/lsan.supp"
-				LSAN_OPTIONS=${LSAN_OPTIONS/"${BASH_REMATCH[1]}"/$session_tree/lsan.supp}
-			fi
-			;;
+		LANG | LC_* | USER | LOGNAME | DISPLAY | ASAN_OPTIONS | UBSAN_OPTIONS) ;;
+		LSAN_OPTIONS | TSAN_OPTIONS) session_short_suppressions "$name" ;;
 		*) unset "$name" ;;
 		esac
 	done
@@ -229,6 +225,25 @@ session_begin() {
 	# At a short path too: the engine reports the bus address.
 	session_bus_begin "$session_tree/bus"
 	return 0
+}
+
+# session_short_suppressions NAME: the sanitizer settings in variable NAME
+# short enough for the engine's report of them to fit a transcript's line:
+# their suppressions file copied to a short path, the thread sanitizer's
+# second deadlock stack (a detail of its reports) left out.
+session_short_suppressions() {
+	local name=$1 value=${!1} copy
+	value=${value//second_deadlock_stack=1/}
+	value=${value//::/:}
+	value=${value#:}
+	if [[ $value =~ suppressions=([^:]*) ]] && [ -f "${BASH_REMATCH[1]}" ]; then
+		copy=$(mktemp /tmp/vs.XXXXXX)
+		session_files+=("$copy")
+		cp "${BASH_REMATCH[1]}" "$copy"
+		value=${value/"${BASH_REMATCH[1]}"/$copy}
+	fi
+	printf -v "$name" '%s' "$value"
+	export "${name?}"
 }
 
 # session_bus_begin SOCKET: the session's own D-Bus session bus, as a desktop
@@ -292,4 +307,5 @@ session_end() {
 	if [ -n "$session_tree" ]; then
 		rm -rf "$session_tree"
 	fi
+	rm -f "${session_files[@]}"
 }

@@ -718,6 +718,18 @@ Label(ViewRef view)
 }
 
 
+std::string
+ToolTip(ViewRef view)
+{
+	std::string text;
+	in_display([&] {
+		if (QWidget* widget = view_widget(view))
+			text = to_string(widget->toolTip());
+	});
+	return text;
+}
+
+
 namespace {
 
 // One fact about a view's widget of kind W, asked in the display's thread;

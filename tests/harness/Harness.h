@@ -100,6 +100,8 @@ BRect GeometryIn(ViewRef view, ViewRef ancestor);
 BRect GeometryInWindow(ViewRef view);
 std::string Text(ViewRef view);
 std::string Label(ViewRef view);
+// The widget's tooltip as the display shows it; "" for none.
+std::string ToolTip(ViewRef view);
 std::string SelectedText(ViewRef view);
 bool IsChecked(ViewRef view);
 bool IsEnabled(ViewRef view);

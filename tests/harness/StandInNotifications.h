@@ -5,6 +5,7 @@
 // test's own bus. Header only, free of Qt.
 
 #include <atomic>
+#include <memory>
 
 #include "StandInService.h"
 
@@ -31,8 +32,11 @@ public:
 			"</signal>"
 			"<signal name='NotificationClosed'><arg type='u'/><arg type='u'/>"
 			"</signal></interface></node>",
-			[this](const std::string&, GVariant*) {
-				return g_variant_new("(u)", (guint32)fNextId++);
+			// The counter is the answer's own: the service answers from its
+			// thread before this object's members are made.
+			[next = std::make_shared<std::atomic<guint32>>(41)](
+					const std::string&, GVariant*) {
+				return g_variant_new("(u)", (guint32)(*next)++);
 			})
 	{
 	}
@@ -47,9 +51,6 @@ public:
 		return Emit(kNotificationsInterface, "NotificationClosed",
 			g_variant_new("(uu)", id, 2u));
 	}
-
-private:
-	std::atomic<guint32> fNextId{41};
 };
 
 }	// namespace harness

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "Kits/kernel/ChildProcesses.h"
+
 #include <cmath>
 #include <functional>
 #include <random>
@@ -824,4 +826,113 @@ TEST_F(LongTextWidgetTest, FollowingSurvivesALayoutThatHidesTheEnd)
 	fWidget->Append(more.data(), more.size());
 	EXPECT_FALSE(fWidget->FollowsEnd());
 	EXPECT_EQ(fWidget->FirstVisibleOffset(), top);
+}
+
+
+namespace {
+
+long
+resident_kilobytes()
+{
+	FILE* status = fopen("/proc/self/status", "r");
+	if (status == NULL)
+		return -1;
+	char line[256];
+	long kilobytes = -1;
+	while (fgets(line, sizeof(line), status) != NULL) {
+		if (strncmp(line, "VmRSS:", 6) == 0)
+			kilobytes = atol(line + 6);
+	}
+	fclose(status);
+	return kilobytes;
+}
+
+
+// The run of a flooded line's part: four parts of ten bytes a line, each in
+// a colour of its own.
+BPrivate::DisplayTextRun
+flood_run(int64 line, int part)
+{
+	int colour = (int)((line + part) % 6);
+	return colour_run(line * 41 + part * 10, (uint8)(colour * 40), 3,
+		(uint8)(250 - colour * 40));
+}
+
+
+bool
+same_run(const BPrivate::DisplayTextRun& a, const BPrivate::DisplayTextRun& b)
+{
+	return a.offset == b.offset && a.color.red == b.color.red
+		&& a.color.blue == b.color.blue && a.defaultColor == b.defaultColor
+		&& a.face == b.face;
+}
+
+}	// namespace
+
+
+// A million coloured lines come as a transcript's do, a hundred with their
+// runs at a time: the four million runs stay out of the process's memory,
+// and cutting the text and dropping a range among runs long paged out
+// leave the runs a text set at once would have.
+TEST_F(LongTextWidgetTest, ALongColouredTextKeepsItsRunsOutOfMemory)
+{
+	char folder[] = "/tmp/long-text-runs-XXXXXX";
+	ASSERT_NE(nullptr, mkdtemp(folder));
+	setenv("XDG_CACHE_HOME", folder, 1);
+	std::string lines;
+	for (int i = 0; i < 100; i++)
+		lines += std::string(40, 'a' + i % 26) + "\n";
+	LongTextWidget* widget = Make();
+	long before = resident_kilobytes();
+	const int64 kFlood = 1000 * 1000;
+	for (int64 first = 0; first < kFlood; first += 100) {
+		widget->Append(lines.data(), lines.size());
+		BPrivate::DisplayTextRuns runs;
+		for (int64 line = first; line < first + 100; line++) {
+			for (int part = 0; part < 4; part++)
+				runs.push_back(flood_run(line, part));
+		}
+		widget->AddRuns(runs);
+	}
+	long grown = resident_kilobytes() - before;
+	EXPECT_TRUE(widget->RunsSpilled());
+	if (ChildProcesses::kResidentFiguresHold) {
+		EXPECT_LT(grown, 16 * 1024)
+			<< "kilobytes resident for 41 MB of text and 4 million runs";
+	}
+
+	// Cut inside line 1000's second part.
+	widget->Truncate(1000 * 41 + 15);
+	BPrivate::DisplayTextRuns expected;
+	for (int64 line = 0; line <= 1000; line++) {
+		for (int part = 0; part < (line < 1000 ? 4 : 2); part++)
+			expected.push_back(flood_run(line, part));
+	}
+	BPrivate::DisplayTextRuns kept = widget->Runs();
+	ASSERT_EQ(expected.size(), kept.size());
+	for (size_t i = 0; i < kept.size(); i++)
+		ASSERT_TRUE(same_run(expected[i], kept[i])) << "run " << i;
+
+	// Lines 10 to 899 give way to a grey line of their own.
+	std::string marker = "... dropped ...\n";
+	BPrivate::DisplayTextRun grey = colour_run(10 * 41, 9, 9, 9);
+	widget->DropRange(10 * 41, 900 * 41, marker.data(), marker.size(),
+		{grey});
+	int64 shift = (int64)marker.size() - 890 * 41;
+	BPrivate::DisplayTextRuns dropped(expected.begin(),
+		expected.begin() + 40);
+	dropped.push_back(grey);
+	for (size_t i = 900 * 4; i < expected.size(); i++) {
+		dropped.push_back(expected[i]);
+		dropped.back().offset += shift;
+	}
+	kept = widget->Runs();
+	ASSERT_EQ(dropped.size(), kept.size());
+	for (size_t i = 0; i < kept.size(); i++)
+		ASSERT_TRUE(same_run(dropped[i], kept[i])) << "run " << i;
+	delete widget;
+	std::string command = std::string("rm -rf '") + folder + "'";
+	if (system(command.c_str()) != 0) {
+	}
+	unsetenv("XDG_CACHE_HOME");
 }

@@ -440,6 +440,44 @@ TEST_F(ControlsWindowTest, WhatTheWindowSetsTheDisplayShows)
 }
 
 
+// A tooltip set while the view shows reaches its widget; a new one replaces
+// it, and NULL or "" takes it away; a view added later brings its own.
+TEST_F(ControlsWindowTest, ToolTipsSetOnShownViewsReachTheDisplay)
+{
+	struct {
+		const char*	set;
+		const char*	shown;
+	} cases[] = {
+		{"-o FILE: write the sound to FILE", "-o FILE: write the sound to FILE"},
+		{"\xc2\xb5-law samples", "\xc2\xb5-law samples"},
+		{"-W: WAV", "-W: WAV"},
+		{NULL, ""},
+		{"again", "again"},
+		{"", ""}
+	};
+	for (const auto& toolTip : cases) {
+		SCOPED_TRACE(toolTip.shown);
+		fWindow->Lock();
+		fWindow->fName->SetToolTip(toolTip.set);
+		fWindow->fLoud->SetToolTip(toolTip.set);
+		EXPECT_STREQ(fWindow->fLoud->ToolTip(), toolTip.shown);
+		fWindow->Unlock();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(harness::ToolTip(View("name")), toolTip.shown);
+		EXPECT_EQ(harness::ToolTip(View("loud")), toolTip.shown);
+	}
+
+	BView* late = new BView(BRect(0, 0, 9, 9), "late", B_FOLLOW_NONE, 0);
+	late->SetToolTip("set before it was added");
+	fWindow->Lock();
+	fWindow->fBackground->AddChild(late);
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::ToolTip(View("late")), "set before it was added");
+	EXPECT_EQ(harness::ToolTip(View("cancel")), "");
+}
+
+
 TEST_F(ControlsWindowTest, AlertsAreAnsweredByIndexAndByEscape)
 {
 	struct {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
@@ -114,10 +115,8 @@ ReadLine(int fd)
 	}
 }
 
-namespace {
-
 std::string
-ReadProcFile(const std::string& path)
+ReadWhole(const std::string& path)
 {
 	std::string content;
 	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -131,7 +130,6 @@ ReadProcFile(const std::string& path)
 	return content;
 }
 
-}	// namespace
 
 std::vector<pid_t>
 Children()
@@ -162,7 +160,7 @@ ChildrenOf(pid_t self)
 			continue;
 		// Other processes come and go while we look: one that has gone
 		// fails its read with ESRCH and is simply no child of ours.
-		std::string content = ReadProcFile(
+		std::string content = ReadWhole(
 			std::string("/proc/") + entry->d_name + "/stat");
 		size_t close = content.rfind(')');
 		if (close == std::string::npos)
@@ -227,11 +225,12 @@ TemporaryDirectory::TemporaryDirectory()
 	fPath = buffer.data();
 }
 
+// Whatever a test put there goes too: copies of a test binary and an
+// engine's output left in /tmp fill a small disk within a few runs.
 TemporaryDirectory::~TemporaryDirectory()
 {
-	for (const std::string& file : fFiles)
-		unlink(file.c_str());
-	rmdir(fPath.c_str());
+	std::error_code ignored;
+	std::filesystem::remove_all(fPath, ignored);
 }
 
 std::string
@@ -247,7 +246,6 @@ TemporaryDirectory::Write(const std::string& name, const std::string& content, i
 	}
 	close(fd);
 	chmod(path.c_str(), (mode_t)mode);
-	fFiles.push_back(path);
 	return path;
 }
 

@@ -37,9 +37,26 @@ std::vector<pid_t> Engines();
 // Entries of a /proc directory such as "/proc/self/fd".
 int CountEntries(const char* directory);
 
+// The whole of a file such as one of /proc; empty when it cannot be read.
+std::string ReadWhole(const std::string& path);
+
 // A field of /proc/self/status in kilobytes ("VmRSS:", "VmHWM:"); -1 when
 // there is none.
 long StatusKilobytes(const char* field);
+
+// Whether resident figures mean what they say here: the address sanitizer
+// keeps what is freed in a quarantine of its own, hundreds of megabytes.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kResidentFiguresHold = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kResidentFiguresHold = false;
+#else
+constexpr bool kResidentFiguresHold = true;
+#endif
+#else
+constexpr bool kResidentFiguresHold = true;
+#endif
 
 // Lines of text, without their newlines.
 std::vector<std::string> Lines(const std::string& text);
@@ -60,7 +77,6 @@ public:
 
 private:
 	std::string fPath;
-	std::vector<std::string> fFiles;
 };
 
 }	// namespace ChildProcesses

@@ -1,5 +1,7 @@
 #include "EscapingEngines.h"
 
+#include "ChildProcesses.h"
+
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -13,21 +15,6 @@ namespace EscapingEngines {
 namespace {
 
 const char kSleep[] = "exec /bin/sleep 600";
-
-std::string
-ReadWhole(const std::string& path)
-{
-	std::string content;
-	int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-	if (fd < 0)
-		return content;
-	char buffer[4096];
-	ssize_t got;
-	while ((got = read(fd, buffer, sizeof(buffer))) > 0)
-		content.append(buffer, (size_t)got);
-	close(fd);
-	return content;
-}
 
 }	// namespace
 
@@ -105,7 +92,7 @@ Marked(const std::string& mark)
 			continue;
 		// A zombie's environment reads empty.
 		std::string environment = std::string("\0", 1)
-			+ ReadWhole(std::string("/proc/") + item->d_name + "/environ");
+			+ ChildProcesses::ReadWhole(std::string("/proc/") + item->d_name + "/environ");
 		if (environment.find(entry) != std::string::npos)
 			marked.push_back((pid_t)atoi(item->d_name));
 	}

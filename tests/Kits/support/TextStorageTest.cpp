@@ -5,6 +5,7 @@
 #include <TextStorage.h>
 
 #include "Kits/kernel/ChildProcesses.h"
+#include "Kits/support/CacheHome.h"
 
 #include <gtest/gtest.h>
 
@@ -24,41 +25,6 @@
 using BPrivate::TextStorage;
 
 namespace {
-
-// A cache folder of the test's own for the storage's files.
-class CacheHome {
-public:
-	CacheHome()
-	{
-		char folder[] = "/tmp/text-storage-test-XXXXXX";
-		fFolder = mkdtemp(folder);
-		const char* previous = getenv("XDG_CACHE_HOME");
-		fHadPrevious = previous != NULL;
-		if (fHadPrevious)
-			fPrevious = previous;
-		setenv("XDG_CACHE_HOME", fFolder.c_str(), 1);
-	}
-
-	~CacheHome()
-	{
-		if (fHadPrevious)
-			setenv("XDG_CACHE_HOME", fPrevious.c_str(), 1);
-		else
-			unsetenv("XDG_CACHE_HOME");
-		std::string command = "rm -rf '" + fFolder + "'";
-		if (system(command.c_str()) != 0) {
-		}
-	}
-
-	const std::string& Folder() const { return fFolder; }
-	std::string Transcripts() const { return fFolder + "/vorla-shell/transcripts"; }
-
-private:
-	std::string fFolder;
-	std::string fPrevious;
-	bool fHadPrevious = false;
-};
-
 
 // The descriptors of this process open on files under `folder`, with
 // what they lead to.

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -91,6 +92,12 @@ protected:
 		mkdir(data.c_str(), 0700);
 		setenv("XDG_DATA_HOME", data.c_str(), 1);
 		harness::Start();
+	}
+
+	static void TearDownTestSuite()
+	{
+		std::error_code ignored;
+		std::filesystem::remove_all(sBase, ignored);
 	}
 
 	void SetUp() override
