@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <set>
 #include <string>
+#include <vector>
 #include <typeinfo>
 
 #include <Alert.h>
@@ -28,6 +30,7 @@
 
 #include "VoAbstractJob.h"
 #include "VoAbstractOptionsWindow.h"
+#include "VoJobFileDrops.h"
 #include "VoJobHost.h"
 
 
@@ -46,6 +49,21 @@ filled(const char* format, const char* text)
 	if (length > 0)
 		snprintf(&result[0], length + 1, format, text);
 	return result;
+}
+
+
+// The alert for files of a drop that no field took.
+std::string
+unused_files_text(const std::vector<std::string>& names)
+{
+	std::string list;
+	for (size_t i = 0; i < names.size(); i++) {
+		if (i > 0)
+			list += i + 1 == names.size() ? " and " : ", ";
+		list += "'" + names[i] + "'";
+	}
+	return list + (names.size() == 1 ? " was" : " were")
+		+ " not used: a field takes one file, the first dropped on it.";
 }
 
 
@@ -471,40 +489,43 @@ VorlaAbstractMainWindow::ProcessSetOneOfN(BMessage* message)
 }
 
 
+// Job files open as documents. Every other file goes into the field it is
+// meant for or else the one under the drop, and a field takes the first of
+// them only: the rest are named as not used instead of each replacing the
+// one before.
 void
 VorlaAbstractMainWindow::ProcessDroppedData(BMessage* message)
 {
 	if (!message->WasDropped())
 		return;
+	std::vector<entry_ref> files;
+	VorlaJobFileDrops::Open(*message, &files);
 	BPoint point = ConvertFromScreen(message->DropPoint());
-	entry_ref ref;
-	if (message->FindRef("refs", 0, &ref) != B_OK)
-		return;
-	// A field holds one file: the first fills it, and the rest are said to
-	// have gone unused rather than each replacing the one before.
-	AcceptDroppedRef(point, &ref);
-	int32 count = 0;
-	message->GetInfo("refs", NULL, &count);
-	if (count > 1 && FindTextControl(point) != NULL) {
-		show_alert(std::string("Only '") + ref.name + "' was used; the other "
-			+ std::to_string(count - 1) + (count == 2 ? " file" : " files")
-			+ " dropped with it " + (count == 2 ? "was" : "were")
-			+ " not.", "OK");
+	std::set<BTextControl*> filled;
+	std::vector<std::string> unused;
+	for (const entry_ref& ref : files) {
+		BTextControl* field = DroppedFileField(point, ref);
+		BPath path;
+		if (field != NULL && filled.count(field) == 0
+			&& BEntry(&ref, false).GetPath(&path) == B_OK) {
+			filled.insert(field);
+			FillField(field, path.Path());
+		} else
+			unused.push_back(ref.name != NULL ? ref.name : "");
 	}
+	if (!unused.empty())
+		show_alert(unused_files_text(unused), "OK");
 }
 
 
-void
-VorlaAbstractMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
+BTextControl*
+VorlaAbstractMainWindow::DroppedFileField(BPoint where, const entry_ref&)
 {
 	BTextControl* field = FindTextControl(where);
 	// A file's path is no number.
 	if (field == NULL || number_field(field->Message()))
-		return;
-	BPath path;
-	if (BEntry(ref, false).GetPath(&path) != B_OK)
-		return;
-	FillField(field, path.Path());
+		return NULL;
+	return field;
 }
 
 

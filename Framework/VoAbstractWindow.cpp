@@ -22,6 +22,7 @@
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
 #include "VoFileChooser.h"
+#include "VoJobFileDrops.h"
 
 
 namespace {
@@ -172,6 +173,7 @@ VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
 		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
 	fBackgroundView(NULL)
 {
+	SetDropTypes(VorlaJobFileDrops::Types());
 }
 
 
@@ -423,6 +425,9 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 				break;
 		}
 		controls[i] = field;
+		// Only an editor fills its fields from a drop.
+		if (static_cast<const BWindow*>(&target) == this)
+			field->SetDropTypes(BDropTypes{"*"});
 		finish_text_field(field, row, dimensions[i], target);
 		if (row.kind != kMenuFilename
 			&& VorlaFileChooser::NamesAFile(row.name))

@@ -219,6 +219,12 @@ public:
 		if (QWidget* widget = _View())
 			widget->setToolTip(QString::fromStdString(toolTip.text));
 	}
+	void operator()(DisplayDropTypes& types)
+	{
+		QWidget* widget = fViewId != 0 ? _View() : _Window();
+		if (widget != NULL)
+			DisplayWindow::SetDropTypes(widget, types.types);
+	}
 	void operator()(DisplayViewColor& color);
 	void operator()(DisplayViewDefault& isDefault)
 	{
@@ -543,6 +549,8 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 	}
 	widget->setGeometry(qt_rect(create.frame));
 	window->Watch(widget);
+	if (!create.dropTypes.empty())
+		DisplayWindow::SetDropTypes(widget, create.dropTypes);
 	fServer.fViews[id] = DisplayServer::ViewEntry{widget, create.kind, fWindowId};
 	if (!create.toolTip.empty())
 		widget->setToolTip(QString::fromStdString(create.toolTip));

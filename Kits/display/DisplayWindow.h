@@ -8,6 +8,8 @@
 
 #include <DisplayProtocol.h>
 
+#include "DisplayDropTarget.h"
+
 class QMenuBar;
 
 namespace BPrivate {
@@ -29,6 +31,9 @@ public:
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
 			void				ShowWindow();
+	// What a view or, given this window, the window takes when dropped on.
+	static	void				SetDropTypes(QWidget* widget,
+									const std::vector<std::string>& types);
 
 protected:
 	virtual	void				closeEvent(QCloseEvent* event) override;
@@ -38,6 +43,7 @@ protected:
 	virtual	void				keyPressEvent(QKeyEvent* event) override;
 	virtual	void				dragEnterEvent(QDragEnterEvent* event) override;
 	virtual	void				dragMoveEvent(QDragMoveEvent* event) override;
+	virtual	void				dragLeaveEvent(QDragLeaveEvent* event) override;
 	virtual	void				dropEvent(QDropEvent* event) override;
 	virtual	bool				eventFilter(QObject* watched,
 									QEvent* event) override;
@@ -45,6 +51,9 @@ protected:
 private:
 			bool				_HandleKey(QKeyEvent* event);
 			void				_RaiseAlert();
+			void				_AnswerDrag(QDragMoveEvent* event);
+			void				_DropFiles(QDropEvent* event);
+			void				_DropText(QDropEvent* event);
 			int32				_ViewOf(QObject* object) const;
 
 			int32				fId;
@@ -52,6 +61,7 @@ private:
 			bool				fResizable;
 			bool				fApplying;
 			bool				fShownOnce;
+			DisplayDropTarget	fDrop;
 };
 
 }	// namespace BPrivate

@@ -151,14 +151,14 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	EXPECT_EQ(first, Text(field));
 	EXPECT_EQ(first, Job().Filename(0));
 	EXPECT_TRUE(unused->shown);
-	EXPECT_EQ("Only 'first.orc' was used; the other 1 file dropped with it "
-		"was not.", unused->text);
+	EXPECT_EQ("'second.orc' was not used: a field takes one file, the first "
+		"dropped on it.", unused->text);
 
-	// A number field takes no path.
+	// A number field takes no path: the drop is refused.
 	Enter("rate", "440");
 	BRect rate = GeometryInWindow(View("rate"));
-	DropFiles(fWindow, BPoint(rate.right - 5, rate.top + rate.Height() / 2),
-		{first});
+	EXPECT_FALSE(DropFiles(fWindow,
+		BPoint(rate.right - 5, rate.top + rate.Height() / 2), {first}));
 	WaitUntilIdle();
 	EXPECT_EQ(0, CountAlerts());
 	EXPECT_EQ("440", Text(View("rate")));
@@ -167,7 +167,7 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	// Outside every field nothing changes.
 	VorlaSynthesisJob before = Job();
 	BRect go = GeometryInWindow(View("go"));
-	DropFiles(fWindow, BPoint(go.right + 20, go.top + 2), {first});
+	EXPECT_FALSE(DropFiles(fWindow, BPoint(go.right + 20, go.top + 2), {first}));
 	WaitUntilIdle();
 	EXPECT_TRUE(before == Job());
 }
