@@ -76,8 +76,7 @@ VorlaAbstractAnalysisMainWindow::VorlaAbstractAnalysisMainWindow(
 	}
 
 	const float bottom = AddButtonRow(m, last->Frame().bottom + m);
-	BackgroundView()->ResizeTo(W + 4 * m, bottom + m);
-	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
+	FitWindow(W + 4 * m, bottom + m, RecordedWidth());
 }
 
 

@@ -61,8 +61,7 @@ VorlaLPAnalysisOptionsWindow::VorlaLPAnalysisOptionsWindow(BPoint position,
 
 	BackgroundView()->AddChild(messages);
 	BackgroundView()->AddChild(switches);
-	BackgroundView()->ResizeTo(W + 4 * m, messages->Frame().bottom + m);
-	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
+	FitWindow(W + 4 * m, messages->Frame().bottom + m);
 }
 
 

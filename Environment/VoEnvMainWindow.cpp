@@ -44,10 +44,8 @@ VorlaEnvironmentMainWindow::VorlaEnvironmentMainWindow(BPoint position,
 	rows.Add(fTextControls, dimensions, kTextControlCount);
 	rows.AddTo(BackgroundView());
 
-	BView* background = BackgroundView();
-	background->ResizeTo(2 * margin + width,
+	FitWindow(2 * margin + width,
 		margin + fTextControls[kTextControlCount - 1]->Frame().bottom);
-	ResizeTo(background->Frame().Width(), background->Frame().bottom);
 }
 
 

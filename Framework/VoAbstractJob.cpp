@@ -74,6 +74,14 @@ IsRegularEntry(const entry_ref& ref)
 	return entry.InitCheck() == B_OK && entry.Exists() && entry.IsFile();
 }
 
+// The job's file, whose attributes record its window; false for an untitled
+// job and a file that cannot be opened.
+bool
+OpenWindowRecord(const entry_ref& ref, BNode& node)
+{
+	return IsRegularEntry(ref) && node.SetTo(&ref) == B_OK;
+}
+
 }	// namespace
 
 
@@ -86,6 +94,7 @@ const char* const VorlaAbstractJob::kNumberLabel = "VoNumber";
 const char* const VorlaAbstractJob::kOptionsLabel = "VoOptions";
 const char* const VorlaAbstractJob::kWindowPositionAttribute
 	= "VoWindowPosition";
+const char* const VorlaAbstractJob::kWindowWidthAttribute = "VoWindowWidth";
 
 
 VorlaAbstractJob::VorlaAbstractJob(bool untitled, unsigned long filenameCount,
@@ -346,10 +355,8 @@ VorlaAbstractJob::Save(const entry_ref* entry)
 void
 VorlaAbstractJob::NoteWindowPosition(BPoint position) const
 {
-	if (!IsRegularEntry(fEntry))
-		return;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return;
 	float coordinates[2] = { position.x, position.y };
 	node.WriteAttr(kWindowPositionAttribute, B_POINT_TYPE, 0, coordinates,
@@ -360,10 +367,8 @@ VorlaAbstractJob::NoteWindowPosition(BPoint position) const
 BPoint
 VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
 {
-	if (!IsRegularEntry(fEntry))
-		return defaultPosition;
-	BNode node(&fEntry);
-	if (node.InitCheck() != B_OK)
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
 		return defaultPosition;
 	float coordinates[2];
 	ssize_t read = node.ReadAttr(kWindowPositionAttribute, B_POINT_TYPE, 0,
@@ -371,6 +376,35 @@ VorlaAbstractJob::WindowPosition(BPoint defaultPosition) const
 	if (read != (ssize_t)sizeof(coordinates))
 		return defaultPosition;
 	return BPoint(coordinates[0], coordinates[1]);
+}
+
+
+void
+VorlaAbstractJob::NoteWindowWidth(float width) const
+{
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
+		return;
+	if (width > 0)
+		node.WriteAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0, &width,
+			sizeof(width));
+	else
+		node.RemoveAttr(kWindowWidthAttribute);
+}
+
+
+float
+VorlaAbstractJob::WindowWidth(float defaultWidth) const
+{
+	BNode node;
+	if (!OpenWindowRecord(fEntry, node))
+		return defaultWidth;
+	float width;
+	ssize_t read = node.ReadAttr(kWindowWidthAttribute, B_FLOAT_TYPE, 0,
+		&width, sizeof(width));
+	if (read != (ssize_t)sizeof(width) || !(width > 0))
+		return defaultWidth;
+	return width;
 }
 
 

@@ -40,6 +40,11 @@ public:
 	status_t Save(const entry_ref* entry = NULL);
 	void NoteWindowPosition(BPoint position) const;
 	BPoint WindowPosition(BPoint defaultPosition) const;
+	// The width the user gave the job's window, recorded beside its
+	// position; none (0 or less) removes it. A file without one gives
+	// `defaultWidth`.
+	void NoteWindowWidth(float width) const;
+	float WindowWidth(float defaultWidth) const;
 
 	virtual status_t Archive(BMessage* archive, bool deep = true) const;
 	static BArchivable* Instantiate(BMessage* archive);
@@ -80,6 +85,8 @@ public:
 	static const char* const kOptionsLabel;
 	// The job file's attribute that records its window's position.
 	static const char* const kWindowPositionAttribute;
+	// And the width the user gave it, a float.
+	static const char* const kWindowWidthAttribute;
 
 	// Building blocks of the concrete jobs' command lines.
 	// A switch followed by its slot's value, added to a command line only when

@@ -3,6 +3,7 @@
 #include <stdio.h>
 #include <string.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -24,6 +25,7 @@
 #include <Path.h>
 #include <RecentItems.h>
 #include <Roster.h>
+#include <Screen.h>
 #include <TextControl.h>
 #include <TextView.h>
 #include <View.h>
@@ -141,7 +143,7 @@ VorlaAbstractMainWindow::VorlaAbstractMainWindow(BPoint position,
 	const char* title, const VorlaAbstractJob& job)
 	:
 	VorlaAbstractWindow(position, title, B_TITLED_WINDOW_LOOK,
-		B_NORMAL_WINDOW_FEEL),
+		B_NORMAL_WINDOW_FEEL, B_NOT_V_RESIZABLE | B_NOT_ZOOMABLE),
 	fCurrentJob(job.Clone()),
 	fSavedJob(job.Clone()),
 	fMenuBar(NULL),
@@ -230,6 +232,12 @@ VorlaAbstractMainWindow::MessageReceived(BMessage* message)
 			break;
 		case kMsgFileChosen:
 			ProcessFileChosen(message);
+			break;
+		case kMsgOpenFieldFile:
+			OpenFieldFile(message, false);
+			break;
+		case kMsgShowFieldFile:
+			OpenFieldFile(message, true);
 			break;
 		case kMsgShowOptions:
 			ProcessShowOptions();
@@ -537,15 +545,46 @@ VorlaAbstractMainWindow::FillField(BTextControl* field, const char* path)
 }
 
 
+BTextControl*
+VorlaAbstractMainWindow::FieldNamed(const BMessage* message) const
+{
+	const char* name = NULL;
+	if (message->FindString(VorlaFileChooser::kFieldName, &name) != B_OK)
+		return NULL;
+	return dynamic_cast<BTextControl*>(FindView(name));
+}
+
+
 void
 VorlaAbstractMainWindow::ShowFileChooser(BMessage* message)
 {
-	const char* name = NULL;
-	BTextControl* field = NULL;
-	if (message->FindString(VorlaFileChooser::kFieldName, &name) == B_OK)
-		field = dynamic_cast<BTextControl*>(FindView(name));
-	if (field != NULL)
+	if (BTextControl* field = FieldNamed(message))
 		fFileChooser.Show(*this, *field, *fCurrentJob);
+}
+
+
+// The file may have gone since the menu opened: say so rather than nothing.
+void
+VorlaAbstractMainWindow::OpenFieldFile(BMessage* message, bool inFolder)
+{
+	BTextControl* field = FieldNamed(message);
+	if (field == NULL)
+		return;
+	const status_t status = VorlaFileChooser::Open(*field, *fCurrentJob,
+		inFolder);
+	if (status == B_OK)
+		return;
+	std::string text = std::string(inFolder ? "The folder of " : "")
+		+ "\"" + (field->Text() != NULL ? field->Text() : "") + "\" cannot be "
+		+ (inFolder ? "shown: " : "opened: ");
+	if (status == B_LAUNCH_FAILED_NO_PREFERRED_APP)
+		text += "no application opens its type.";
+	else if (status == B_ENTRY_NOT_FOUND)
+		text += "it is not there.";
+	else
+		text += "error " + std::to_string(status) + ".";
+	BAlert* alert = new BAlert("field file", text.c_str(), "OK");
+	alert->Go(NULL);
 }
 
 
@@ -736,6 +775,35 @@ VorlaAbstractMainWindow::FrameMoved(BPoint position)
 }
 
 
+// Only the user resizes the window once it is shown: the width is theirs.
+void
+VorlaAbstractMainWindow::FrameResized(float, float)
+{
+	fCurrentJob->NoteWindowWidth(GivenWidth());
+}
+
+
+float
+VorlaAbstractMainWindow::GivenWidth() const
+{
+	float leastWidth = 0;
+	GetSizeLimits(&leastWidth, NULL, NULL, NULL);
+	return Frame().Width() > leastWidth ? Frame().Width() : 0;
+}
+
+
+// No wider than its screen, where a job saved on a larger one opens.
+float
+VorlaAbstractMainWindow::RecordedWidth()
+{
+	float width = fCurrentJob->WindowWidth(0);
+	BScreen screen(this);
+	if (screen.IsValid() && screen.Frame().Width() > 0)
+		width = std::min(width, screen.Frame().Width());
+	return width;
+}
+
+
 void
 VorlaAbstractMainWindow::ProcessNewJob(BMessage* message)
 {
@@ -835,6 +903,7 @@ VorlaAbstractMainWindow::SaveCurrentJob(const BEntry* entry)
 		return false;
 	}
 	fCurrentJob->NoteWindowPosition(Frame().LeftTop());
+	fCurrentJob->NoteWindowWidth(GivenWidth());
 	fSavedJob->Become(*fCurrentJob);
 	MarkUnsavedChanges();
 	// Written and typed: the desktop lists it as a job from here on.
@@ -945,7 +1014,7 @@ VorlaAbstractMainWindow::AddOptionsWindow(BPoint position, float margin,
 {
 	fOptionsPosition = position;
 	fOptionsCheckBox = new BCheckBox(BRect(0, 0, 0, 0), "shop", "Options",
-		new BMessage(kMsgShowOptions), B_FOLLOW_LEFT | B_FOLLOW_TOP,
+		new BMessage(kMsgShowOptions), B_FOLLOW_RIGHT | B_FOLLOW_TOP,
 		B_WILL_DRAW | B_NAVIGABLE);
 	fOptionsCheckBox->SetTarget(this);
 	fOptionsCheckBox->ResizeToPreferred();

@@ -34,6 +34,10 @@ enum {
 	kMsgShowOptions			= 'shop',
 	kMsgOptionsClosed		= 'owcl',
 	kMsgShowWindow			= 'show',
+	// A file-name field's context menu, with VorlaFileChooser::kFieldName:
+	// the field's file opened, or shown in its folder.
+	kMsgOpenFieldFile		= 'offl',
+	kMsgShowFieldFile		= 'sffl',
 	// The buttons of the synthesis and analysis windows.
 	kMsgStartJob			= 'strt',
 	kMsgAbortJob			= 'abrt'
@@ -50,6 +54,7 @@ public:
 	virtual void MessageReceived(BMessage* message);
 	virtual bool QuitRequested();
 	virtual void FrameMoved(BPoint position);
+	virtual void FrameResized(float width, float height);
 	virtual void MenusBeginning();
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid) = 0;
@@ -95,6 +100,9 @@ protected:
 	// others.
 	virtual VorlaAbstractOptionsWindow* CreateOptionsWindow(BPoint position,
 		const char* title);
+
+	// The width the job's file records for the window; 0 for none.
+	float RecordedWidth();
 
 	// Reports ValidJob(no uncommitted edit and the job is valid), and marks
 	// the title while there are unsaved changes.
@@ -144,12 +152,16 @@ private:
 	void ApplyNumber(BTextControl* field, int32 slot, const char* format,
 		const char* text);
 	bool QuitByApplication() const;
+	// The window's width when the user made it wider than its least, else 0.
+	float GivenWidth() const;
 	void SetDocumentTitle(const char* title);
 	void MarkUnsavedChanges();
 	void FinishQuitAfterSave();
 
+	BTextControl* FieldNamed(const BMessage* message) const;
 	void ShowFileChooser(BMessage* message);
 	void ProcessFileChosen(BMessage* message);
+	void OpenFieldFile(BMessage* message, bool inFolder);
 	// What a drop or a chooser gives a field: its text, entered.
 	void FillField(BTextControl* field, const char* path);
 

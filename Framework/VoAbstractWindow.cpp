@@ -22,12 +22,14 @@
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
 #include "VoFileChooser.h"
+#include "VoFileFieldMenu.h"
 #include "VoJobFileDrops.h"
 
 
 namespace {
 
 const BRect kNoFrame(0, 0, 0, 0);
+const float kUnlimitedWidth = 1e9f;
 // What an entry box leaves free at the right of its field.
 const float kEntryInset = 10;
 // Between an entry box and its chooser button.
@@ -45,7 +47,8 @@ chooser_of(const BTextControl* field)
 }
 
 
-// A small button that opens the field's panel, at the field's right end.
+// A small button that opens the field's panel, at the field's right end;
+// the field's context menu offers the panel too.
 void
 add_chooser(BTextControl* field, const VorlaAbstractMainWindow& target)
 {
@@ -56,8 +59,11 @@ add_chooser(BTextControl* field, const VorlaAbstractMainWindow& target)
 		message, B_FOLLOW_RIGHT | B_FOLLOW_TOP, B_WILL_DRAW | B_NAVIGABLE);
 	button->SetTarget(&target);
 	field->AddChild(button);
+	field->SetContextMenu(new VorlaFileFieldMenu(*field, target));
 }
 const uint32 kControlResizing = B_FOLLOW_LEFT | B_FOLLOW_TOP;
+// A text field spans its group: it widens with it.
+const uint32 kFieldResizing = B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP;
 const uint32 kControlFlags = B_WILL_DRAW | B_NAVIGABLE;
 
 
@@ -167,10 +173,10 @@ VorlaAbstractWindow::MandatoryFilenameColor()
 
 
 VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
-	window_look look, window_feel feel)
+	window_look look, window_feel feel, uint32 flags)
 	:
-	BWindow(BRect(position, position), title, look, feel,
-		B_NOT_RESIZABLE | B_NOT_ZOOMABLE, B_CURRENT_WORKSPACE),
+	BWindow(BRect(position, position), title, look, feel, flags,
+		B_CURRENT_WORKSPACE),
 	fBackgroundView(NULL)
 {
 	SetDropTypes(VorlaJobFileDrops::Types());
@@ -189,6 +195,34 @@ VorlaAbstractWindow::CreateBackgroundView(BRect frame, const char* name,
 	fBackgroundView = new BView(frame, name, B_FOLLOW_NONE, B_WILL_DRAW);
 	fBackgroundView->SetViewColor(color);
 	AddChild(fBackgroundView);
+}
+
+
+void
+VorlaAbstractWindow::FitWindow(float width, float height, float shownWidth)
+{
+	// The background's children have their frames already: they keep them
+	// while it takes its size, and the background keeps its own while the
+	// window takes its.
+	BView* background = fBackgroundView;
+	std::vector<uint32> modes;
+	for (int32 i = 0; BView* child = background->ChildAt(i); i++) {
+		modes.push_back(child->ResizingMode());
+		child->SetResizingMode(B_FOLLOW_LEFT | B_FOLLOW_TOP);
+	}
+	background->SetResizingMode(B_FOLLOW_NONE);
+	background->ResizeTo(width, height);
+	for (int32 i = 0; BView* child = background->ChildAt(i); i++)
+		child->SetResizingMode(modes[i]);
+	ResizeTo(width, background->Frame().bottom);
+
+	if ((Flags() & (B_NOT_RESIZABLE | B_NOT_H_RESIZABLE)) != 0)
+		return;
+	background->SetResizingMode(B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
+	const float windowHeight = Frame().Height();
+	SetSizeLimits(width, kUnlimitedWidth, windowHeight, windowHeight);
+	if (shownWidth > width)
+		ResizeTo(shownWidth, windowHeight);
 }
 
 
@@ -298,7 +332,8 @@ BBox*
 VorlaAbstractWindow::GroupBuilder::Build(const char* name, const char* label,
 	float width)
 {
-	return Build(name, label, width + 2 * fMargin, fBottom + fMargin);
+	return Build(name, label, width + 2 * fMargin, fBottom + fMargin,
+		B_FOLLOW_LEFT_RIGHT | B_FOLLOW_TOP);
 }
 
 
@@ -306,8 +341,15 @@ BBox*
 VorlaAbstractWindow::GroupBuilder::Build(const char* name, const char* label,
 	float width, float height)
 {
-	BBox* box = new BBox(BRect(0, 0, width, height), name,
-		B_FOLLOW_LEFT | B_FOLLOW_TOP,
+	return Build(name, label, width, height, B_FOLLOW_LEFT | B_FOLLOW_TOP);
+}
+
+
+BBox*
+VorlaAbstractWindow::GroupBuilder::Build(const char* name, const char* label,
+	float width, float height, uint32 resizingMode)
+{
+	BBox* box = new BBox(BRect(0, 0, width, height), name, resizingMode,
 		B_WILL_DRAW | B_FRAME_EVENTS | B_NAVIGABLE_JUMP, B_FANCY_BORDER);
 	box->SetLabel(label);
 	AddTo(box);
@@ -412,16 +454,16 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 		switch (row.kind) {
 			case kMandatoryFilename:
 				field = new ColoredTextControl(kNoFrame, row.name, row.label,
-					"", MandatoryFilenameColor(), message, kControlResizing,
+					"", MandatoryFilenameColor(), message, kFieldResizing,
 					kControlFlags);
 				break;
 			case kMenuFilename:
 				field = new MenuTextControl(kNoFrame, row.name, row.label, "",
-					message, kControlResizing, kControlFlags);
+					message, kFieldResizing, kControlFlags);
 				break;
 			default:
 				field = new BTextControl(kNoFrame, row.name, row.label, "",
-					message, kControlResizing, kControlFlags);
+					message, kFieldResizing, kControlFlags);
 				break;
 		}
 		controls[i] = field;
@@ -445,7 +487,7 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 	for (uint32 i = 0; i < count; i++) {
 		const NumberDescriptor& row = descriptors[i];
 		BTextControl* field = new BTextControl(kNoFrame, row.name, row.label,
-			"", target.CreateMessage(row, false), kControlResizing,
+			"", target.CreateMessage(row, false), kFieldResizing,
 			kControlFlags);
 		controls[i] = field;
 		finish_text_field(field, row, dimensions[i], target);

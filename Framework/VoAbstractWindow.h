@@ -19,8 +19,10 @@ class BView;
 class VorlaAbstractJob;
 class VorlaAbstractMainWindow;
 
-// Every window that edits a job: a fixed-size window with one background
-// view, whose controls are made from constant tables of descriptors.
+// Every window that edits a job: a window of one background view, whose
+// controls are made from constant tables of descriptors. Its size is that
+// of its layout; one that widens (the editors) can be made wider, its
+// groups and text fields following its right edge.
 class VorlaAbstractWindow : public BWindow {
 public:
 	struct ButtonDescriptor {
@@ -101,15 +103,19 @@ public:
 		float Bottom() const { return fBottom; }
 
 		// A box of `width` plus both margins and of the first column's
-		// height plus a margin, holding the views.
+		// height plus a margin, holding the views: a group as wide as its
+		// window, which widens with it.
 		BBox* Build(const char* name, const char* label, float width);
-		// A box of that size, holding the views.
+		// A box of that size, holding the views; it keeps its size.
 		BBox* Build(const char* name, const char* label, float width,
 			float height);
 		// Adds the views to `parent` instead of to a box.
 		void AddTo(BView* parent);
 
 	private:
+		BBox* Build(const char* name, const char* label, float width,
+			float height, uint32 resizingMode);
+
 		float fMargin;
 		float fTop;
 		float fX;
@@ -120,7 +126,8 @@ public:
 	};
 
 	VorlaAbstractWindow(BPoint position, const char* title,
-		window_look look, window_feel feel);
+		window_look look, window_feel feel,
+		uint32 flags = B_NOT_RESIZABLE | B_NOT_ZOOMABLE);
 	virtual ~VorlaAbstractWindow();
 
 	virtual void UpdateControlValues() = 0;
@@ -220,6 +227,11 @@ public:
 	static const float kChooserRoom;
 
 protected:
+	// Gives the background view `width` by `height` and the window its
+	// size. A window that widens takes that width as its least and opens
+	// `shownWidth` wide when that is more.
+	void FitWindow(float width, float height, float shownWidth = 0);
+
 	// The job the window's controls show of the target's: the target's
 	// own, but for a window of another thread, which shows a copy.
 	virtual const VorlaAbstractJob& ShownJob(

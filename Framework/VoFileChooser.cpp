@@ -3,15 +3,22 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include <memory>
+
 #include <Entry.h>
+#include <FileManager.h>
 #include <FilePanel.h>
 #include <Message.h>
 #include <Messenger.h>
 #include <Path.h>
+#include <Roster.h>
 #include <TextControl.h>
 #include <Window.h>
 
 #include "VoAbstractJob.h"
+#include "VoEnvJob.h"
+#include "VoEnvironmentHost.h"
+#include "VoRunResult.h"
 
 namespace {
 
@@ -80,6 +87,60 @@ VorlaFileChooser::NamesAFile(const char* field)
 {
 	return !is_one_of(field, kTextFields,
 		sizeof(kTextFields) / sizeof(*kTextFields));
+}
+
+
+bool
+VorlaFileChooser::ChoosesFolder(const char* field)
+{
+	return PanelFor(field) == kFolderPanel;
+}
+
+
+// The job as the field shows it, typed text and all, so that a name typed
+// and not yet entered is the one found.
+VorlaFileChooser::FieldFile
+VorlaFileChooser::Locate(const BTextControl& field,
+	const VorlaAbstractJob& job)
+{
+	FieldFile file;
+	int32 slot = -1;
+	if (field.Message() == NULL
+		|| field.Message()->FindInt32("VoWhich", &slot) != B_OK)
+		return file;
+	std::unique_ptr<VorlaAbstractJob> shown(job.Clone());
+	shown->SetFilename(slot, field.Text());
+	file.path = VorlaRunResult::FilePath(*shown, slot,
+		VorlaEnvironmentHost::Current());
+	// A relative name with no run directory is found nowhere.
+	if (file.path.empty() || file.path[0] != '/') {
+		file.path.clear();
+		return file;
+	}
+	struct stat st;
+	file.exists = stat(file.path.c_str(), &st) == 0;
+	if (!file.exists && PanelFor(field.Name()) == kSavePanel) {
+		BPath folder;
+		if (BPath(file.path.c_str()).GetParent(&folder) == B_OK
+			&& stat(folder.Path(), &st) == 0 && S_ISDIR(st.st_mode))
+			file.folder = folder.Path();
+	}
+	return file;
+}
+
+
+status_t
+VorlaFileChooser::Open(const BTextControl& field, const VorlaAbstractJob& job,
+	bool inFolder)
+{
+	const FieldFile file = Locate(field, job);
+	entry_ref ref;
+	if (file.exists && get_ref_for_path(file.path.c_str(), &ref) == B_OK)
+		return inFolder ? show_in_file_manager(ref) : be_roster->Launch(&ref);
+	if (inFolder && !file.folder.empty()
+		&& get_ref_for_path(file.folder.c_str(), &ref) == B_OK)
+		return be_roster->Launch(&ref);
+	return B_ENTRY_NOT_FOUND;
 }
 
 

@@ -21,9 +21,20 @@ enum {
 // The panels of an editor's file-name fields' chooser buttons: an open
 // panel for a file the engine reads, a save panel for one it writes, a
 // folder for a directory of the environment, each starting in the folder
-// of the field's file, else of the job.
+// of the field's file, else of the job. And the field's file on the
+// desktop: opened with its default application, or shown in its folder.
 class VorlaFileChooser {
 public:
+	// The file a field's text names, found where a run of the job finds
+	// it.
+	struct FieldFile {
+		std::string	path;		// "": none a run could find
+		bool		exists = false;
+		// The folder a file the engine writes goes to, when the file is not
+		// there yet and the folder is.
+		std::string	folder;
+	};
+
 	VorlaFileChooser();
 	~VorlaFileChooser();
 
@@ -32,6 +43,15 @@ public:
 	// Whether the file-name field of that view name names a file or a
 	// folder (a comment kept in a file-name slot does not).
 	static bool NamesAFile(const char* field);
+	static bool ChoosesFolder(const char* field);
+
+	static FieldFile Locate(const BTextControl& field,
+		const VorlaAbstractJob& job);
+	// Opens the field's file with the desktop's default application for
+	// it, or shows it in its folder (a file still to be written: the folder
+	// it goes to). B_ENTRY_NOT_FOUND when there is nothing to show.
+	static status_t Open(const BTextControl& field,
+		const VorlaAbstractJob& job, bool inFolder);
 
 	void Show(BWindow& window, const BTextControl& field,
 		const VorlaAbstractJob& job);

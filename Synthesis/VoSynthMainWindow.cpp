@@ -218,8 +218,7 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 	BackgroundView()->AddChild(outputs);
 
 	const float bottom = AddButtonRow(m, outputs->Frame().bottom + m);
-	BackgroundView()->ResizeTo(W + 4 * m, bottom + m);
-	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
+	FitWindow(W + 4 * m, bottom + m, RecordedWidth());
 
 	AddOptionsWindow(position + kOptionsWindowOffset, m,
 		Button(kAbortButton));

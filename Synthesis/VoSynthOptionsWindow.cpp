@@ -118,8 +118,7 @@ VorlaSynthesisOptionsWindow::VorlaSynthesisOptionsWindow(BPoint position,
 	BackgroundView()->AddChild(fileFormats);
 	BackgroundView()->AddChild(displays);
 
-	BackgroundView()->ResizeTo(W + 4 * m, sampleFormats->Frame().bottom + m);
-	ResizeTo(W + 4 * m, BackgroundView()->Frame().bottom);
+	FitWindow(W + 4 * m, sampleFormats->Frame().bottom + m);
 }
 
 

@@ -60,27 +60,49 @@ VorlaRunResult::VorlaRunResult(const VorlaAbstractJob& job,
 	:
 	VorlaRunResult()
 {
-	const char* name = NULL;
-	int32 variable = kSoundDirectory;
-	if (const VorlaSynthesisJob* synthesis
-			= dynamic_cast<const VorlaSynthesisJob*>(&job)) {
-		if ((synthesis->Options() & VorlaSynthesisJob::kInhibitSoundOutput)
-				!= 0)
-			return;
-		name = job.Filename(VorlaSynthesisJob::kSoundOutputFile);
-		fKind = kSoundFile;
-	} else if (dynamic_cast<const VorlaAbstractAnalysisJob*>(&job) != NULL) {
-		name = job.Filename(VorlaAbstractAnalysisJob::kAnalysisOutputFile);
-		variable = kAnalysisDirectory;
-		fKind = kAnalysisFile;
-	}
-	if (!VorlaAbstractJob::IsSet(name)) {
-		fKind = kNoResult;
+	int32 slot = -1;
+	const Kind kind = ResultOf(job, &slot);
+	const VorlaSynthesisJob* synthesis
+		= dynamic_cast<const VorlaSynthesisJob*>(&job);
+	if (kind == kNoResult || (synthesis != NULL && (synthesis->Options()
+			& VorlaSynthesisJob::kInhibitSoundOutput) != 0)
+		|| !VorlaAbstractJob::IsSet(job.Filename(slot)))
 		return;
-	}
-	fPath = resolved(name, environment.Filename(variable),
-		job.CurrentDirectory());
+	fKind = kind;
+	fPath = FilePath(job, slot, environment);
 	fStarted = now();
+}
+
+
+VorlaRunResult::Kind
+VorlaRunResult::ResultOf(const VorlaAbstractJob& job, int32* slot)
+{
+	if (dynamic_cast<const VorlaSynthesisJob*>(&job) != NULL) {
+		*slot = VorlaSynthesisJob::kSoundOutputFile;
+		return kSoundFile;
+	}
+	if (dynamic_cast<const VorlaAbstractAnalysisJob*>(&job) != NULL) {
+		*slot = VorlaAbstractAnalysisJob::kAnalysisOutputFile;
+		return kAnalysisFile;
+	}
+	return kNoResult;
+}
+
+
+std::string
+VorlaRunResult::FilePath(const VorlaAbstractJob& job, int32 slot,
+	const VorlaEnvironmentJob& environment)
+{
+	const char* name = job.Filename(slot);
+	if (!VorlaAbstractJob::IsSet(name))
+		return "";
+	int32 resultSlot = -1;
+	const Kind kind = ResultOf(job, &resultSlot);
+	const char* variable = NULL;
+	if (kind != kNoResult && slot == resultSlot)
+		variable = environment.Filename(kind == kSoundFile
+			? kSoundDirectory : kAnalysisDirectory);
+	return resolved(name, variable, job.CurrentDirectory());
 }
 
 

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include <SupportDefs.h>
+
 class VorlaAbstractJob;
 class VorlaEnvironmentJob;
 
@@ -26,6 +28,14 @@ public:
 	VorlaRunResult(const VorlaAbstractJob& job,
 		const VorlaEnvironmentJob& environment);
 
+	// Where a run of `job` with `environment` finds the file that the
+	// job's file-name slot `slot` names, as the engine resolves it: the
+	// run's own file (sound or analysis output) in its directory variable
+	// when that is set, every name in the run's directory. "" for a slot
+	// that is not set.
+	static std::string FilePath(const VorlaAbstractJob& job, int32 slot,
+		const VorlaEnvironmentJob& environment);
+
 	Kind ResultKind() const { return fKind; }
 	const std::string& Path() const { return fPath; }
 	// Whether the file is there and was written since the run began, so
@@ -33,6 +43,9 @@ public:
 	bool WrittenByRun() const;
 
 private:
+	// The kind of file the job's run leaves, and the slot that names it.
+	static Kind ResultOf(const VorlaAbstractJob& job, int32* slot);
+
 	Kind fKind;
 	std::string fPath;
 	time_t fStarted;

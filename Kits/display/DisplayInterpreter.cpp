@@ -81,6 +81,45 @@ set_base_color(QWidget* widget, rgb_color color)
 }
 
 
+// A right click in the entry sends its window the click's point on the
+// screen; the window answers with the menu to show.
+void
+set_context_menu_from_window(QLineEdit* edit, DisplayWindow* window, int32 id,
+	bool fromWindow)
+{
+	QObject::disconnect(edit, &QWidget::customContextMenuRequested, NULL, NULL);
+	edit->setContextMenuPolicy(fromWindow ? Qt::CustomContextMenu
+		: Qt::DefaultContextMenu);
+	if (!fromWindow)
+		return;
+	QObject::connect(edit, &QWidget::customContextMenuRequested, edit,
+		[edit, window, id](const QPoint& where) {
+			const QPoint global = edit->mapToGlobal(where);
+			BMessage request(kMsgDisplayContextMenu);
+			request.AddInt32("view", id);
+			request.AddPoint("where", BPoint(global.x(), global.y()));
+			window->Send(request);
+		});
+}
+
+
+// The entry's own context menu items above the window's, acting on the entry
+// as in its own menu; they go with the menu.
+void
+prepend_edit_items(QMenu* menu, QWidget* widget)
+{
+	QLineEdit* edit = qobject_cast<QLineEdit*>(widget);
+	if (edit == NULL)
+		return;
+	QMenu* own = edit->createStandardContextMenu();
+	QAction* first = menu->actions().value(0, NULL);
+	menu->insertActions(first, own->actions());
+	if (first != NULL)
+		menu->insertSeparator(first);
+	QObject::connect(menu, &QObject::destroyed, own, &QObject::deleteLater);
+}
+
+
 struct MenuBuilder {
 	DisplayWindow*	window;
 	std::function<void(int32 item)> chosen;
@@ -165,6 +204,11 @@ public:
 	{
 		if (DisplayWindow* window = _Window())
 			window->SetFrame(frame.frame);
+	}
+	void operator()(DisplayWindowSizeLimits& limits)
+	{
+		if (DisplayWindow* window = _Window())
+			window->SetSizeLimits(limits);
 	}
 	void operator()(DisplayWindowShow&)
 	{
@@ -276,6 +320,13 @@ public:
 			text_view_set_editable(widget, editable);
 		else if (QLineEdit* edit = qobject_cast<QLineEdit*>(widget))
 			edit->setReadOnly(!editable.editable);
+	}
+	void operator()(DisplayEntryContextMenu& menu)
+	{
+		QLineEdit* edit = qobject_cast<QLineEdit*>(_View());
+		if (edit != NULL && _Window() != NULL)
+			set_context_menu_from_window(edit, _Window(), fViewId,
+				menu.fromWindow);
 	}
 	void operator()(DisplayTextTabWidth& width)
 	{
@@ -787,6 +838,8 @@ DisplayInterpreter::operator()(DisplayPopUpOpen& open)
 		display_send(target, message);
 	};
 	builder.Fill(menu, open.menu->items);
+	if (open.editItemsOf != 0)
+		prepend_edit_items(menu, fServer.View(open.editItemsOf));
 	QObject::connect(menu, &QMenu::aboutToHide, menu, [server = &fServer, menu, target,
 			popup, chosen, reply] {
 		// The choice, if any, is triggered right after the menu hides.

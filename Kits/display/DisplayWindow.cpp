@@ -12,6 +12,9 @@
 #include <QResizeEvent>
 #include <QUrl>
 
+#include <algorithm>
+#include <math.h>
+
 #include <AppDefs.h>
 #include <Entry.h>
 #include <InterfaceDefs.h>
@@ -73,6 +76,9 @@ DisplayWindow::DisplayWindow(int32 id, const DisplayCreateWindow& create)
 	fId(id),
 	fTarget(create.target),
 	fResizable(create.resizable),
+	fWidthResizable(create.resizable && create.widthResizable),
+	fHeightResizable(create.resizable && create.heightResizable),
+	fLimits{0, QWIDGETSIZE_MAX, 0, QWIDGETSIZE_MAX},
 	fApplying(false),
 	fShownOnce(false)
 {
@@ -95,10 +101,41 @@ DisplayWindow::SetFrame(const BRect& frame)
 		width = 1;
 	if (height < 1)
 		height = 1;
-	if (!fResizable)
-		setFixedSize(width, height);
+	_ConstrainSize(width, height);
 	setGeometry((int)lroundf(frame.left), (int)lroundf(frame.top), width, height);
 	fApplying = false;
+}
+
+
+void
+DisplayWindow::SetSizeLimits(const DisplayWindowSizeLimits& limits)
+{
+	fLimits = limits;
+	_ConstrainSize(width(), height());
+}
+
+
+// What the user may do to the window's size: a dimension that is not
+// resizable stays as the window set it, the others keep within the limits.
+void
+DisplayWindow::_ConstrainSize(int width, int height)
+{
+	const float kLargest = QWIDGETSIZE_MAX - 1;
+	auto pixels = [kLargest](float frameUnits) {
+		return (int)lroundf(std::clamp(frameUnits, 0.0f, kLargest)) + 1;
+	};
+	QSize least(pixels(fLimits.minWidth), pixels(fLimits.minHeight));
+	QSize largest(pixels(fLimits.maxWidth), pixels(fLimits.maxHeight));
+	if (!fWidthResizable) {
+		least.setWidth(width);
+		largest.setWidth(width);
+	}
+	if (!fHeightResizable) {
+		least.setHeight(height);
+		largest.setHeight(height);
+	}
+	setMinimumSize(least);
+	setMaximumSize(largest);
 }
 
 

@@ -27,6 +27,8 @@ public:
 
 	// The display's own geometry changes are not reported back as moves.
 			void				SetFrame(const BRect& frame);
+			void				SetSizeLimits(
+									const DisplayWindowSizeLimits& limits);
 			void				Send(BMessage& message) const;
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
@@ -55,10 +57,14 @@ private:
 			void				_DropFiles(QDropEvent* event);
 			void				_DropText(QDropEvent* event);
 			int32				_ViewOf(QObject* object) const;
+			void				_ConstrainSize(int width, int height);
 
 			int32				fId;
 			BMessenger			fTarget;
 			bool				fResizable;
+			bool				fWidthResizable;
+			bool				fHeightResizable;
+			DisplayWindowSizeLimits fLimits;
 			bool				fApplying;
 			bool				fShownOnce;
 			DisplayDropTarget	fDrop;

@@ -11,7 +11,9 @@ public:
 									menu_layout layout = B_ITEMS_IN_COLUMN);
 	virtual						~BPopUpMenu();
 
-	// Opens the menu at a point in screen coordinates. Synchronous: returns
+	// Opens the menu at a point in screen coordinates; the menu's
+	// AttachedToWindow() runs first, so that it can bring its items up to
+	// date. Synchronous: returns
 	// the chosen item (or NULL) once the menu closes; with deliversMessage
 	// the item is also invoked. Asynchronous (from a window's thread): returns
 	// NULL at once; the choice arrives in the window's thread and, with
@@ -26,8 +28,10 @@ public:
 
 private:
 	friend class BWindow;
+	friend class BTextControl;
 			bool				fAutoDestruct;
 			bool				fDeliversMessage;
+			int32				fEditItemsOf;	// an entry's display id
 };
 
 #endif	// _POP_UP_MENU_H

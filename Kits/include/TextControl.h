@@ -3,6 +3,7 @@
 
 #include <Control.h>
 
+class BPopUpMenu;
 class BTextView;
 
 // A label and a one-line entry. The entry is the text control's only child
@@ -26,6 +27,9 @@ public:
 	virtual	void				SetDivider(float position);
 			float				Divider() const;
 			BTextView*			TextView() const;
+	// Takes ownership; the menu held before is deleted. NULL: none.
+			void				SetContextMenu(BPopUpMenu* menu);
+			BPopUpMenu*			ContextMenu() const;
 
 	virtual	void				SetLabel(const char* label);
 	virtual	void				SetEnabled(bool enabled);
@@ -50,8 +54,10 @@ private:
 			void				_UserLeft();
 			void				_Commit();
 			void				_LayoutEntry();
+			void				_ShowContextMenu(BPoint where);
 
 			BTextView*			fText;
+			BPopUpMenu*			fContextMenu;
 			BMessage*			fModificationMessage;
 			float				fDivider;
 			bool				fChanged;		// by the user since the last commit

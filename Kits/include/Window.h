@@ -117,6 +117,12 @@ public:
 			void				MoveBy(float dx, float dy);
 			void				ResizeTo(float width, float height);
 			void				ResizeBy(float dx, float dy);
+	// The least and the largest size the window takes, in the frame's
+	// units (Width(), Height()), whoever resizes it; by default any.
+			void				SetSizeLimits(float minWidth, float maxWidth,
+									float minHeight, float maxHeight);
+			void				GetSizeLimits(float* minWidth, float* maxWidth,
+									float* minHeight, float* maxHeight) const;
 
 			void				SetTitle(const char* title);
 			const char*			Title() const;

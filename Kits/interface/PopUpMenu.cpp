@@ -70,7 +70,8 @@ BPopUpMenu::BPopUpMenu(const char* name, bool radioMode, bool labelFromMarked,
 	:
 	BMenu(name, layout),
 	fAutoDestruct(false),
-	fDeliversMessage(false)
+	fDeliversMessage(false),
+	fEditItemsOf(0)
 {
 	SetRadioMode(radioMode);
 	SetLabelFromMarked(labelFromMarked);
@@ -102,6 +103,7 @@ BPopUpMenu::AsyncAutoDestruct() const
 BMenuItem*
 BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, bool asynchronous)
 {
+	AttachedToWindow();
 	_RefreshAll();
 	std::shared_ptr<BPrivate::DisplayMenu> menu
 		= std::make_shared<BPrivate::DisplayMenu>();
@@ -114,6 +116,8 @@ BPopUpMenu::Go(BPoint where, bool deliversMessage, bool, bool asynchronous)
 	open.name = Name() != NULL ? Name() : "";
 	open.menu = menu;
 	open.where = where;
+	open.editItemsOf = fEditItemsOf;
+	fEditItemsOf = 0;
 
 	BWindow* window = dynamic_cast<BWindow*>(
 		BLooper::LooperForThread(find_thread(NULL)));

@@ -3,6 +3,7 @@
 #include <math.h>
 
 #include <Message.h>
+#include <PopUpMenu.h>
 #include <TextView.h>
 #include <Window.h>
 
@@ -22,6 +23,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 	:
 	BControl(frame, name, label, message, resizingMode, flags),
 	fText(NULL),
+	fContextMenu(NULL),
 	fModificationMessage(NULL),
 	fDivider(0),
 	fChanged(false)
@@ -44,6 +46,7 @@ BTextControl::BTextControl(BRect frame, const char* name, const char* label,
 
 BTextControl::~BTextControl()
 {
+	delete fContextMenu;
 	delete fModificationMessage;
 }
 
@@ -99,6 +102,36 @@ BTextView*
 BTextControl::TextView() const
 {
 	return fText;
+}
+
+
+void
+BTextControl::SetContextMenu(BPopUpMenu* menu)
+{
+	if (menu == fContextMenu)
+		return;
+	const bool hadMenu = fContextMenu != NULL;
+	delete fContextMenu;
+	fContextMenu = menu;
+	if (hadMenu != (menu != NULL))
+		fText->_QueueCommand(BPrivate::DisplayEntryContextMenu{menu != NULL});
+}
+
+
+BPopUpMenu*
+BTextControl::ContextMenu() const
+{
+	return fContextMenu;
+}
+
+
+void
+BTextControl::_ShowContextMenu(BPoint where)
+{
+	if (fContextMenu == NULL)
+		return;
+	fContextMenu->fEditItemsOf = fText->_DisplayId();
+	fContextMenu->Go(where, true, false, true);
 }
 
 

@@ -725,8 +725,12 @@ BTextView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 void
 BTextView::_DisplayCreated()
 {
-	if (fEntry)
+	if (fEntry) {
+		BTextControl* control = dynamic_cast<BTextControl*>(Parent());
+		if (control != NULL && control->ContextMenu() != NULL)
+			_QueueCommand(BPrivate::DisplayEntryContextMenu{true});
 		return;
+	}
 	// What was set before the view had a window follows its creation.
 	_QueueCommand(BPrivate::DisplayTextRect{fTextRect});
 	_QueueCommand(BPrivate::DisplayTextTabWidth{fTabWidth});
@@ -741,6 +745,12 @@ BTextView::_DisplayCreated()
 void
 BTextView::_DisplayEvent(BMessage* message)
 {
+	if (message->what == BPrivate::kMsgDisplayContextMenu) {
+		BTextControl* control = dynamic_cast<BTextControl*>(Parent());
+		if (fEntry && control != NULL)
+			control->_ShowContextMenu(message->GetPoint("where", BPoint()));
+		return;
+	}
 	if (message->what != BPrivate::kMsgDisplayTextChanged)
 		return;
 	const char* text = message->GetString("text", "");

@@ -28,6 +28,8 @@ using BPrivate::DisplayCommand;
 
 namespace BPrivate {
 
+const float kUnlimitedSize = 1e9f;
+
 // What a window keeps that its header does not show.
 struct WindowState {
 	// Commands queued under the lock, handed over at the outermost unlock.
@@ -43,6 +45,10 @@ struct WindowState {
 		BHandler*		target;
 	};
 	std::vector<Shortcut>			shortcuts;
+	float							minWidth = 0;
+	float							maxWidth = kUnlimitedSize;
+	float							minHeight = 0;
+	float							maxHeight = kUnlimitedSize;
 };
 
 }	// namespace BPrivate
@@ -193,6 +199,8 @@ BWindow::_Init(BRect frame, const char* title, window_look look,
 	create.minimizable = (flags & B_NOT_MINIMIZABLE) == 0;
 	create.zoomable = (flags & B_NOT_ZOOMABLE) == 0;
 	create.resizable = (flags & B_NOT_RESIZABLE) == 0;
+	create.widthResizable = (flags & B_NOT_H_RESIZABLE) == 0;
+	create.heightResizable = (flags & B_NOT_V_RESIZABLE) == 0;
 	create.target = BMessenger(this);
 	_Queue(std::move(create));
 }
@@ -564,10 +572,46 @@ BWindow::ResizeTo(float width, float height)
 void
 BWindow::ResizeBy(float dx, float dy)
 {
+	const BPrivate::WindowState& limits = *fPrivate;
+	dx = std::clamp(fFrame.Width() + dx, limits.minWidth, limits.maxWidth)
+		- fFrame.Width();
+	dy = std::clamp(fFrame.Height() + dy, limits.minHeight, limits.maxHeight)
+		- fFrame.Height();
 	if (dx == 0 && dy == 0)
 		return;
 	_Resized(dx, dy);
 	_Queue(BPrivate::DisplayWindowFrame{fFrame});
+}
+
+
+void
+BWindow::SetSizeLimits(float minWidth, float maxWidth, float minHeight,
+	float maxHeight)
+{
+	BPrivate::WindowState& limits = *fPrivate;
+	limits.minWidth = std::max(0.0f, minWidth);
+	limits.maxWidth = std::max(limits.minWidth, maxWidth);
+	limits.minHeight = std::max(0.0f, minHeight);
+	limits.maxHeight = std::max(limits.minHeight, maxHeight);
+	_Queue(BPrivate::DisplayWindowSizeLimits{limits.minWidth, limits.maxWidth,
+		limits.minHeight, limits.maxHeight});
+	// As the platform does: the window takes a size within them at once.
+	ResizeBy(0, 0);
+}
+
+
+void
+BWindow::GetSizeLimits(float* minWidth, float* maxWidth, float* minHeight,
+	float* maxHeight) const
+{
+	if (minWidth != NULL)
+		*minWidth = fPrivate->minWidth;
+	if (maxWidth != NULL)
+		*maxWidth = fPrivate->maxWidth;
+	if (minHeight != NULL)
+		*minHeight = fPrivate->minHeight;
+	if (maxHeight != NULL)
+		*maxHeight = fPrivate->maxHeight;
 }
 
 
@@ -764,6 +808,7 @@ BWindow::DispatchMessage(BMessage* message, BHandler* handler)
 			return;
 		case BPrivate::kMsgDisplayClicked:
 		case BPrivate::kMsgDisplayTextChanged:
+		case BPrivate::kMsgDisplayContextMenu:
 		case BPrivate::kMsgDisplayFocus:
 		case BPrivate::kMsgDisplayEnter:
 		case BPrivate::kMsgDisplayShortcut:
@@ -790,6 +835,7 @@ BWindow::_HandleDisplayMessage(BMessage* message)
 	switch (message->what) {
 		case BPrivate::kMsgDisplayClicked:
 		case BPrivate::kMsgDisplayTextChanged:
+		case BPrivate::kMsgDisplayContextMenu:
 			if (view != NULL)
 				view->_DisplayEvent(message);
 			break;

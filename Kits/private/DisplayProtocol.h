@@ -209,11 +209,20 @@ struct DisplayCreateWindow {
 	bool		minimizable = true;
 	bool		zoomable = true;
 	bool		resizable = true;
+	bool		widthResizable = true;	// with `resizable`: the user may
+	bool		heightResizable = true;	// change this dimension
 	BMessenger	target;
 };
 struct DisplayDestroyWindow {};
 struct DisplayWindowTitle { std::string title; };
 struct DisplayWindowFrame { BRect frame; };
+// In the frame's units, as BWindow::SetSizeLimits() takes them.
+struct DisplayWindowSizeLimits {
+	float		minWidth = 0;
+	float		maxWidth = 0;
+	float		minHeight = 0;
+	float		maxHeight = 0;
+};
 struct DisplayWindowShow {};
 struct DisplayWindowHide {};
 struct DisplayWindowActivate { bool active = true; };
@@ -302,6 +311,10 @@ struct DisplayTextRect { BRect rect; };
 // Offsets in UTF-16 units of the text shown, 64-bit as texts may be.
 struct DisplayTextScroll { int64 offset = 0; };
 struct DisplayTextEditable { bool editable = true; };
+// A right click in an entry asks its window for the menu to show
+// (kMsgDisplayContextMenu) instead of showing the entry's own; false: the
+// entry's own again.
+struct DisplayEntryContextMenu { bool fromWindow = true; };
 struct DisplayTextTabWidth { float width = 0; };
 struct DisplayTextSelect { int64 start = 0; int64 end = 0; };
 // A read-only view's selection goes to the clipboard.
@@ -328,6 +341,9 @@ struct DisplayPopUpOpen {
 	BPoint		where;
 	BMessenger	target;
 	std::shared_ptr<DisplayReply> reply;
+	// An entry whose own edit items (undo, cut, copy, paste, ...) come
+	// first, acting on it; 0: none.
+	int32		editItemsOf = 0;
 };
 struct DisplayAlertShow {
 	std::shared_ptr<const DisplayAlert> alert;
@@ -347,14 +363,14 @@ struct DisplayPanelDestroy { int32 id = 0; };
 
 typedef std::variant<DisplayCall,
 	DisplayCreateWindow, DisplayDestroyWindow, DisplayWindowTitle,
-	DisplayWindowFrame, DisplayWindowShow, DisplayWindowHide,
+	DisplayWindowFrame, DisplayWindowSizeLimits, DisplayWindowShow, DisplayWindowHide,
 	DisplayWindowActivate, DisplayWindowSubset,
 	DisplayWindowMenusReady,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
 	DisplayViewFocus, DisplayViewPeaks, DisplayViewToolTip, DisplayDropTypes,
-	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable,
+	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable, DisplayEntryContextMenu,
 	DisplayTextTabWidth, DisplayTextSelect, DisplayTextCopy,
 	DisplayTextHighlight, DisplayTextMarks,
 	DisplayMenuBarItems, DisplayPopUpOpen, DisplayAlertShow,
@@ -398,6 +414,7 @@ enum {
 	kMsgDisplayResized			= '_dRs',	// "width", "height"
 	kMsgDisplayActivated		= '_dAc',	// "active"
 	kMsgDisplayMouseDown		= '_dMd',	// "view", "where", "buttons", "clicks"
+	kMsgDisplayContextMenu		= '_dCm',	// "view", "where" (on the screen)
 	kMsgDisplayPopUpChosen		= '_dPc',	// "popup", "item" (-1: none)
 	kMsgDisplayDeletePopUp		= '_dPd',	// "popup"
 	kMsgDisplayRedraw			= '_dRd',

@@ -20,6 +20,8 @@
 #include <NodeInfo.h>
 
 #include <harness/JobWindowFixture.h>
+#include <harness/ParamLabel.h>
+#include <harness/RectText.h>
 
 #include "VoCVJob.h"
 #include "VoHFJob.h"
@@ -110,6 +112,8 @@ protected:
 		Open(*job);
 	}
 
+	void ExpectTheLayout() const;
+
 	std::vector<Row> AllRows() const
 	{
 		std::vector<Row> rows = GetParam().files;
@@ -132,13 +136,6 @@ protected:
 };
 
 
-std::string
-kind_name(const testing::TestParamInfo<Kind>& info)
-{
-	return info.param.label;
-}
-
-
 void
 PrintTo(const Kind& kind, std::ostream* out)
 {
@@ -148,7 +145,10 @@ PrintTo(const Kind& kind, std::ostream* out)
 }	// namespace
 
 
-TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
+// The layout's rules, which hold at the width the window opens with and at
+// any the user gives it.
+void
+AnalysisWindowTest::ExpectTheLayout() const
 {
 	const float m = JobWindowMargin();
 	const float W = Frame("sinp").Width();
@@ -224,6 +224,38 @@ TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
 	} else {
 		EXPECT_FALSE(FindView(fRef, "shop"));
 	}
+}
+
+
+TEST_P(AnalysisWindowTest, GroupsStackWithMarginsAndAllLabelsEndAtOneX)
+{
+	ExpectTheLayout();
+}
+
+
+// Dragged wider (and taller, which it refuses), every group and field
+// widens by as much while the labels and the buttons stay; it cannot be
+// made narrower than it opened.
+TEST_P(AnalysisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
+{
+	const BRect opened = WindowFrame(fRef);
+	const BRect field = Frame("sinp");
+	const BRect entry = EntryFrame("sinp");
+	const BRect start = Frame("strt");
+	const float kWider = 260;
+
+	Widen(kWider, 60);
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width() + kWider);
+	EXPECT_EQ(WindowFrame(fRef).Height(), opened.Height());
+	EXPECT_EQ(Frame("sinp").Width(), field.Width() + kWider);
+	EXPECT_EQ(EntryFrame("sinp").left, entry.left);
+	EXPECT_EQ(EntryFrame("sinp").Width(), entry.Width() + kWider);
+	EXPECT_EQ(Frame("strt"), start) << RectText(Frame("strt"));
+	ExpectTheLayout();
+
+	Widen(-kWider - 120);
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width());
+	ExpectTheLayout();
 }
 
 
@@ -457,7 +489,7 @@ TEST_P(AnalysisWindowTest, MandatoryFieldsShowTheirColour)
 
 
 INSTANTIATE_TEST_SUITE_P(Windows, AnalysisWindowTest, testing::ValuesIn(kKinds),
-	kind_name);
+	LabelName<Kind>);
 
 
 namespace {

@@ -76,10 +76,11 @@ TEST_F(EnvironmentWindowTest, StartsHiddenWithTheProcessVariables)
 }
 
 
-TEST_F(EnvironmentWindowTest, FieldsLineUpBelowOneAnother)
+// The fields' rules, which hold at the width the window opens with and at
+// any the user gives it.
+static void
+expect_fields_line_up(WindowRef window)
 {
-	WindowRef window = ShowEnvironment();
-	ASSERT_TRUE(window);
 	ViewRef background = FindView(window, kEnvironment);
 	ASSERT_TRUE(background);
 	BRect area = Geometry(background);
@@ -110,6 +111,43 @@ TEST_F(EnvironmentWindowTest, FieldsLineUpBelowOneAnother)
 	BRect frame = WindowFrame(window);
 	EXPECT_EQ(frame.Width(), area.Width());
 	EXPECT_EQ(frame.Height(), area.bottom);
+}
+
+
+TEST_F(EnvironmentWindowTest, FieldsLineUpBelowOneAnother)
+{
+	WindowRef window = ShowEnvironment();
+	ASSERT_TRUE(window);
+	expect_fields_line_up(window);
+}
+
+
+// Long folder names: dragged wider, the fields widen by as much, their
+// entry boxes beginning where they did; not narrower than it opened.
+TEST_F(EnvironmentWindowTest, WidenedByTheUserTheFieldsStretchAndStillLineUp)
+{
+	WindowRef window = ShowEnvironment();
+	ASSERT_TRUE(window);
+	const BRect opened = WindowFrame(window);
+	const BRect entry = GeometryInWindow(EntryOf(FindView(window, "sadir")));
+	const float kWider = 240;
+
+	ResizeWindowAsUser(window, BPoint(opened.Width() + 1 + kWider,
+		opened.Height() + 1 + 40));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(WindowFrame(window).Width(), opened.Width() + kWider);
+	EXPECT_EQ(WindowFrame(window).Height(), opened.Height());
+	const BRect widened
+		= GeometryInWindow(EntryOf(FindView(window, "sadir")));
+	EXPECT_EQ(widened.left, entry.left);
+	EXPECT_EQ(widened.Width(), entry.Width() + kWider);
+	expect_fields_line_up(window);
+
+	ResizeWindowAsUser(window, BPoint(opened.Width() + 1 - 100,
+		opened.Height() + 1));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(WindowFrame(window).Width(), opened.Width());
+	expect_fields_line_up(window);
 }
 
 

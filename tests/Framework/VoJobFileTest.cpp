@@ -846,6 +846,69 @@ TEST_F(JobFileTest, WindowPositionOfTheWrongSizeGivesTheDefault)
 	EXPECT_EQ(job.WindowPosition(kDefault), BPoint(1, 2));
 }
 
+TEST_F(JobFileTest, WindowWidthIsRecordedBesideThePositionAndCanGo)
+{
+	if (!XattrsSupported())
+		GTEST_SKIP() << "no extended attributes here";
+	const float kDefault = 0;
+	VorlaSynthesisJob job(true);
+	job.NoteWindowWidth(700);
+	EXPECT_EQ(job.WindowWidth(kDefault), kDefault);
+
+	entry_ref ref = Ref("a.job");
+	ASSERT_EQ(job.Save(&ref), B_OK);
+	job.NoteWindowPosition(BPoint(10, 20));
+	// A file from before widths were recorded: the default.
+	EXPECT_EQ(job.WindowWidth(kDefault), kDefault);
+
+	job.NoteWindowWidth(640.5);
+	EXPECT_EQ(job.WindowWidth(kDefault), 640.5);
+	std::string raw = Attributes(Path("a.job"))["user.VoWindowWidth"];
+	ASSERT_EQ(raw.size(), 8u);
+	EXPECT_EQ(raw.substr(0, 4), "FLOT");
+	float width;
+	memcpy(&width, raw.data() + 4, 4);
+	EXPECT_EQ(width, 640.5f);
+	std::unique_ptr<VorlaAbstractJob> opened = Open(Path("a.job"));
+	ASSERT_NE(opened, nullptr);
+	opened->SetEntry(ref);
+	EXPECT_EQ(opened->WindowWidth(kDefault), 640.5);
+
+	// No width given any more: the attribute goes, the position stays.
+	job.NoteWindowWidth(0);
+	EXPECT_EQ(Attributes(Path("a.job")).count("user.VoWindowWidth"), 0u);
+	EXPECT_EQ(job.WindowWidth(kDefault), kDefault);
+	EXPECT_EQ(job.WindowPosition(BPoint()), BPoint(10, 20));
+}
+
+TEST_F(JobFileTest, AWindowWidthThatIsNoWidthGivesTheDefault)
+{
+	if (!XattrsSupported())
+		GTEST_SKIP() << "no extended attributes here";
+	const float kDefault = 0;
+	VorlaSynthesisJob job(false);
+	entry_ref ref = Ref("a.job");
+	ASSERT_EQ(job.Save(&ref), B_OK);
+
+	const float kNan = NAN;
+	const float kNegative = -300;
+	const float kZero = 0;
+	const struct {
+		const char*	label;
+		std::string	raw;
+	} kCases[] = {
+		{ "too short", "FLOT" + std::string(2, '\x01') },
+		{ "not a number", "FLOT" + std::string((const char*)&kNan, 4) },
+		{ "negative", "FLOT" + std::string((const char*)&kNegative, 4) },
+		{ "zero", "FLOT" + std::string((const char*)&kZero, 4) },
+	};
+	for (const auto& c : kCases) {
+		ASSERT_EQ(setxattr(Path("a.job").c_str(), "user.VoWindowWidth",
+			c.raw.data(), c.raw.size(), 0), 0);
+		EXPECT_EQ(job.WindowWidth(kDefault), kDefault) << c.label;
+	}
+}
+
 TEST_F(JobFileTest, SaveKeepsPermissionsAndEveryAttribute)
 {
 	if (!XattrsSupported())

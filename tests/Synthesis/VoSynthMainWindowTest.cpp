@@ -24,6 +24,7 @@
 #include <NodeInfo.h>
 
 #include <harness/JobWindowFixture.h>
+#include <harness/RectText.h>
 
 #include "VoSynthJob.h"
 
@@ -60,6 +61,8 @@ const char* const kOutputRows[] = { "outp", "mido", "tscr" };
 class SynthesisWindowTest : public JobWindowTest {
 protected:
 	void SetUp() override { Open(Job(true)); }
+
+	void ExpectTheLayout() const;
 };
 
 
@@ -104,7 +107,10 @@ protected:
 }	// namespace
 
 
-TEST_F(SynthesisWindowTest, GroupsFieldsAndButtonsFollowTheMarginsAndTheCommonWidth)
+// The layout's rules, which hold at the width the window opens with and at
+// any the user gives it.
+void
+SynthesisWindowTest::ExpectTheLayout() const
 {
 	const float m = JobWindowMargin();
 	const BRect inputs = Frame("inputs");
@@ -173,6 +179,43 @@ TEST_F(SynthesisWindowTest, GroupsFieldsAndButtonsFollowTheMarginsAndTheCommonWi
 	EXPECT_NEAR((options.top + options.bottom) / 2,
 		(abort.top + abort.bottom) / 2, 0.5);
 	EXPECT_GT(options.left, abort.right);
+}
+
+
+TEST_F(SynthesisWindowTest, GroupsFieldsAndButtonsFollowTheMarginsAndTheCommonWidth)
+{
+	ExpectTheLayout();
+}
+
+
+// Dragged wider (and taller, which it refuses), the window's groups and
+// fields widen by as much, the labels, buttons and heights stay, and the
+// chooser buttons and "Options" keep to the right end; it cannot be made
+// narrower than it opened.
+TEST_F(SynthesisWindowTest, WidenedByTheUserTheFieldsStretchAndTheRulesHold)
+{
+	const BRect opened = WindowFrame(fRef);
+	const BRect field = Frame("orch");
+	const BRect entry = EntryFrame("orch");
+	const BRect start = Frame("strt");
+	const BRect realtime = Frame("rtmi");
+	const float kWider = 320;
+
+	Widen(kWider, 80);
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width() + kWider);
+	EXPECT_EQ(WindowFrame(fRef).Height(), opened.Height());
+	EXPECT_EQ(Frame("orch").Width(), field.Width() + kWider);
+	EXPECT_EQ(EntryFrame("orch").left, entry.left);
+	EXPECT_EQ(EntryFrame("orch").Width(), entry.Width() + kWider);
+	EXPECT_EQ(Frame("strt"), start) << RectText(Frame("strt"));
+	EXPECT_EQ(Frame("rtmi"), realtime) << RectText(Frame("rtmi"));
+	ExpectTheLayout();
+	Screenshot(fRef, ScreenshotPath("widened"));
+
+	Widen(-kWider - 150);
+	EXPECT_EQ(WindowFrame(fRef).Width(), opened.Width());
+	EXPECT_EQ(Frame("orch").Width(), field.Width());
+	ExpectTheLayout();
 }
 
 

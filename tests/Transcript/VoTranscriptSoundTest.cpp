@@ -309,17 +309,7 @@ TEST_F(TranscriptSoundTest, PlayOpensTheSoundInTheDesktopsDefaultPlayer)
 	// The test's own desktop: a MIME database that knows .wav files and a
 	// player registered as their default application.
 	harness::DefaultApplication player(fDirectory.Path(), {"audio/x-wav"});
-	const std::string mime = fDirectory.Path(
-		"desktop-defaults/data/mime");
-	mkdir(mime.c_str(), 0700);
-	mkdir((mime + "/packages").c_str(), 0700);
-	std::ofstream(mime + "/packages/wav.xml") <<
-		"<?xml version=\"1.0\"?>\n"
-		"<mime-info xmlns=\"http://www.freedesktop.org/standards/"
-		"shared-mime-info\">\n"
-		"  <mime-type type=\"audio/x-wav\"><glob pattern=\"*.wav\"/>"
-		"</mime-type>\n</mime-info>\n";
-	ASSERT_EQ(0, system(("update-mime-database '" + mime + "'").c_str()));
+	ASSERT_TRUE(player.KnowType("audio/x-wav", "*.wav"));
 
 	const std::string sound = fDirectory.Path("rendered.wav");
 	WriteSound(sound, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 441,

@@ -78,6 +78,22 @@ public:
 
 	std::string Record() const { return fRoot + "/started"; }
 
+	// Teaches the test's own MIME database that files matching `glob` are
+	// of `type`, as a desktop's knows them; false when that failed.
+	bool KnowType(const std::string& type, const std::string& glob) const
+	{
+		const std::string mime = fRoot + "/data/mime";
+		mkdir(mime.c_str(), 0700);
+		mkdir((mime + "/packages").c_str(), 0700);
+		Write(mime + "/packages/vorla-test.xml",
+			"<?xml version=\"1.0\"?>\n"
+			"<mime-info xmlns=\"http://www.freedesktop.org/standards/"
+			"shared-mime-info\">\n"
+			"  <mime-type type=\"" + type + "\"><glob pattern=\"" + glob
+			+ "\"/></mime-type>\n</mime-info>\n");
+		return system(("update-mime-database '" + mime + "'").c_str()) == 0;
+	}
+
 private:
 	static void Write(const std::string& path, const std::string& text)
 	{

@@ -13,6 +13,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -161,6 +162,25 @@ find_action(const QList<QAction*>& actions, const std::string& label)
 			return action;
 	}
 	return NULL;
+}
+
+
+std::vector<MenuEntry>
+menu_entries(const QMenu* menu)
+{
+	std::vector<MenuEntry> entries;
+	for (QAction* action : menu->actions()) {
+		MenuEntry entry;
+		entry.separator = action->isSeparator();
+		QVariant stored = action->property("vorlaLabel");
+		entry.label = to_string(stored.isValid() ? stored.toString()
+			: plain_label(action->text().section(QLatin1Char('\t'), 0, 0)));
+		entry.shortcut = to_string(action->text().section(QLatin1Char('\t'), 1));
+		entry.enabled = action->isEnabled();
+		entry.submenu = action->menu() != NULL;
+		entries.push_back(entry);
+	}
+	return entries;
 }
 
 
@@ -1028,19 +1048,8 @@ MenuItems(WindowRef window, const std::vector<std::string>& path)
 		std::vector<std::string> menus = path;
 		menus.push_back("");
 		open_menus(window, menus, opened, &last);
-		if (last != NULL && opened.size() == path.size()) {
-			for (QAction* action : last->actions()) {
-				MenuEntry entry;
-				entry.separator = action->isSeparator();
-				QVariant stored = action->property("vorlaLabel");
-				entry.label = to_string(stored.isValid() ? stored.toString()
-					: plain_label(action->text().section(QLatin1Char('\t'), 0, 0)));
-				entry.shortcut = to_string(action->text().section(QLatin1Char('\t'), 1));
-				entry.enabled = action->isEnabled();
-				entry.submenu = action->menu() != NULL;
-				entries.push_back(entry);
-			}
-		}
+		if (last != NULL && opened.size() == path.size())
+			entries = menu_entries(last);
 		hide_menus(opened);
 	});
 	return entries;
@@ -1061,6 +1070,48 @@ PopUpItems()
 		}
 	});
 	return items;
+}
+
+
+// The display's newest pop-up menu, else an entry's own context menu.
+static QMenu*
+open_popup()
+{
+	std::vector<QMenu*> menus = server().PopUps();
+	if (!menus.empty())
+		return menus.back();
+	return qobject_cast<QMenu*>(QApplication::activePopupWidget());
+}
+
+
+std::vector<MenuEntry>
+PopUpEntries()
+{
+	std::vector<MenuEntry> entries;
+	in_display([&] {
+		if (QMenu* menu = open_popup())
+			entries = menu_entries(menu);
+	});
+	return entries;
+}
+
+
+void
+OpenContextMenu(ViewRef view)
+{
+	in_display([&] {
+		QWidget* widget = view_widget(view);
+		if (widget == NULL)
+			return;
+		if (QLineEdit* entry = widget->findChild<QLineEdit*>())
+			widget = entry;
+		activate(widget);
+		// What the window system delivers for the right button.
+		const QPoint middle = widget->rect().center();
+		QContextMenuEvent event(QContextMenuEvent::Mouse, middle,
+			widget->mapToGlobal(middle));
+		QApplication::sendEvent(widget, &event);
+	});
 }
 
 
@@ -1089,11 +1140,10 @@ ClosePopUp()
 {
 	bool closed = false;
 	in_display([&] {
-		std::vector<QMenu*> menus = server().PopUps();
-		if (menus.empty())
-			return;
-		menus.back()->hide();
-		closed = true;
+		if (QMenu* menu = open_popup()) {
+			menu->hide();
+			closed = true;
+		}
 	});
 	return closed;
 }

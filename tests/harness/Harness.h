@@ -145,7 +145,14 @@ std::vector<MenuEntry> MenuItems(WindowRef window,
 	const std::vector<std::string>& path);
 // The pop-up menu that is open now.
 std::vector<std::string> PopUpItems();
+// The items of the pop-up menu open now (or of an entry's own context
+// menu), as MenuItems gives them, separators too.
+std::vector<MenuEntry> PopUpEntries();
+// Right-clicks the middle of a view (of a text control: of its entry box),
+// where a person opens a context menu.
+void OpenContextMenu(ViewRef view);
 bool ChoosePopUpItem(const std::string& label);
+// Closes the pop-up menu open now, or an entry's own context menu.
 bool ClosePopUp();
 
 // What the drag source learns of a drag: whether the window would take it

@@ -188,6 +188,16 @@ protected:
 		EXPECT_GE(frame.Width(), 20) << name;
 	}
 
+	// Drags the window's edges as a person does: `by` wider (narrower when
+	// negative), `taller` higher.
+	void Widen(float by, float taller = 0)
+	{
+		const BRect frame = WindowFrame(fRef);
+		ResizeWindowAsUser(fRef, BPoint(frame.Width() + 1 + by,
+			frame.Height() + 1 + taller));
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+
 	// A copy of the window's current job, taken under its lock.
 	std::unique_ptr<VorlaAbstractJob> CurrentJob() const
 	{

@@ -350,6 +350,52 @@ TEST_F(WindowBehaviourTest, ResizingFollowsTheViewsModes)
 }
 
 
+// What the window sets and what the user drags both keep within the
+// limits; a dimension the window's flags fix stays as the window set it.
+TEST_F(WindowBehaviourTest, SizeLimitsHoldForTheWindowAndTheUser)
+{
+	struct {
+		const char*	title;
+		uint32		flags;
+		BPoint		userSize;	// pixels the user drags the window to
+		BPoint		shown;		// the frame's Width() and Height() then
+	} cases[] = {
+		{"Both ways", 0, BPoint(500, 400), BPoint(299, 159)},
+		{"Too small", 0, BPoint(50, 20), BPoint(150, 80)},
+		{"Wider only", B_NOT_V_RESIZABLE, BPoint(260, 150), BPoint(259, 99)},
+		{"Taller only", B_NOT_H_RESIZABLE, BPoint(260, 150), BPoint(199, 149)},
+		{"Neither", B_NOT_RESIZABLE, BPoint(260, 150), BPoint(199, 99)},
+	};
+	for (const auto& c : cases) {
+		BWindow* window = new BWindow(BRect(50, 50, 249, 149), c.title,
+			B_TITLED_WINDOW, c.flags);
+		fWindows.push_back(window);
+		window->SetSizeLimits(150, 299, 80, 159);
+		// The window's own sizes keep within them too.
+		window->ResizeTo(1000, 10);
+		EXPECT_EQ(window->Frame().Width(), 299) << c.title;
+		EXPECT_EQ(window->Frame().Height(), 80) << c.title;
+		float minWidth, maxWidth, minHeight, maxHeight;
+		window->GetSizeLimits(&minWidth, &maxWidth, &minHeight, &maxHeight);
+		EXPECT_EQ(BRect(minWidth, minHeight, maxWidth, maxHeight),
+			BRect(150, 80, 299, 159)) << c.title;
+		window->ResizeTo(199, 99);
+		window->Show();
+		ASSERT_TRUE(harness::WaitUntilIdle());
+
+		harness::WindowRef ref = harness::FindWindow(c.title);
+		harness::ResizeWindowAsUser(ref, c.userSize);
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		BRect shown = harness::WindowFrame(ref);
+		EXPECT_EQ(BPoint(shown.Width(), shown.Height()), c.shown) << c.title;
+		window->Lock();
+		BRect frame = window->Frame();
+		window->Unlock();
+		EXPECT_EQ(BPoint(frame.Width(), frame.Height()), c.shown) << c.title;
+	}
+}
+
+
 TEST_F(WindowBehaviourTest, FindViewByNameAndPointAndConversions)
 {
 	ControlsWindow* window = Open("Finding", BPoint(150, 160));
