@@ -85,11 +85,16 @@ protected:
 		EXPECT_EQ(before + 1, WindowTitles().size());
 	}
 
-	// The run's transcript window, found by its title once the title holds
-	// still long enough to be found.
-	static WindowRef TranscriptRef(VorlaTranscriptWindow* transcript)
+	// Starts the editor's run; its transcript window, found by its title
+	// once the title holds still long enough to be found.
+	static WindowRef StartRun(WindowRef editor)
 	{
+		VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
+			Click(FindView(editor, "strt"));
+		});
 		WindowRef found;
+		if (transcript == NULL)
+			return found;
 		EXPECT_TRUE(WaitFor([&] {
 			std::string title;
 			if (transcript->Lock()) {
@@ -146,11 +151,8 @@ TEST_F(JobFileDropsTest, AJobFileDroppedOnATranscriptOrOptionsWindowOpensIt)
 	Launch({running});
 	WindowRef editor = FindWindow("Vorla Synthesis: running.job");
 	ASSERT_TRUE(editor);
-	VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
-		Click(FindView(editor, "strt"));
-	});
-	ASSERT_NE(nullptr, transcript);
-	WindowRef transcriptRef = TranscriptRef(transcript);
+	WindowRef transcriptRef = StartRun(editor);
+	ASSERT_TRUE(transcriptRef);
 
 	ExpectDropsOpenOnce({"on the transcript", [&] { return transcriptRef; },
 		Middle}, onTranscript, "Vorla Synthesis: on-transcript.job");
@@ -180,11 +182,8 @@ TEST_F(JobFileDropsTest, JobsAreKnownByContentAndOtherFilesAreRefused)
 	Launch({saved});
 	WindowRef editor = FindWindow("Vorla Synthesis: typed.job");
 	ASSERT_TRUE(editor);
-	VorlaTranscriptWindow* transcript = TranscriptOpenedBy([&] {
-		Click(FindView(editor, "strt"));
-	});
-	ASSERT_NE(nullptr, transcript);
-	WindowRef transcriptRef = TranscriptRef(transcript);
+	WindowRef transcriptRef = StartRun(editor);
+	ASSERT_TRUE(transcriptRef);
 	size_t before = WindowTitles().size();
 
 	for (WindowRef window : {transcriptRef, editor}) {
