@@ -16,10 +16,12 @@
 #include <Entry.h>
 
 #include <harness/DefaultApplication.h>
+#include <harness/EnvironmentVariables.h>
 #include <harness/JobWindowFixture.h>
 #include <harness/PrivateBus.h>
 #include <harness/StandInFileManager.h>
 
+#include "VoEnvJob.h"
 #include "VoSynthJob.h"
 
 using namespace harness;
@@ -36,7 +38,7 @@ class FileFieldMenuTest : public JobWindowTest {
 protected:
 	void SetUp() override
 	{
-		unsetenv("SFDIR");
+		EnvironmentVariables::Unset("SFDIR");
 		fJobs = Directory() + "/jobs";
 		std::filesystem::create_directories(fJobs + "/sounds");
 		std::ofstream(fJobs + "/a.orc") << "; orchestra\n";
@@ -52,7 +54,7 @@ protected:
 	void TearDown() override
 	{
 		ClosePopUp();
-		unsetenv("SFDIR");
+		EnvironmentVariables::Unset("SFDIR");
 		JobWindowTest::TearDown();
 	}
 
@@ -74,6 +76,10 @@ protected:
 	}
 
 	std::string fJobs;
+};
+
+
+class EnvironmentFieldMenuTest : public JobWindowTest {
 };
 
 
@@ -138,9 +144,9 @@ TEST_F(FileFieldMenuTest, OpenAndShowInFolderAreEnabledForAFileARunFinds)
 		SCOPED_TRACE(std::string(c.field) + " \"" + c.text + "\" SFDIR "
 			+ (c.sfdir != NULL ? c.sfdir : "unset"));
 		if (c.sfdir != NULL)
-			setenv("SFDIR", c.sfdir, 1);
+			EnvironmentVariables::Set("SFDIR", c.sfdir);
 		else
-			unsetenv("SFDIR");
+			EnvironmentVariables::Unset("SFDIR");
 		if (c.entered)
 			Commit(c.field, c.text);
 		else
@@ -221,7 +227,7 @@ TEST_F(FileFieldMenuTest, ShowInFolderShowsTheFileOrTheFolderItGoesTo)
 {
 	DefaultApplication folders(Directory(), {"inode/directory"});
 	PrivateBus bus(Directory());
-	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	EnvironmentVariables::Set("DBUS_SESSION_BUS_ADDRESS", bus.Address());
 	StandInFileManager fileManager(bus.Address());
 	ASSERT_TRUE(fileManager.Serving());
 
@@ -234,4 +240,33 @@ TEST_F(FileFieldMenuTest, ShowInFolderShowsTheFileOrTheFolderItGoesTo)
 	Commit("outp", "sounds/new.wav");
 	ASSERT_TRUE(Choose("outp", "Show in Folder"));
 	EXPECT_EQ(fJobs + "/sounds\n", folders.Started());
+}
+
+
+// The environment's folders: chosen by a folder panel, and found only when
+// absolute, as a run in any job's directory finds a relative one elsewhere.
+TEST_F(EnvironmentFieldMenuTest, TheEnvironmentsFoldersHaveAFolderMenu)
+{
+	VorlaEnvironmentJob environment(false);
+	environment.SetFilename(0, Directory().c_str());
+	environment.SetFilename(2, "analyses");
+	Open(environment);
+	const struct {
+		const char* field;
+		std::vector<std::string> items;
+	} cases[] = {
+		{"sfdir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:on",
+			"Show in Folder:on"}},
+		{"ssdir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:off",
+			"Show in Folder:off"}},
+		{"sadir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:off",
+			"Show in Folder:off"}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.field);
+		OpenContextMenu(View(c.field));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(c.items, FieldItems(PopUpEntries()));
+		ClosePopUp();
+	}
 }

@@ -82,7 +82,7 @@ TEST_F(SynthesisRunTest, TheEngineGetsTheJobsVectorEnvironmentDirectoryAndTermin
 // starts it, and the command line names it.
 TEST_F(SynthesisRunTest, TheChosenEngineRunsAndOneThatIsGoneSaysSo)
 {
-	setenv("XDG_CONFIG_HOME", Directory().c_str(), 1);
+	EnvironmentVariables::Set("XDG_CONFIG_HOME", Directory());
 	const std::string chosen = Directory() + "/my engines/vorla 2";
 	std::filesystem::create_directories(Directory() + "/my engines");
 	std::filesystem::copy_file(runtest::ApplicationDirectory() + "/vorla",

@@ -55,8 +55,8 @@ protected:
 
 TEST_F(VorlaJobShellRunTest, BothGiveTheEngineTheSameStart)
 {
-	setenv("XDG_CONFIG_HOME", fHome.Path("config").c_str(), 1);
-	setenv("XDG_CONFIG_DIRS", fHome.Path("common").c_str(), 1);
+	EnvironmentVariables::Set("XDG_CONFIG_HOME", fHome.Path("config"));
+	EnvironmentVariables::Set("XDG_CONFIG_DIRS", fHome.Path("common"));
 	SetEngineVariables("/sound files", "", "/analyses");
 
 	const std::string directory = fJobs.Path("a job folder");

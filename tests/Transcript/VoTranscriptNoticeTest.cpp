@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include "DesktopNotifier.h"
+#include "harness/EnvironmentVariables.h"
 #include "harness/PrivateBus.h"
 #include "harness/StandInNotifications.h"
 
@@ -70,7 +71,8 @@ protected:
 TEST_F(TranscriptNoticeTest, ALongRunEndingWhileAwayIsToldAndTheNoticeRaisesIt)
 {
 	harness::PrivateBus bus(fDirectory.Path());
-	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	harness::EnvironmentVariables::Set("DBUS_SESSION_BUS_ADDRESS",
+		bus.Address());
 	harness::StandInNotifications service(bus.Address());
 	ASSERT_TRUE(service.Serving());
 
@@ -97,8 +99,8 @@ TEST_F(TranscriptNoticeTest, ALongRunEndingWhileAwayIsToldAndTheNoticeRaisesIt)
 
 TEST_F(TranscriptNoticeTest, WithoutANotificationServiceTheRunEndsAsEver)
 {
-	setenv("DBUS_SESSION_BUS_ADDRESS",
-		("unix:path=" + fDirectory.Path() + "/no-bus").c_str(), 1);
+	harness::EnvironmentVariables::Set("DBUS_SESSION_BUS_ADDRESS",
+		"unix:path=" + fDirectory.Path() + "/no-bus");
 	Run("Run unheard", 10.2, [] { harness::ActivateOtherProgram(); });
 	EXPECT_EQ(0, harness::CountAlerts());
 	const std::string text = TranscriptText(fOwner->last, "Run unheard");

@@ -12,6 +12,7 @@
 #include "VoCVJob.h"
 #include "VoSoundSummary.h"
 #include "harness/DefaultApplication.h"
+#include "harness/EnvironmentVariables.h"
 #include "harness/PrivateBus.h"
 #include "harness/StandInFileManager.h"
 
@@ -294,7 +295,8 @@ TEST_F(TranscriptSoundTest, AnAnalysisRunOffersItsFileInItsFolder)
 
 	// Its button asks the desktop's file manager to show the file.
 	harness::PrivateBus bus(fDirectory.Path());
-	setenv("DBUS_SESSION_BUS_ADDRESS", bus.Address().c_str(), 1);
+	harness::EnvironmentVariables::Set("DBUS_SESSION_BUS_ADDRESS",
+		bus.Address());
 	harness::StandInFileManager fileManager(bus.Address());
 	ASSERT_TRUE(fileManager.Serving());
 	harness::Click(harness::FindView(harness::FindWindow("Run 1"), "show"));

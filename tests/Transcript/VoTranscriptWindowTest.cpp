@@ -2,6 +2,7 @@
 // window the way an editor window starts them, on the real display.
 
 #include <harness/EngineEnvironment.h>
+#include <harness/EnvironmentVariables.h>
 
 #include "RunTestSupport.h"
 #include "Kits/kernel/EscapingEngines.h"
@@ -88,7 +89,7 @@ public:
 		fHadPrevious = previous != NULL;
 		if (fHadPrevious)
 			fPrevious = previous;
-		setenv("XDG_CONFIG_HOME", fFolder.c_str(), 1);
+		harness::EnvironmentVariables::Set("XDG_CONFIG_HOME", fFolder);
 		mkdir(fFolder.c_str(), 0700);
 		mkdir((fFolder + "/vorla-shell").c_str(), 0700);
 		std::ofstream(fFolder + "/vorla-shell/settings.ini") << text;
@@ -100,9 +101,9 @@ public:
 		rmdir((fFolder + "/vorla-shell").c_str());
 		rmdir(fFolder.c_str());
 		if (fHadPrevious)
-			setenv("XDG_CONFIG_HOME", fPrevious.c_str(), 1);
+			harness::EnvironmentVariables::Set("XDG_CONFIG_HOME", fPrevious);
 		else
-			unsetenv("XDG_CONFIG_HOME");
+			harness::EnvironmentVariables::Unset("XDG_CONFIG_HOME");
 	}
 
 private:
@@ -267,14 +268,14 @@ TEST_F(TranscriptWindowTest, EnvironmentComesFromTheProviderOrTheProcess)
 	EXPECT_EQ((std::vector<std::string>{"SFDIR=/provided", "SADIR=/too"}), run("Run 1"));
 
 	sHave = false;
-	setenv("SFDIR", "/from/the/process", 1);
-	unsetenv("SSDIR");
-	setenv("SADIR", "/also", 1);
+	harness::EnvironmentVariables::Set("SFDIR", "/from/the/process");
+	harness::EnvironmentVariables::Unset("SSDIR");
+	harness::EnvironmentVariables::Set("SADIR", "/also");
 	EXPECT_EQ((std::vector<std::string>{"SFDIR=/from/the/process", "SADIR=/also"}),
 		run("Run 2"));
 	VorlaTranscriptWindow::SetEnvironmentProvider(NULL);
-	unsetenv("SFDIR");
-	unsetenv("SADIR");
+	harness::EnvironmentVariables::Unset("SFDIR");
+	harness::EnvironmentVariables::Unset("SADIR");
 }
 
 

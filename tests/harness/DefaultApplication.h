@@ -20,6 +20,8 @@
 #include <thread>
 #include <vector>
 
+#include "harness/EnvironmentVariables.h"
+
 namespace harness {
 
 class DefaultApplication {
@@ -35,10 +37,10 @@ public:
 		mkdir((fRoot + "/data").c_str(), 0700);
 		mkdir((fRoot + "/data/applications").c_str(), 0700);
 		mkdir((fRoot + "/config").c_str(), 0700);
-		setenv("XDG_DATA_HOME", (fRoot + "/data").c_str(), 1);
-		setenv("XDG_DATA_DIRS", (fRoot + "/none").c_str(), 1);
-		setenv("XDG_CONFIG_HOME", (fRoot + "/config").c_str(), 1);
-		setenv("XDG_CONFIG_DIRS", (fRoot + "/none").c_str(), 1);
+		EnvironmentVariables::Set("XDG_DATA_HOME", fRoot + "/data");
+		EnvironmentVariables::Set("XDG_DATA_DIRS", fRoot + "/none");
+		EnvironmentVariables::Set("XDG_CONFIG_HOME", fRoot + "/config");
+		EnvironmentVariables::Set("XDG_CONFIG_DIRS", fRoot + "/none");
 
 		std::string script = fRoot + "/probe.sh";
 		Write(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" + Record()

@@ -23,6 +23,7 @@
 #include <Messenger.h>
 
 #include <harness/EngineEnvironment.h>
+#include <harness/EnvironmentVariables.h>
 #include "Kits/kernel/ChildProcesses.h"
 #include "Transcript/RunTestSupport.h"
 #include "VoTranscriptWindow.h"
@@ -402,7 +403,8 @@ protected:
 
 // Sets the three variables for the windows opened after it (each window's
 // thread copies the environment job, here made from the process's own
-// variables, when it first starts a run); empty unsets.
+// variables, when it first starts a run); empty unsets. The kits' threads
+// run meanwhile, hence not setenv.
 inline void
 SetEngineVariables(const char* sfdir, const char* ssdir, const char* sadir)
 {
@@ -410,9 +412,9 @@ SetEngineVariables(const char* sfdir, const char* ssdir, const char* sadir)
 	const char* values[3] = { sfdir, ssdir, sadir };
 	for (int i = 0; i < 3; i++) {
 		if (values[i][0] == '\0')
-			unsetenv(names[i]);
+			EnvironmentVariables::Unset(names[i]);
 		else
-			setenv(names[i], values[i], 1);
+			EnvironmentVariables::Set(names[i], values[i]);
 	}
 }
 

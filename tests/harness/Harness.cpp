@@ -46,6 +46,7 @@
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
+#include "EnvironmentVariables.h"
 #include "LongTextWidget.h"
 
 using BPrivate::DisplayServer;
@@ -375,7 +376,13 @@ filter_messages(QtMsgType type, const QMessageLogContext& context,
 
 class HarnessEnvironment : public testing::Environment {
 public:
-	virtual void TearDown() override { Stop(); }
+	virtual void TearDown() override
+	{
+		EXPECT_FALSE(IsStarted() && EnvironmentVariables::MovedElsewhere())
+			<< "setenv added a variable while the kits' threads ran, under "
+				"their getenv: change it with EnvironmentVariables";
+		Stop();
+	}
 };
 
 testing::Environment* const sEnvironment
@@ -400,6 +407,7 @@ Start(std::function<BApplication*()> makeApp)
 	sDefaultHandler = qInstallMessageHandler(filter_messages);
 	server().alertShown = alert_shown;
 	server().panelShown = panel_shown;
+	EnvironmentVariables::Watch();
 	sDisplayThread = std::thread([makeApp] {
 		BApplication* app = makeApp ? makeApp()
 			: new BApplication("application/x-vnd.vorla-harness");

@@ -9,6 +9,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "EnvironmentVariables.h"
+
 namespace harness {
 
 namespace {
@@ -36,11 +38,11 @@ TestDesktop::TestDesktop(bool withDisplayServer)
 			"/data/applications", "/nodata", "/runtime", "/documents"}) {
 		mkdir((fRoot + folder).c_str(), 0700);
 	}
-	setenv("XDG_CONFIG_HOME", UserSettings().c_str(), 1);
-	setenv("XDG_CONFIG_DIRS", CommonSettings().c_str(), 1);
-	setenv("XDG_DATA_HOME", (fRoot + "/data").c_str(), 1);
-	setenv("XDG_DATA_DIRS", (fRoot + "/nodata").c_str(), 1);
-	setenv("XDG_RUNTIME_DIR", (fRoot + "/runtime").c_str(), 1);
+	EnvironmentVariables::Set("XDG_CONFIG_HOME", UserSettings());
+	EnvironmentVariables::Set("XDG_CONFIG_DIRS", CommonSettings());
+	EnvironmentVariables::Set("XDG_DATA_HOME", fRoot + "/data");
+	EnvironmentVariables::Set("XDG_DATA_DIRS", fRoot + "/nodata");
+	EnvironmentVariables::Set("XDG_RUNTIME_DIR", fRoot + "/runtime");
 
 	if (withDisplayServer) {
 		std::string program = fRoot + "/vorla-server";
