@@ -18,6 +18,7 @@
 #include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
 #include "DisplayPeakView.h"
+#include "DisplayPushButton.h"
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
@@ -482,7 +483,8 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 	switch (create.kind) {
 		case kDisplayButton:
 		{
-			QPushButton* button = new QPushButton(qt_label(create.label), parent);
+			QPushButton* button = new DisplayPushButton(qt_label(create.label),
+				parent);
 			button->setAutoDefault(false);
 			// A click presses it and leaves the focus where it was; Tab
 			// still reaches it.
