@@ -218,6 +218,15 @@ TEST_F(FileFieldMenuTest, OpenStartsTheDesktopsDefaultApplicationForTheFile)
 	ASSERT_TRUE(WaitUntilIdle());
 	ASSERT_TRUE(alert->shown);
 	EXPECT_EQ("\"b.sco\" cannot be opened: it is not there.", alert->text);
+
+	// A file no application of the desktop opens: said so too.
+	std::ofstream(fJobs + "/notes.txt") << "notes\n";
+	Commit("extr", "notes.txt");
+	alert = AnswerNextAlert(0);
+	ASSERT_TRUE(Choose("extr", "Open"));
+	ASSERT_TRUE(alert->shown);
+	EXPECT_EQ("\"notes.txt\" cannot be opened: no application opens its type.",
+		alert->text);
 }
 
 
