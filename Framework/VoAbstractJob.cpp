@@ -15,7 +15,6 @@
 
 namespace {
 
-const char* const kJobFileType = "application/x-kel-vorla";
 const char* const kUntitledFormat = "Untitled %ld";
 
 // The quiet NaN with every exponent and mantissa bit set, sign clear.
@@ -88,6 +87,7 @@ OpenWindowRecord(const entry_ref& ref, BNode& node)
 
 int32 VorlaAbstractJob::smJobCount = 0;
 
+const char* const VorlaAbstractJob::kFileType = "application/x-kel-vorla";
 const char* const VorlaAbstractJob::kClassNameLabel = "class";
 const char* const VorlaAbstractJob::kFilenameLabel = "VoFilename";
 const char* const VorlaAbstractJob::kNumberLabel = "VoNumber";
@@ -348,7 +348,7 @@ VorlaAbstractJob::Save(const entry_ref* entry)
 	if (status != B_OK)
 		return status;
 	return replace_file_contents(path.Path(), flattened.Buffer(),
-		flattened.BufferLength(), kJobFileType);
+		flattened.BufferLength(), VorlaAbstractJob::kFileType);
 }
 
 

@@ -77,6 +77,8 @@ public:
 	bool operator!=(const VorlaAbstractJob& other) const
 		{ return !(*this == other); }
 
+	// The MIME type of a job file.
+	static const char* const kFileType;
 	static const char* const kClassNameLabel;
 	static const char* const kFilenameLabel;
 	static const char* const kNumberLabel;

@@ -4,7 +4,9 @@
 #include <string.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
+#include <vector>
 #include <typeinfo>
 
 #include <Alert.h>
@@ -30,6 +32,7 @@
 
 #include "VoAbstractJob.h"
 #include "VoAbstractOptionsWindow.h"
+#include "VoJobFileDrops.h"
 #include "VoJobHost.h"
 
 
@@ -48,6 +51,21 @@ filled(const char* format, const char* text)
 	if (length > 0)
 		snprintf(&result[0], length + 1, format, text);
 	return result;
+}
+
+
+// The alert for files of a drop that no field took.
+std::string
+unused_files_text(const std::vector<std::string>& names)
+{
+	std::string list;
+	for (size_t i = 0; i < names.size(); i++) {
+		if (i > 0)
+			list += i + 1 == names.size() ? " and " : ", ";
+		list += "'" + names[i] + "'";
+	}
+	return list + (names.size() == 1 ? " was" : " were")
+		+ " not used: a field takes one file, the first dropped on it.";
 }
 
 
@@ -479,29 +497,43 @@ VorlaAbstractMainWindow::ProcessSetOneOfN(BMessage* message)
 }
 
 
+// Job files open as documents. Every other file goes into the field it is
+// meant for or else the one under the drop, and a field takes the first of
+// them only: the rest are named as not used instead of each replacing the
+// one before.
 void
 VorlaAbstractMainWindow::ProcessDroppedData(BMessage* message)
 {
 	if (!message->WasDropped())
 		return;
+	std::vector<entry_ref> files;
+	VorlaJobFileDrops::Open(*message, &files);
 	BPoint point = ConvertFromScreen(message->DropPoint());
-	entry_ref ref;
-	for (int32 i = 0; message->FindRef("refs", i, &ref) == B_OK; i++)
-		AcceptDroppedRef(point, &ref);
+	std::set<BTextControl*> filled;
+	std::vector<std::string> unused;
+	for (const entry_ref& ref : files) {
+		BTextControl* field = DroppedFileField(point, ref);
+		BPath path;
+		if (field != NULL && filled.count(field) == 0
+			&& BEntry(&ref, false).GetPath(&path) == B_OK) {
+			filled.insert(field);
+			FillField(field, path.Path());
+		} else
+			unused.push_back(ref.name != NULL ? ref.name : "");
+	}
+	if (!unused.empty())
+		show_alert(unused_files_text(unused), "OK");
 }
 
 
-void
-VorlaAbstractMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
+BTextControl*
+VorlaAbstractMainWindow::DroppedFileField(BPoint where, const entry_ref&)
 {
 	BTextControl* field = FindTextControl(where);
 	// A file's path is no number.
 	if (field == NULL || number_field(field->Message()))
-		return;
-	BPath path;
-	if (BEntry(ref, false).GetPath(&path) != B_OK)
-		return;
-	FillField(field, path.Path());
+		return NULL;
+	return field;
 }
 
 

@@ -58,7 +58,9 @@ public:
 	virtual void MenusBeginning();
 	virtual void UpdateControlValues();
 	virtual void ValidJob(bool valid) = 0;
-	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
+	// The field a dropped file (no job file) fills: the one under `where`
+	// unless the file's kind names another; NULL for none.
+	virtual BTextControl* DroppedFileField(BPoint where, const entry_ref& ref);
 
 	void SetCurrentJob(const VorlaAbstractJob& job);
 	const VorlaAbstractJob& CurrentJob() const { return *fCurrentJob; }

@@ -12,6 +12,7 @@
 
 #include "VoAbstractJob.h"
 #include "VoAbstractMainWindow.h"
+#include "VoJobFileDrops.h"
 #include "VoJobHost.h"
 
 namespace {
@@ -64,6 +65,9 @@ VorlaAbstractOptionsWindow::MessageReceived(BMessage* message)
 			break;
 		case kMsgWindowShortcut:
 			ProcessWindowShortcut(message);
+			break;
+		case B_SIMPLE_DATA:
+			VorlaJobFileDrops::Open(*message, NULL);
 			break;
 		default:
 			VorlaAbstractWindow::MessageReceived(message);

@@ -23,6 +23,7 @@
 #include "VoAbstractMainWindow.h"
 #include "VoFileChooser.h"
 #include "VoFileFieldMenu.h"
+#include "VoJobFileDrops.h"
 
 
 namespace {
@@ -178,6 +179,7 @@ VorlaAbstractWindow::VorlaAbstractWindow(BPoint position, const char* title,
 		B_CURRENT_WORKSPACE),
 	fBackgroundView(NULL)
 {
+	SetDropTypes(VorlaJobFileDrops::Types());
 }
 
 
@@ -465,6 +467,9 @@ VorlaAbstractWindow::CreateControls(uint32 count,
 				break;
 		}
 		controls[i] = field;
+		// Only an editor fills its fields from a drop.
+		if (static_cast<const BWindow*>(&target) == this)
+			field->SetDropTypes(BDropTypes{"*"});
 		finish_text_field(field, row, dimensions[i], target);
 		if (row.kind != kMenuFilename
 			&& VorlaFileChooser::NamesAFile(row.name))

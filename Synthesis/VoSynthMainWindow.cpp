@@ -1,6 +1,7 @@
 #include "VoSynthMainWindow.h"
 
 #include <string.h>
+#include <strings.h>
 
 #include <Box.h>
 #include <Button.h>
@@ -20,6 +21,7 @@
 #include <algorithm>
 
 #include "MenuTextControl.h"
+#include "VoJobFileDrops.h"
 #include "VoSynthJob.h"
 #include "VoSynthOptionsWindow.h"
 
@@ -83,6 +85,8 @@ private:
 };
 
 
+// Files dropped anywhere on the window go into the row their type, or else
+// their extension, names.
 struct MimeMap {
 	const char* type;
 	int32 row;
@@ -93,6 +97,66 @@ struct ExtensionMap {
 	const char* type;
 	int32 row;
 };
+
+const MimeMap kMimeMaps[] = {
+	{ "text/x-vorla-orchestra", Window::kOrchestraRow },
+	{ "text/x-vorla-score", Window::kScoreRow },
+	{ "audio/midi", Window::kMidiInputRow }
+};
+
+const ExtensionMap kExtensionMaps[] = {
+	{ ".orc", "text/x-vorla-orchestra", Window::kOrchestraRow },
+	{ ".sco", "text/x-vorla-score", Window::kScoreRow },
+	{ ".srt", "text/x-vorla-score", Window::kScoreRow },
+	{ ".xtr", NULL, Window::kExtractRow },
+	{ ".extract", NULL, Window::kExtractRow },
+	{ ".midi", "audio/midi", Window::kMidiInputRow },
+	{ ".mid", "audio/midi", Window::kMidiInputRow },
+	{ ".mf", "audio/midi", Window::kMidiInputRow }
+};
+
+
+BDropTypes
+typed_drop_types()
+{
+	BDropTypes types;
+	for (const MimeMap& map : kMimeMaps)
+		types.Add(map.type);
+	for (const ExtensionMap& map : kExtensionMaps)
+		types.Add(map.extension);
+	return types;
+}
+
+
+// The row of a file of a kind the window knows; -1 for any other file.
+int32
+typed_row(const entry_ref& ref)
+{
+	BPath path;
+	if (BEntry(&ref, false).GetPath(&path) != B_OK)
+		return -1;
+	BNode node(&ref);
+	BNodeInfo info(&node);
+	char type[B_MIME_TYPE_LENGTH];
+	if (info.GetType(type) == B_OK) {
+		for (const MimeMap& map : kMimeMaps) {
+			if (strcasecmp(type, map.type) == 0)
+				return map.row;
+		}
+	}
+	const char* extension = strrchr(path.Path(), '.');
+	if (extension == NULL)
+		return -1;
+	for (const ExtensionMap& map : kExtensionMaps) {
+		if (strcmp(extension, map.extension) != 0)
+			continue;
+		// A failure to retype is of no consequence: the field is filled.
+		if (map.type != NULL)
+			info.SetType(map.type);
+		return map.row;
+	}
+	return -1;
+}
 
 
 }	// namespace
@@ -121,6 +185,10 @@ VorlaSynthesisMainWindow::VorlaSynthesisMainWindow(BPoint position,
 		field->SetCallback(new MenuCallback("MIDI Outputs",
 			&BMidiEndpoint::IsConsumer));
 	}
+
+	BDropTypes dropTypes = VorlaJobFileDrops::Types();
+	dropTypes.Add(typed_drop_types());
+	SetDropTypes(dropTypes);
 
 	ControlDimensions boxSizes[kCheckBoxRows];
 	CreateControls(kCheckBoxRows, fCheckBoxRows.data(), fCheckBoxes,
@@ -181,64 +249,13 @@ VorlaSynthesisMainWindow::UpdateControlValues()
 }
 
 
-void
-VorlaSynthesisMainWindow::AcceptDroppedRef(BPoint where, const entry_ref* ref)
+BTextControl*
+VorlaSynthesisMainWindow::DroppedFileField(BPoint where, const entry_ref& ref)
 {
-	static const MimeMap mimeMaps[] = {
-		{ "text/x-vorla-orchestra", kOrchestraRow },
-		{ "text/x-vorla-score", kScoreRow },
-		{ "audio/midi", kMidiInputRow }
-	};
-	static const ExtensionMap extensionMaps[] = {
-		{ ".orc", "text/x-vorla-orchestra", kOrchestraRow },
-		{ ".sco", "text/x-vorla-score", kScoreRow },
-		{ ".srt", "text/x-vorla-score", kScoreRow },
-		{ ".xtr", NULL, kExtractRow },
-		{ ".extract", NULL, kExtractRow },
-		{ ".midi", "audio/midi", kMidiInputRow },
-		{ ".mid", "audio/midi", kMidiInputRow },
-		{ ".mf", "audio/midi", kMidiInputRow }
-	};
-
-	BEntry entry(ref, false);
-	BPath path;
-	if (entry.GetPath(&path) != B_OK) {
-		VorlaAbstractMainWindow::AcceptDroppedRef(where, ref);
-		return;
-	}
-
-	int32 row = -1;
-	BNode node(ref);
-	BNodeInfo info(&node);
-	char type[B_MIME_TYPE_LENGTH];
-	if (info.GetType(type) == B_OK) {
-		for (const MimeMap& map : mimeMaps) {
-			if (strcmp(type, map.type) == 0) {
-				row = map.row;
-				break;
-			}
-		}
-	}
-
-	const char* extension = strrchr(path.Path(), '.');
-	if (row < 0 && extension != NULL) {
-		for (const ExtensionMap& map : extensionMaps) {
-			if (strcmp(extension, map.extension) != 0)
-				continue;
-			row = map.row;
-			// A failure to retype is of no consequence: the field is filled.
-			if (map.type != NULL)
-				info.SetType(map.type);
-			break;
-		}
-	}
-
-	if (row < 0) {
-		VorlaAbstractMainWindow::AcceptDroppedRef(where, ref);
-		return;
-	}
-	fFilenameFields[row]->SetText(path.Path());
-	fFilenameFields[row]->Invoke();
+	int32 row = typed_row(ref);
+	if (row < 0)
+		return VorlaAbstractMainWindow::DroppedFileField(where, ref);
+	return fFilenameFields[row];
 }
 
 

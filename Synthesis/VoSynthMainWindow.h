@@ -19,7 +19,8 @@ public:
 	virtual ~VorlaSynthesisMainWindow();
 
 	virtual void UpdateControlValues();
-	virtual void AcceptDroppedRef(BPoint where, const entry_ref* ref);
+	virtual BTextControl* DroppedFileField(BPoint where,
+		const entry_ref& ref);
 
 	enum {
 		kFilenameRows = 9,

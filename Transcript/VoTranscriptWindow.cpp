@@ -36,6 +36,7 @@
 #include "VoEngineRun.h"
 #include "VoEnvJob.h"
 #include "VoFindBar.h"
+#include "VoJobFileDrops.h"
 #include "VoProblemLines.h"
 #include "VoTextFinder.h"
 #include "VoTextViewSource.h"
@@ -205,6 +206,7 @@ VorlaTranscriptWindow::VorlaTranscriptWindow(BPoint where, const char* title,
 	fClosing(false),
 	fResultPanel(NULL)
 {
+	SetDropTypes(VorlaJobFileDrops::Types());
 	NotifyApplication(kMsgTranscriptOpened);
 }
 
@@ -311,6 +313,9 @@ VorlaTranscriptWindow::MessageReceived(BMessage* message)
 		case kMsgPlayResult:
 		case kMsgShowResult:
 			OpenResult(message->what == kMsgShowResult);
+			break;
+		case B_SIMPLE_DATA:
+			VorlaJobFileDrops::Open(*message, NULL);
 			break;
 		default:
 			BWindow::MessageReceived(message);

@@ -18,6 +18,7 @@
 #include "DisplayDialogs.h"
 #include "DisplayEntryText.h"
 #include "DisplayPeakView.h"
+#include "DisplayPushButton.h"
 #include "DisplayTextViews.h"
 #include "DisplayViews.h"
 #include "DisplayWindow.h"
@@ -263,6 +264,12 @@ public:
 		if (QWidget* widget = _View())
 			widget->setToolTip(QString::fromStdString(toolTip.text));
 	}
+	void operator()(DisplayDropTypes& types)
+	{
+		QWidget* widget = fViewId != 0 ? _View() : _Window();
+		if (widget != NULL)
+			DisplayWindow::SetDropTypes(widget, types.types);
+	}
 	void operator()(DisplayViewColor& color);
 	void operator()(DisplayViewDefault& isDefault)
 	{
@@ -482,7 +489,8 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 	switch (create.kind) {
 		case kDisplayButton:
 		{
-			QPushButton* button = new QPushButton(qt_label(create.label), parent);
+			QPushButton* button = new DisplayPushButton(qt_label(create.label),
+				parent);
 			button->setAutoDefault(false);
 			// A click presses it and leaves the focus where it was; Tab
 			// still reaches it.
@@ -594,6 +602,8 @@ DisplayInterpreter::operator()(DisplayCreateView& create)
 	}
 	widget->setGeometry(qt_rect(create.frame));
 	window->Watch(widget);
+	if (!create.dropTypes.empty())
+		DisplayWindow::SetDropTypes(widget, create.dropTypes);
 	fServer.fViews[id] = DisplayServer::ViewEntry{widget, create.kind, fWindowId};
 	if (!create.toolTip.empty())
 		widget->setToolTip(QString::fromStdString(create.toolTip));

@@ -255,17 +255,44 @@ DisplayWindow::keyPressEvent(QKeyEvent* event)
 
 
 void
+DisplayWindow::SetDropTypes(QWidget* widget,
+	const std::vector<std::string>& types)
+{
+	DisplayDropTarget::SetTypes(widget, types);
+}
+
+
+void
 DisplayWindow::dragEnterEvent(QDragEnterEvent* event)
 {
-	if (event->mimeData()->hasUrls())
-		event->acceptProposedAction();
+	_AnswerDrag(event);
 }
 
 
 void
 DisplayWindow::dragMoveEvent(QDragMoveEvent* event)
 {
-	if (event->mimeData()->hasUrls())
+	_AnswerDrag(event);
+}
+
+
+void
+DisplayWindow::dragLeaveEvent(QDragLeaveEvent*)
+{
+	fDrop.Forget();
+}
+
+
+// Refused explicitly at every move: Qt starts a move accepted when the one
+// before was.
+void
+DisplayWindow::_AnswerDrag(QDragMoveEvent* event)
+{
+	if (fDrop.AnswerAt(this, event->position().toPoint(), event->mimeData())
+			== DisplayDropTarget::kRefused) {
+		event->setDropAction(Qt::IgnoreAction);
+		event->ignore();
+	} else
 		event->acceptProposedAction();
 }
 
@@ -273,24 +300,47 @@ DisplayWindow::dragMoveEvent(QDragMoveEvent* event)
 void
 DisplayWindow::dropEvent(QDropEvent* event)
 {
-	BMessage drop(B_SIMPLE_DATA);
-	int32 count = 0;
-	for (const QUrl& url : event->mimeData()->urls()) {
-		if (!url.isLocalFile())
-			continue;
-		entry_ref ref;
-		QByteArray path = url.toLocalFile().toUtf8();
-		if (get_ref_for_path(path.constData(), &ref) != B_OK)
-			continue;
-		drop.AddRef("refs", &ref);
-		count++;
+	DisplayDropTarget::Answer answer = fDrop.AnswerAt(this,
+		event->position().toPoint(), event->mimeData());
+	if (answer == DisplayDropTarget::kFiles)
+		_DropFiles(event);
+	else if (answer == DisplayDropTarget::kText)
+		_DropText(event);
+	else {
+		event->setDropAction(Qt::IgnoreAction);
+		event->ignore();
 	}
-	if (count == 0)
-		return;
+	fDrop.Forget();
+}
+
+
+void
+DisplayWindow::_DropFiles(QDropEvent* event)
+{
+	BMessage drop(B_SIMPLE_DATA);
+	for (const std::string& path : fDrop.Paths()) {
+		entry_ref ref;
+		if (get_ref_for_path(path.c_str(), &ref) == B_OK)
+			drop.AddRef("refs", &ref);
+	}
 	QPoint global = mapToGlobal(event->position().toPoint());
 	drop._SetDropPoint(BPoint(global.x(), global.y()));
 	event->acceptProposedAction();
 	Send(drop);
+}
+
+
+void
+DisplayWindow::_DropText(QDropEvent* event)
+{
+	QPoint where = event->position().toPoint();
+	QLineEdit* entry = DisplayDropTarget::TextEntryAt(this, where);
+	entry->setCursorPosition(entry->cursorPositionAt(entry->mapFrom(this,
+		where)));
+	// As typed: the entry reports the edit to its window.
+	entry->insert(event->mimeData()->text());
+	event->setDropAction(Qt::CopyAction);
+	event->accept();
 }
 
 

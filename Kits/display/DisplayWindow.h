@@ -8,6 +8,8 @@
 
 #include <DisplayProtocol.h>
 
+#include "DisplayDropTarget.h"
+
 class QMenuBar;
 
 namespace BPrivate {
@@ -31,6 +33,9 @@ public:
 			void				Watch(QWidget* widget);
 			void				SetSubsetOwner(QWidget* owner);
 			void				ShowWindow();
+	// What a view or, given this window, the window takes when dropped on.
+	static	void				SetDropTypes(QWidget* widget,
+									const std::vector<std::string>& types);
 
 protected:
 	virtual	void				closeEvent(QCloseEvent* event) override;
@@ -40,6 +45,7 @@ protected:
 	virtual	void				keyPressEvent(QKeyEvent* event) override;
 	virtual	void				dragEnterEvent(QDragEnterEvent* event) override;
 	virtual	void				dragMoveEvent(QDragMoveEvent* event) override;
+	virtual	void				dragLeaveEvent(QDragLeaveEvent* event) override;
 	virtual	void				dropEvent(QDropEvent* event) override;
 	virtual	bool				eventFilter(QObject* watched,
 									QEvent* event) override;
@@ -47,6 +53,9 @@ protected:
 private:
 			bool				_HandleKey(QKeyEvent* event);
 			void				_RaiseAlert();
+			void				_AnswerDrag(QDragMoveEvent* event);
+			void				_DropFiles(QDropEvent* event);
+			void				_DropText(QDropEvent* event);
 			int32				_ViewOf(QObject* object) const;
 			void				_ConstrainSize(int width, int height);
 
@@ -58,6 +67,7 @@ private:
 			DisplayWindowSizeLimits fLimits;
 			bool				fApplying;
 			bool				fShownOnce;
+			DisplayDropTarget	fDrop;
 };
 
 }	// namespace BPrivate

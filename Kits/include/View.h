@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include <DropTypes.h>
 #include <Font.h>
 #include <GraphicsDefs.h>
 #include <Handler.h>
@@ -115,6 +116,12 @@ public:
 			// Shown when the pointer rests on the view; NULL or "": none.
 			void				SetToolTip(const char* text);
 			const char*			ToolTip() const;
+	// The files a drop on the view, or on a view inside it, fills it with:
+	// the display refuses a drag of files that neither the view under the
+	// pointer, nor a view it lies in, nor its window takes (see
+	// BWindow::SetDropTypes()).
+			void				SetDropTypes(const BDropTypes& types);
+			const BDropTypes&	DropTypes() const;
 
 			void				StrokeLine(BPoint start, BPoint end,
 									pattern p = B_SOLID_HIGH);
@@ -195,6 +202,7 @@ private:
 			std::vector<BPrivate::DisplayDrawOp>* fDrawing;
 			bool				fSentEmptyDrawing;
 			std::string			fToolTip;
+			BDropTypes			fDropTypes;
 };
 
 #endif	// _VIEW_H

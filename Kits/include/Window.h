@@ -7,6 +7,7 @@
 #include <Rect.h>
 
 class BButton;
+class BDropTypes;
 class BMenuBar;
 class BMenuItem;
 class BMessage;
@@ -133,6 +134,11 @@ public:
 	// RemoveFromSubset() of any other does nothing (B_BAD_VALUE).
 			status_t			AddToSubset(BWindow* window);
 			status_t			RemoveFromSubset(BWindow* window);
+
+	// The files a drop anywhere in the window is taken for, whichever view
+	// is under the pointer; a drag of other files is refused where no view
+	// takes them either (BView::SetDropTypes()).
+			void				SetDropTypes(const BDropTypes& types);
 
 			void				SetPulseRate(bigtime_t rate);
 			bigtime_t			PulseRate() const;

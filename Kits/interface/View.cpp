@@ -143,6 +143,23 @@ BView::ToolTip() const
 
 
 void
+BView::SetDropTypes(const BDropTypes& types)
+{
+	if (types == fDropTypes)
+		return;
+	fDropTypes = types;
+	_QueueCommand(BPrivate::DisplayDropTypes{fDropTypes.Types()});
+}
+
+
+const BDropTypes&
+BView::DropTypes() const
+{
+	return fDropTypes;
+}
+
+
+void
 BView::GetFont(BFont* font) const
 {
 	if (font != NULL)
@@ -358,6 +375,7 @@ BView::_FillDisplayCreate(BPrivate::DisplayCreateView& create) const
 	}
 	create.hidden = fHidden;
 	create.toolTip = fToolTip;
+	create.dropTypes = fDropTypes.Types();
 }
 
 

@@ -636,6 +636,13 @@ BWindow::SetTitle(const char* title)
 }
 
 
+void
+BWindow::SetDropTypes(const BDropTypes& types)
+{
+	_Queue(BPrivate::DisplayDropTypes{types.Types()});
+}
+
+
 const char* BWindow::Title() const { return fTitle; }
 window_look BWindow::Look() const { return fLook; }
 window_feel BWindow::Feel() const { return fFeel; }

@@ -249,6 +249,7 @@ struct DisplayCreateView {
 	bool		flat = false;		// kDisplayBox: no border
 	bool		verticalBar = false;	// kDisplayScrollView
 	std::string	toolTip;			// empty: none
+	std::vector<std::string> dropTypes;	// BDropTypes; empty: none
 };
 // `subtree`: the view and every view inside it, whose waiting text goes.
 struct DisplayDestroyView { std::vector<int32> subtree; };
@@ -282,6 +283,9 @@ struct DisplayPeaks {
 struct DisplayViewPeaks { std::shared_ptr<const DisplayPeaks> peaks; };
 struct DisplayViewFont { DisplayFont font; };
 struct DisplayViewFocus { bool focused = true; };
+// The files the view takes when dropped on it (BDropTypes); for view 0,
+// those the window takes anywhere.
+struct DisplayDropTypes { std::vector<std::string> types; };
 
 // Offsets in text commands count UTF-16 units, as the widget does.
 struct DisplayTextAppend { std::string text; DisplayTextRuns runs; };
@@ -365,7 +369,7 @@ typedef std::variant<DisplayCall,
 	DisplayCreateView, DisplayDestroyView, DisplayViewFrame, DisplayViewHidden,
 	DisplayViewLabel, DisplayViewText, DisplayViewValue, DisplayViewEnabled,
 	DisplayViewColor, DisplayViewDefault, DisplayViewDrawing, DisplayViewFont,
-	DisplayViewFocus, DisplayViewPeaks, DisplayViewToolTip,
+	DisplayViewFocus, DisplayViewPeaks, DisplayViewToolTip, DisplayDropTypes,
 	DisplayTextAppend, DisplayTextReplaceTail, DisplayTextDrop, DisplayTextRect, DisplayTextScroll, DisplayTextEditable, DisplayEntryContextMenu,
 	DisplayTextTabWidth, DisplayTextSelect, DisplayTextCopy,
 	DisplayTextHighlight, DisplayTextMarks,

@@ -37,7 +37,7 @@ const char* const kUsage =
 	"       vorla-job --help\n"
 	"\n"
 	"  show   the job's class, its filename and number slots in slot order,\n"
-	"         its options word and the recorded window position\n"
+	"         its options word and the recorded window position and width\n"
 	"  args   the job's argument vector, one element per line (for an\n"
 	"         environment job its environment list); element 0 is PATH,\n"
 	"         by default the engine the shell runs: the one chosen in its\n"
@@ -309,6 +309,11 @@ show_job(const char* file)
 		out += "window position: " + format_number(position[0]) + " "
 			+ format_number(position[1]) + '\n';
 	}
+	float width;
+	if (node.InitCheck() == B_OK
+		&& node.ReadAttr(VorlaAbstractJob::kWindowWidthAttribute,
+			B_FLOAT_TYPE, 0, &width, sizeof(width)) == (ssize_t)sizeof(width))
+		out += "window width: " + format_number(width) + '\n';
 
 	flush_listing(0);
 	return 0;

@@ -140,21 +140,25 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	BFile(first.c_str(), B_WRITE_ONLY | B_CREATE_FILE);
 	BFile(second.c_str(), B_WRITE_ONLY | B_CREATE_FILE);
 
-	// On the label: the label belongs to the field. With two files the last
-	// one wins.
+	// On the label: the label belongs to the field. With two files the
+	// first fills it, and an alert says the other was not used.
 	ViewRef field = View("orch");
 	BRect frame = GeometryInWindow(field);
 	BPoint onLabel(frame.left + 3, frame.top + frame.Height() / 2);
+	std::shared_ptr<AlertInfo> unused = AnswerNextAlert(0);
 	EXPECT_TRUE(DropFiles(fWindow, onLabel, {first, second}));
 	WaitUntilIdle();
-	EXPECT_EQ(second, Text(field));
-	EXPECT_EQ(second, Job().Filename(0));
+	EXPECT_EQ(first, Text(field));
+	EXPECT_EQ(first, Job().Filename(0));
+	EXPECT_TRUE(unused->shown);
+	EXPECT_EQ("'second.orc' was not used: a field takes one file, the first "
+		"dropped on it.", unused->text);
 
-	// A number field takes no path.
+	// A number field takes no path: the drop is refused.
 	Enter("rate", "440");
 	BRect rate = GeometryInWindow(View("rate"));
-	DropFiles(fWindow, BPoint(rate.right - 5, rate.top + rate.Height() / 2),
-		{first});
+	EXPECT_FALSE(DropFiles(fWindow,
+		BPoint(rate.right - 5, rate.top + rate.Height() / 2), {first}));
 	WaitUntilIdle();
 	EXPECT_EQ(0, CountAlerts());
 	EXPECT_EQ("440", Text(View("rate")));
@@ -163,7 +167,7 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	// Outside every field nothing changes.
 	VorlaSynthesisJob before = Job();
 	BRect go = GeometryInWindow(View("go"));
-	DropFiles(fWindow, BPoint(go.right + 20, go.top + 2), {first});
+	EXPECT_FALSE(DropFiles(fWindow, BPoint(go.right + 20, go.top + 2), {first}));
 	WaitUntilIdle();
 	EXPECT_TRUE(before == Job());
 }

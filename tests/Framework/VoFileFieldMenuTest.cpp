@@ -21,6 +21,7 @@
 #include <harness/PrivateBus.h>
 #include <harness/StandInFileManager.h>
 
+#include "VoEnvJob.h"
 #include "VoSynthJob.h"
 
 using namespace harness;
@@ -75,6 +76,10 @@ protected:
 	}
 
 	std::string fJobs;
+};
+
+
+class EnvironmentFieldMenuTest : public JobWindowTest {
 };
 
 
@@ -213,6 +218,15 @@ TEST_F(FileFieldMenuTest, OpenStartsTheDesktopsDefaultApplicationForTheFile)
 	ASSERT_TRUE(WaitUntilIdle());
 	ASSERT_TRUE(alert->shown);
 	EXPECT_EQ("\"b.sco\" cannot be opened: it is not there.", alert->text);
+
+	// A file no application of the desktop opens: said so too.
+	std::ofstream(fJobs + "/notes.txt") << "notes\n";
+	Commit("extr", "notes.txt");
+	alert = AnswerNextAlert(0);
+	ASSERT_TRUE(Choose("extr", "Open"));
+	ASSERT_TRUE(alert->shown);
+	EXPECT_EQ("\"notes.txt\" cannot be opened: no application opens its type.",
+		alert->text);
 }
 
 
@@ -235,4 +249,33 @@ TEST_F(FileFieldMenuTest, ShowInFolderShowsTheFileOrTheFolderItGoesTo)
 	Commit("outp", "sounds/new.wav");
 	ASSERT_TRUE(Choose("outp", "Show in Folder"));
 	EXPECT_EQ(fJobs + "/sounds\n", folders.Started());
+}
+
+
+// The environment's folders: chosen by a folder panel, and found only when
+// absolute, as a run in any job's directory finds a relative one elsewhere.
+TEST_F(EnvironmentFieldMenuTest, TheEnvironmentsFoldersHaveAFolderMenu)
+{
+	VorlaEnvironmentJob environment(false);
+	environment.SetFilename(0, Directory().c_str());
+	environment.SetFilename(2, "analyses");
+	Open(environment);
+	const struct {
+		const char* field;
+		std::vector<std::string> items;
+	} cases[] = {
+		{"sfdir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:on",
+			"Show in Folder:on"}},
+		{"ssdir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:off",
+			"Show in Folder:off"}},
+		{"sadir", {"-", "Choose Folder\xe2\x80\xa6:on", "Open:off",
+			"Show in Folder:off"}},
+	};
+	for (const auto& c : cases) {
+		SCOPED_TRACE(c.field);
+		OpenContextMenu(View(c.field));
+		ASSERT_TRUE(WaitUntilIdle());
+		EXPECT_EQ(c.items, FieldItems(PopUpEntries()));
+		ClosePopUp();
+	}
 }

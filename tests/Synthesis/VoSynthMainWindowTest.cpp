@@ -408,21 +408,52 @@ TEST_F(SynthesisDropTest, FilesLandInTheFieldTheirTypeOrExtensionNames)
 }
 
 
+// Each file goes into the field of its kind; a field takes the first of
+// its kind only, and the alert names the ones left over.
 TEST_F(SynthesisDropTest, SeveralFilesAreRoutedOneByOne)
 {
 	std::string first = MakeFile("first.orc", "");
 	std::string second = MakeFile("second.orc", "");
 	std::string score = MakeFile("a.sco", "");
 	std::string other = MakeFile("notes.txt", "");
+	std::string more = MakeFile("more.txt", "");
+	std::shared_ptr<AlertInfo> unused = AnswerNextAlert(0);
 	ASSERT_TRUE(DropFiles(fRef, OnTranscriptField(),
-		{ first, score, second, other }));
+		{ first, score, second, other, more }));
 	ASSERT_TRUE(WaitUntilIdle());
 
 	std::unique_ptr<VorlaAbstractJob> job = CurrentJob();
-	EXPECT_STREQ(job->Filename(Job::kOrchestraFile), second.c_str());
+	EXPECT_STREQ(job->Filename(Job::kOrchestraFile), first.c_str());
 	EXPECT_STREQ(job->Filename(Job::kScoreFile), score.c_str());
 	EXPECT_STREQ(job->Filename(Job::kTranscriptFile), other.c_str());
 	EXPECT_TRUE(IsEnabled(View("strt")));
+	EXPECT_TRUE(unused->shown);
+	EXPECT_EQ(unused->text, "'second.orc' and 'more.txt' were not used: a "
+		"field takes one file, the first dropped on it.");
+}
+
+
+// Off every field the window still takes the files of the kinds it knows,
+// and refuses the rest before they are dropped.
+TEST_F(SynthesisDropTest, OffTheFieldsOnlyTheKindsTheWindowKnowsAreTaken)
+{
+	std::string orchestra = MakeFile("b.orc", "");
+	std::string sound = MakeFile("in.aif", "audio/x-aiff");
+	// The window's bottom margin.
+	BRect frame = Geometry(View(fTitle));
+	BPoint background(frame.left + 2, frame.bottom - 2);
+
+	DragAnswer refused = DragFilesOver(fRef, background, { sound });
+	EXPECT_FALSE(refused.acceptedOnMove);
+	EXPECT_FALSE(refused.acceptedOnDrop);
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_EQ(CountAlerts(), 0);
+
+	EXPECT_TRUE(DropFiles(fRef, background, { orchestra }));
+	ASSERT_TRUE(WaitUntilIdle());
+	EXPECT_STREQ(CurrentJob()->Filename(Job::kOrchestraFile),
+		orchestra.c_str());
+	EXPECT_STREQ(CurrentJob()->Filename(Job::kSoundInputFile), "");
 }
 
 

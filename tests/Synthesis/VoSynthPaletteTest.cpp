@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include <Font.h>
 #include <InterfaceDefs.h>
 
 #include <harness/ColorSchemes.h>
@@ -74,6 +75,35 @@ TEST_P(SynthesisPaletteTest, MandatoryFieldsAreTintedAndTheirTextReads)
 		EXPECT_NE(DescribeColor(plain), DescribeColor(mandatory)) << name;
 	}
 	EXPECT_TRUE(Screenshot(fRef, ScreenshotPath(GetParam().scheme)));
+}
+
+
+// A path too long for the field as the window opens shows whole once the
+// user widens the window; the picture shows the focus on a chooser button
+// beside the default "Synthesize".
+TEST_P(SynthesisPaletteTest, AWidenedEditorShowsALongPathWhole)
+{
+	const std::string path = "/home/musician/Projects/Evening Raga/"
+		"orchestras/tanpura-with-drone.orc";
+	Commit("orch", path);
+	Commit("scor", "/home/musician/Projects/Evening Raga/scores/alap.sco");
+	const float needed = be_plain_font->StringWidth(path.c_str()) + 8;
+	ASSERT_LT(EntryFrame("orch").Width(), needed);
+
+	Widen(needed - EntryFrame("orch").Width() + 40);
+	EXPECT_GE(EntryFrame("orch").Width(), needed);
+	EXPECT_EQ(Text(View("orch")), path);
+	EXPECT_TRUE(IsEnabled(View("strt")));
+	EXPECT_TRUE(IsDefaultButton(View("strt")));
+
+	ActivateWindow(fRef);
+	for (int i = 0; i < 20 && !HasFocus(View("scor.choose")); i++) {
+		PressTab();
+		ASSERT_TRUE(WaitUntilIdle());
+	}
+	EXPECT_TRUE(HasFocus(View("scor.choose")));
+	EXPECT_TRUE(Screenshot(fRef,
+		ScreenshotPath(std::string("widened-") + GetParam().scheme)));
 }
 
 

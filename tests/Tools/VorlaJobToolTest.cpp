@@ -189,6 +189,13 @@ TEST_F(VorlaJobToolTest, ShowGivesTheRecordedWindowPosition)
 	Result result = RunTool({ "show", Path("a.job") });
 	EXPECT_EQ(result.status, 0) << result.err;
 	EXPECT_EQ(result.out, before.out + "window position: 120 80.5\n");
+
+	// The width a user gave the window follows the position.
+	job.NoteWindowWidth(612.5);
+	result = RunTool({ "show", Path("a.job") });
+	EXPECT_EQ(result.status, 0) << result.err;
+	EXPECT_EQ(result.out, before.out
+		+ "window position: 120 80.5\nwindow width: 612.5\n");
 }
 
 TEST_F(VorlaJobToolTest, ArgsGivesTheVectorExactlyAsBuilt)

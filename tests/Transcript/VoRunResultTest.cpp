@@ -112,4 +112,42 @@ TEST(RunResultTest, OnlyAFileWrittenSinceTheStartIsTheRuns)
 	EXPECT_FALSE(result.WrittenByRun()) << "a directory";
 }
 
+// Every file-name slot is found where the run finds it: only the run's own
+// output goes to its directory variable; the other names, inputs and the
+// engine's transcript alike, are the run's directory's.
+TEST(RunResultTest, EachSlotsFileIsFoundWhereTheRunFindsIt)
+{
+	typedef VorlaSynthesisJob Job;
+	VorlaSynthesisJob synthesis(false);
+	synthesis.SetFilename(Job::kOrchestraFile, "/jobs/a.orc");
+	synthesis.SetFilename(Job::kScoreFile, "b.sco");
+	synthesis.SetFilename(Job::kSoundInputFile, "/in/take.wav");
+	synthesis.SetFilename(Job::kSoundOutputFile, "out.wav");
+	synthesis.SetFilename(Job::kTranscriptFile, "log");
+	// An inhibited output is still named where it would go.
+	synthesis.SetOptions(synthesis.Options() | Job::kInhibitSoundOutput);
+	VorlaCVAnalysisJob analysis(false, 2, 4);
+	analysis.SetFilename(0, "/an/in.wav");
+	analysis.SetFilename(1, "a.cv");
+	const struct {
+		const VorlaAbstractJob& job;
+		int32 slot;
+		const char* path;
+	} kCases[] = {
+		{ synthesis, Job::kOrchestraFile, "/jobs/a.orc" },
+		{ synthesis, Job::kScoreFile, "/jobs/b.sco" },
+		{ synthesis, Job::kSoundInputFile, "/in/take.wav" },
+		{ synthesis, Job::kSoundOutputFile, "/sf/out.wav" },
+		{ synthesis, Job::kTranscriptFile, "/jobs/log" },
+		{ synthesis, Job::kExtractFile, "" },
+		{ analysis, 0, "/an/in.wav" },
+		{ analysis, 1, "/sa/a.cv" },
+	};
+	for (const auto& c : kCases) {
+		SCOPED_TRACE(std::to_string(c.slot) + " " + c.path);
+		EXPECT_EQ(c.path, VorlaRunResult::FilePath(c.job, c.slot,
+			Variables("/sf", "/sa")));
+	}
+}
+
 }	// namespace

@@ -1180,29 +1180,81 @@ ClosePopUp()
 // #pragma mark - drops, alerts, panels, screenshots
 
 
-bool
-DropFiles(WindowRef window, BPoint where, const std::vector<std::string>& paths)
+namespace {
+
+// A drag as the desktop's drag source brings it to the window: the events
+// go to the window's native side, which finds the widget under the pointer
+// as a real drag does; `drop` false leaves the window again without one.
+DragAnswer
+drag_over(WindowRef window, BPoint where, QMimeData& data, bool drop)
 {
-	bool dropped = false;
+	DragAnswer answer;
 	in_display([&] {
 		QWidget* widget = window_widget(window);
-		if (widget == NULL)
+		QWindow* native = widget != NULL ? widget->windowHandle() : NULL;
+		if (native == NULL)
 			return;
-		QMimeData data;
-		QList<QUrl> urls;
-		for (const std::string& path : paths)
-			urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
-		data.setUrls(urls);
 		QPoint point((int)where.x, (int)where.y);
 		QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
 			Qt::NoModifier);
-		QApplication::sendEvent(widget, &enter);
-		QDropEvent drop(QPointF(point), Qt::CopyAction, &data, Qt::LeftButton,
+		QApplication::sendEvent(native, &enter);
+		QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton,
 			Qt::NoModifier);
-		QApplication::sendEvent(widget, &drop);
-		dropped = drop.isAccepted();
+		QApplication::sendEvent(native, &move);
+		answer.acceptedOnMove = enter.isAccepted() && move.isAccepted()
+			&& move.dropAction() != Qt::IgnoreAction;
+		if (!drop) {
+			QDragLeaveEvent leave;
+			QApplication::sendEvent(native, &leave);
+			return;
+		}
+		QDropEvent dropped(QPointF(point), Qt::CopyAction, &data,
+			Qt::LeftButton, Qt::NoModifier);
+		QApplication::sendEvent(native, &dropped);
+		answer.acceptedOnDrop = dropped.isAccepted()
+			&& dropped.dropAction() != Qt::IgnoreAction;
 	});
-	return dropped;
+	return answer;
+}
+
+
+void
+set_file_urls(QMimeData& data, const std::vector<std::string>& paths)
+{
+	QList<QUrl> urls;
+	for (const std::string& path : paths)
+		urls.push_back(QUrl::fromLocalFile(QString::fromUtf8(path.c_str())));
+	data.setUrls(urls);
+}
+
+}	// namespace
+
+
+bool
+DropFiles(WindowRef window, BPoint where, const std::vector<std::string>& paths)
+{
+	QMimeData data;
+	set_file_urls(data, paths);
+	return drag_over(window, where, data, true).acceptedOnDrop;
+}
+
+
+DragAnswer
+DragFilesOver(WindowRef window, BPoint where,
+	const std::vector<std::string>& paths, bool drop)
+{
+	QMimeData data;
+	set_file_urls(data, paths);
+	return drag_over(window, where, data, drop);
+}
+
+
+DragAnswer
+DropText(WindowRef window, BPoint where, const std::string& text)
+{
+	QMimeData data;
+	data.setText(QString::fromUtf8(text.c_str()));
+	return drag_over(window, where, data, true);
 }
 
 

@@ -162,8 +162,23 @@ bool ChoosePopUpItem(const std::string& label);
 // Closes the pop-up menu open now, or an entry's own context menu.
 bool ClosePopUp();
 
+// What the drag source learns of a drag: whether the window would take it
+// where the pointer is (asked at every move, before any drop), and whether
+// it took the drop.
+struct DragAnswer {
+	bool acceptedOnMove = false;
+	bool acceptedOnDrop = false;
+};
+
+// Drags the files from outside to `where` and drops them there, as a file
+// manager does; true when the window took the drop.
 bool DropFiles(WindowRef window, BPoint where,
 	const std::vector<std::string>& paths);
+// The same; `drop` false moves the pointer away again instead.
+DragAnswer DragFilesOver(WindowRef window, BPoint where,
+	const std::vector<std::string>& paths, bool drop = true);
+// Drags plain text from another program and drops it at `where`.
+DragAnswer DropText(WindowRef window, BPoint where, const std::string& text);
 
 // Arranges that the next alert to appear is answered with button `index`
 // (-1: the Escape key). The result tells what the alert said once it has

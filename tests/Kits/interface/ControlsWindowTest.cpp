@@ -11,6 +11,7 @@
 #include <Entry.h>
 
 #include <harness/Harness.h>
+#include "Kits/kernel/ChildProcesses.h"
 
 #include "ControlsWindow.h"
 
@@ -519,6 +520,9 @@ TEST_F(ControlsWindowTest, FilesDroppedArriveAsRefsWithTheScreenPoint)
 	close(a);
 	close(b);
 
+	fWindow->Lock();
+	fWindow->SetDropTypes(BDropTypes{"*"});
+	fWindow->Unlock();
 	BPoint where(30, 40);
 	ASSERT_TRUE(harness::DropFiles(fRef, where, {first, second}));
 	ASSERT_TRUE(harness::WaitUntilIdle());
@@ -538,6 +542,86 @@ TEST_F(ControlsWindowTest, FilesDroppedArriveAsRefsWithTheScreenPoint)
 	EXPECT_STREQ(ref.name, strrchr(second, '/') + 1);
 	unlink(first);
 	unlink(second);
+}
+
+
+// The display answers a drag from what the view under the pointer, the
+// views it lies in and the window declared, before any drop: what nothing
+// takes is refused, and reaches the window neither.
+TEST_F(ControlsWindowTest, ADragIsAnsweredFromTheTypesDeclaredUnderIt)
+{
+	ChildProcesses::TemporaryDirectory folder;
+	std::string orchestra = folder.Write("a.orc", "instr 1\n");
+	std::string notes = folder.Write("notes.txt", "notes\n");
+	fWindow->Lock();
+	fWindow->fName->SetDropTypes(BDropTypes{"*"});
+	fWindow->SetDropTypes(BDropTypes{".orc"});
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	BRect name = harness::GeometryInWindow(View("name"));
+	BRect canvas = harness::GeometryInWindow(View("canvas"));
+	BPoint onName(name.left + 3, name.top + name.Height() / 2);
+	BPoint onCanvas(canvas.left + canvas.Width() / 2,
+		canvas.top + canvas.Height() / 2);
+
+	struct Case {
+		const char*	what;
+		BPoint		where;
+		std::vector<std::string> files;
+		bool		taken;
+	};
+	const Case cases[] = {
+		{"any file on the field", onName, {notes}, true},
+		{"the window's kind anywhere", onCanvas, {orchestra}, true},
+		{"another kind off the field", onCanvas, {notes}, false},
+		{"one file taken is enough", onCanvas, {notes, orchestra}, true},
+		{"a folder is no file", onName, {folder.Path()}, false},
+	};
+	for (const Case& test : cases) {
+		SCOPED_TRACE(test.what);
+		fWindow->fRecorder.Clear();
+		harness::DragAnswer hover = harness::DragFilesOver(fRef, test.where,
+			test.files, false);
+		EXPECT_EQ(hover.acceptedOnMove, test.taken);
+		harness::DragAnswer dropped = harness::DragFilesOver(fRef, test.where,
+			test.files);
+		EXPECT_EQ(dropped.acceptedOnMove, test.taken);
+		EXPECT_EQ(dropped.acceptedOnDrop, test.taken);
+		ASSERT_TRUE(harness::WaitUntilIdle());
+		EXPECT_EQ(fWindow->fRecorder.Count(kMsgDropped), test.taken ? 1 : 0);
+	}
+
+	// What the window no longer declares it no longer takes.
+	fWindow->Lock();
+	fWindow->SetDropTypes(BDropTypes());
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_FALSE(harness::DragFilesOver(fRef, onCanvas, {orchestra})
+		.acceptedOnDrop);
+	EXPECT_TRUE(harness::DragFilesOver(fRef, onName, {orchestra})
+		.acceptedOnDrop);
+}
+
+
+// Text from another program goes into the entry under the pointer as typed
+// text; off an entry it is refused.
+TEST_F(ControlsWindowTest, PlainTextDroppedOnAnEntryIsTypedIntoIt)
+{
+	BRect canvas = harness::GeometryInWindow(View("canvas"));
+	harness::DragAnswer off = harness::DropText(fRef,
+		BPoint(canvas.left + 5, canvas.top + 5), "lost");
+	EXPECT_FALSE(off.acceptedOnMove);
+	EXPECT_FALSE(off.acceptedOnDrop);
+
+	BRect entry = harness::GeometryInWindow(harness::EntryOf(View("name")));
+	harness::DragAnswer on = harness::DropText(fRef,
+		BPoint(entry.left + 4, entry.top + entry.Height() / 2), "in.aif");
+	EXPECT_TRUE(on.acceptedOnMove);
+	EXPECT_TRUE(on.acceptedOnDrop);
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(harness::Text(View("name")), "in.aif");
+	EXPECT_GE(fWindow->fRecorder.Count(kMsgModified), 1);
+	EXPECT_EQ(fWindow->fRecorder.Count(kMsgDropped), 0);
 }
 
 
