@@ -27,22 +27,16 @@ const char* const kSecond = "Vorla Synthesis: Untitled 2";
 bool
 change_editor(const std::string& title)
 {
-	for (int32 i = 0; i < be_app->CountWindows(); i++) {
-		VorlaAbstractMainWindow* window
-			= dynamic_cast<VorlaAbstractMainWindow*>(be_app->WindowAt(i));
-		if (window == NULL || !window->Lock())
-			continue;
-		bool match = title == window->Title();
-		if (match) {
-			VorlaSynthesisJob changed(false);
-			changed.SetFilename(0, "changed.orc");
-			window->SetCurrentJob(changed);
-		}
-		window->Unlock();
-		if (match)
-			return true;
-	}
-	return false;
+	return !LiveWindows([&](BWindow* window) {
+		VorlaAbstractMainWindow* editor
+			= dynamic_cast<VorlaAbstractMainWindow*>(window);
+		if (editor == NULL || title != editor->Title())
+			return false;
+		VorlaSynthesisJob changed(false);
+		changed.SetFilename(0, "changed.orc");
+		editor->SetCurrentJob(changed);
+		return true;
+	}).empty();
 }
 
 

@@ -66,17 +66,12 @@ shortcuts(const std::vector<MenuEntry>& items)
 VorlaAbstractMainWindow*
 editor_titled(const std::string& title)
 {
-	for (int32 i = 0; i < be_app->CountWindows(); i++) {
-		VorlaAbstractMainWindow* window
-			= dynamic_cast<VorlaAbstractMainWindow*>(be_app->WindowAt(i));
-		if (window != NULL && window->Lock()) {
-			bool match = title == window->Title();
-			window->Unlock();
-			if (match)
-				return window;
-		}
-	}
-	return NULL;
+	std::vector<BWindow*> found = LiveWindows([&](BWindow* window) {
+		return dynamic_cast<VorlaAbstractMainWindow*>(window) != NULL
+			&& title == window->Title();
+	});
+	return found.empty() ? NULL
+		: static_cast<VorlaAbstractMainWindow*>(found.front());
 }
 
 

@@ -37,11 +37,9 @@ inline std::vector<VorlaTranscriptWindow*>
 TranscriptWindows()
 {
 	std::vector<VorlaTranscriptWindow*> windows;
-	for (int32 i = 0; be_app != NULL && i < be_app->CountWindows(); i++) {
-		if (VorlaTranscriptWindow* window
-				= dynamic_cast<VorlaTranscriptWindow*>(be_app->WindowAt(i)))
-			windows.push_back(window);
-	}
+	for (BWindow* window : LiveWindows([](BWindow* window) {
+			return dynamic_cast<VorlaTranscriptWindow*>(window) != NULL; }))
+		windows.push_back(static_cast<VorlaTranscriptWindow*>(window));
 	return windows;
 }
 

@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <Application.h>
+#include <Window.h>
 #include <OS.h>
 
 #include <DisplayProtocol.h>
@@ -448,6 +449,25 @@ bool
 IsStarted()
 {
 	return sStarted;
+}
+
+
+std::vector<BWindow*>
+LiveWindows(const std::function<bool(BWindow*)>& wanted)
+{
+	const bigtime_t kBusy = 1000000;
+	std::vector<BWindow*> windows;
+	for (int32 i = 0; be_app != NULL && i < be_app->CountWindows(); i++) {
+		// Locking by the pointer consults only the list of live loopers, and
+		// a window that is quitting takes no lock any more.
+		BWindow* window = be_app->WindowAt(i);
+		if (window == NULL || window->LockWithTimeout(kBusy) != B_OK)
+			continue;
+		if (wanted(window))
+			windows.push_back(window);
+		window->Unlock();
+	}
+	return windows;
 }
 
 

@@ -20,6 +20,7 @@
 #include <SupportDefs.h>
 
 class BApplication;
+class BWindow;
 
 namespace harness {
 
@@ -71,6 +72,12 @@ void Start(std::function<BApplication*()> makeApp = {});
 // Quits the application and ends the display (also done at exit).
 void Stop();
 bool IsStarted();
+
+// The application's windows that `wanted` takes, each asked while it is
+// locked: the application's list is a snapshot that may name a window
+// being deleted, whose object is not to be touched, not even by a cast.
+// A window that stays locked by its own thread for a second is left out.
+std::vector<BWindow*> LiveWindows(const std::function<bool(BWindow*)>& wanted);
 
 // Every looper idle, no outbox pending, the display's queue empty: seen
 // twice in a row. False after `timeout` microseconds.

@@ -104,13 +104,10 @@ std::vector<VorlaAbstractMainWindow*>
 editor_windows()
 {
 	std::vector<VorlaAbstractMainWindow*> windows;
-	for (int32 i = 0; be_app != NULL && i < be_app->CountWindows(); i++) {
-		BWindow* window = be_app->WindowAt(i);
-		VorlaAbstractMainWindow* editor
-			= dynamic_cast<VorlaAbstractMainWindow*>(window);
-		if (editor != NULL && window != VorlaApplication::smpEnvironmentWindow)
-			windows.push_back(editor);
-	}
+	for (BWindow* window : LiveWindows([](BWindow* window) {
+			return dynamic_cast<VorlaAbstractMainWindow*>(window) != NULL
+				&& window != VorlaApplication::smpEnvironmentWindow; }))
+		windows.push_back(static_cast<VorlaAbstractMainWindow*>(window));
 	return windows;
 }
 
