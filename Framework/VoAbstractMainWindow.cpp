@@ -65,7 +65,7 @@ unused_files_text(const std::vector<std::string>& names)
 		list += "'" + names[i] + "'";
 	}
 	return list + (names.size() == 1 ? " was" : " were")
-		+ " not used: a field takes one file, the first dropped on it.";
+		+ " not used: a field takes only the first file dropped on it.";
 }
 
 

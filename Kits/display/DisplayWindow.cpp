@@ -284,16 +284,20 @@ DisplayWindow::dragLeaveEvent(QDragLeaveEvent*)
 
 
 // Refused explicitly at every move: Qt starts a move accepted when the one
-// before was.
+// before was. What is taken is taken as a copy: a file manager that was
+// told of a move would take the dropped file away.
 void
 DisplayWindow::_AnswerDrag(QDragMoveEvent* event)
 {
 	if (fDrop.AnswerAt(this, event->position().toPoint(), event->mimeData())
-			== DisplayDropTarget::kRefused) {
+			== DisplayDropTarget::kRefused
+		|| (event->possibleActions() & Qt::CopyAction) == 0) {
 		event->setDropAction(Qt::IgnoreAction);
 		event->ignore();
-	} else
-		event->acceptProposedAction();
+	} else {
+		event->setDropAction(Qt::CopyAction);
+		event->accept();
+	}
 }
 
 
@@ -302,6 +306,8 @@ DisplayWindow::dropEvent(QDropEvent* event)
 {
 	DisplayDropTarget::Answer answer = fDrop.AnswerAt(this,
 		event->position().toPoint(), event->mimeData());
+	if ((event->possibleActions() & Qt::CopyAction) == 0)
+		answer = DisplayDropTarget::kRefused;
 	if (answer == DisplayDropTarget::kFiles)
 		_DropFiles(event);
 	else if (answer == DisplayDropTarget::kText)
@@ -325,7 +331,8 @@ DisplayWindow::_DropFiles(QDropEvent* event)
 	}
 	QPoint global = mapToGlobal(event->position().toPoint());
 	drop._SetDropPoint(BPoint(global.x(), global.y()));
-	event->acceptProposedAction();
+	event->setDropAction(Qt::CopyAction);
+	event->accept();
 	Send(drop);
 }
 

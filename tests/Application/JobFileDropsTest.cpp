@@ -142,12 +142,13 @@ TEST_F(JobFileDropsTest, AJobFileDroppedOnAnEditorOpensIt)
 
 
 // The windows that edit no document take job files too: a run's
-// transcript and an editor's options window.
-TEST_F(JobFileDropsTest, AJobFileDroppedOnATranscriptOrOptionsWindowOpensIt)
+// transcript, an editor's options window, the environment window.
+TEST_F(JobFileDropsTest, AJobFileDroppedOnAWindowOfNoDocumentOpensIt)
 {
 	std::string running = SaveJob("running.job");
 	std::string onTranscript = SaveJob("on-transcript.job");
 	std::string onOptions = SaveJob("on-options.job");
+	std::string onEnvironment = SaveJob("on-environment.job");
 	Launch({running});
 	WindowRef editor = FindWindow("Vorla Synthesis: running.job");
 	ASSERT_TRUE(editor);
@@ -163,6 +164,15 @@ TEST_F(JobFileDropsTest, AJobFileDroppedOnATranscriptOrOptionsWindowOpensIt)
 	ExpectDropsOpenOnce({"on the options window",
 		[] { return FindWindow("Options for Vorla Synthesis: running.job"); },
 		Middle}, onOptions, "Vorla Synthesis: on-options.job");
+
+	PressShortcut(editor, 'E');
+	ASSERT_TRUE(WaitUntilIdle());
+	ExpectDropsOpenOnce({"on the environment window",
+		[] { return FindWindow("Environment Variables"); },
+		[](WindowRef window) {
+			BRect frame = WindowFrame(window);
+			return BPoint(2, frame.Height() - 3);
+		}}, onEnvironment, "Vorla Synthesis: on-environment.job");
 }
 
 

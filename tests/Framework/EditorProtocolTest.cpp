@@ -151,7 +151,7 @@ TEST_F(EditorProtocolTest, DroppedFilesLandInTheFieldUnderThem)
 	EXPECT_EQ(first, Text(field));
 	EXPECT_EQ(first, Job().Filename(0));
 	EXPECT_TRUE(unused->shown);
-	EXPECT_EQ("'second.orc' was not used: a field takes one file, the first "
+	EXPECT_EQ("'second.orc' was not used: a field takes only the first file "
 		"dropped on it.", unused->text);
 
 	// A number field takes no path: the drop is refused.

@@ -429,7 +429,7 @@ TEST_F(SynthesisDropTest, SeveralFilesAreRoutedOneByOne)
 	EXPECT_TRUE(IsEnabled(View("strt")));
 	EXPECT_TRUE(unused->shown);
 	EXPECT_EQ(unused->text, "'second.orc' and 'more.txt' were not used: a "
-		"field takes one file, the first dropped on it.");
+		"field takes only the first file dropped on it.");
 }
 
 

@@ -1186,7 +1186,8 @@ namespace {
 // go to the window's native side, which finds the widget under the pointer
 // as a real drag does; `drop` false leaves the window again without one.
 DragAnswer
-drag_over(WindowRef window, BPoint where, QMimeData& data, bool drop)
+drag_over(WindowRef window, BPoint where, QMimeData& data, bool drop,
+	bool moveProposed = false)
 {
 	DragAnswer answer;
 	in_display([&] {
@@ -1195,11 +1196,15 @@ drag_over(WindowRef window, BPoint where, QMimeData& data, bool drop)
 		if (native == NULL)
 			return;
 		QPoint point((int)where.x, (int)where.y);
-		QDragEnterEvent enter(point, Qt::CopyAction, &data, Qt::LeftButton,
-			Qt::NoModifier);
+		// Shift is how a person asks a file manager for a move.
+		Qt::DropActions actions = moveProposed
+			? Qt::CopyAction | Qt::MoveAction : Qt::CopyAction;
+		Qt::KeyboardModifiers modifiers = moveProposed
+			? Qt::ShiftModifier : Qt::NoModifier;
+		QDragEnterEvent enter(point, actions, &data, Qt::LeftButton,
+			modifiers);
 		QApplication::sendEvent(native, &enter);
-		QDragMoveEvent move(point, Qt::CopyAction, &data, Qt::LeftButton,
-			Qt::NoModifier);
+		QDragMoveEvent move(point, actions, &data, Qt::LeftButton, modifiers);
 		QApplication::sendEvent(native, &move);
 		answer.acceptedOnMove = enter.isAccepted() && move.isAccepted()
 			&& move.dropAction() != Qt::IgnoreAction;
@@ -1208,11 +1213,14 @@ drag_over(WindowRef window, BPoint where, QMimeData& data, bool drop)
 			QApplication::sendEvent(native, &leave);
 			return;
 		}
-		QDropEvent dropped(QPointF(point), Qt::CopyAction, &data,
-			Qt::LeftButton, Qt::NoModifier);
+		QDropEvent dropped(QPointF(point), actions, &data, Qt::LeftButton,
+			modifiers);
 		QApplication::sendEvent(native, &dropped);
 		answer.acceptedOnDrop = dropped.isAccepted()
 			&& dropped.dropAction() != Qt::IgnoreAction;
+		answer.moved = dropped.dropAction() == Qt::MoveAction
+			|| move.dropAction() == Qt::MoveAction;
+		answer.proposedMove = dropped.proposedAction() == Qt::MoveAction;
 	});
 	return answer;
 }
@@ -1246,6 +1254,16 @@ DragFilesOver(WindowRef window, BPoint where,
 	QMimeData data;
 	set_file_urls(data, paths);
 	return drag_over(window, where, data, drop);
+}
+
+
+DragAnswer
+DropFilesAskingForAMove(WindowRef window, BPoint where,
+	const std::vector<std::string>& paths)
+{
+	QMimeData data;
+	set_file_urls(data, paths);
+	return drag_over(window, where, data, true, true);
 }
 
 

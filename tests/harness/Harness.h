@@ -168,6 +168,9 @@ bool ClosePopUp();
 struct DragAnswer {
 	bool acceptedOnMove = false;
 	bool acceptedOnDrop = false;
+	// The window answered with a move: the source would take the files away.
+	bool moved = false;
+	bool proposedMove = false;	// the drag source asked for a move
 };
 
 // Drags the files from outside to `where` and drops them there, as a file
@@ -177,6 +180,10 @@ bool DropFiles(WindowRef window, BPoint where,
 // The same; `drop` false moves the pointer away again instead.
 DragAnswer DragFilesOver(WindowRef window, BPoint where,
 	const std::vector<std::string>& paths, bool drop = true);
+// The same, with the source offering a move and asking for it, as a file
+// manager does while Shift is held.
+DragAnswer DropFilesAskingForAMove(WindowRef window, BPoint where,
+	const std::vector<std::string>& paths);
 // Drags plain text from another program and drops it at `where`.
 DragAnswer DropText(WindowRef window, BPoint where, const std::string& text);
 

@@ -603,6 +603,26 @@ TEST_F(ControlsWindowTest, ADragIsAnsweredFromTheTypesDeclaredUnderIt)
 }
 
 
+// A window copies what it takes: answered with a move, a file manager would
+// take the dropped file away.
+TEST_F(ControlsWindowTest, DroppedFilesAreTakenAsACopyEvenWhenAMoveIsAsked)
+{
+	ChildProcesses::TemporaryDirectory folder;
+	std::string notes = folder.Write("notes.txt", "notes\n");
+	fWindow->Lock();
+	fWindow->SetDropTypes(BDropTypes{"*"});
+	fWindow->Unlock();
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	harness::DragAnswer answer = harness::DropFilesAskingForAMove(fRef,
+		BPoint(30, 40), {notes});
+	ASSERT_TRUE(answer.proposedMove);
+	EXPECT_TRUE(answer.acceptedOnDrop);
+	EXPECT_FALSE(answer.moved);
+	ASSERT_TRUE(harness::WaitUntilIdle());
+	EXPECT_EQ(fWindow->fRecorder.Count(kMsgDropped), 1);
+}
+
+
 // Text from another program goes into the entry under the pointer as typed
 // text; off an entry it is refused.
 TEST_F(ControlsWindowTest, PlainTextDroppedOnAnEntryIsTypedIntoIt)
