@@ -479,6 +479,13 @@ TEST_F(TranscriptToolsTest, MarksAndFindMoveWithTheTextWhenItsMiddleIsDropped)
 			errors.push_back(line);
 	}
 	EXPECT_EQ(errors, harness::MarkedLines(fView)) << "the margin marks the error lines";
+
+	// Looked at: the line of the drop among marked lines kept on both sides.
+	harness::SelectAllAndType(field, "dropped");
+	harness::PressEnter();
+	harness::WaitUntilIdle();
+	EXPECT_EQ("dropped", Selected());
+	harness::Screenshot(fWindow, harness::ScreenshotPath("transcript-marks-after-a-drop"));
 }
 
 
