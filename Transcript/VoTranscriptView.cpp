@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <unordered_map>
 
 #include <InterfaceDefs.h>
 #include <KernelSignal.h>
@@ -51,13 +52,44 @@ rgb_of(const TextColor& color)
 }
 
 
+uint64
+color_key(rgb_color color)
+{
+	return ((uint64)color.red << 16) | ((uint64)color.green << 8) | color.blue;
+}
+
+
+// The colours made readable so far, by the colour, the background and
+// whether it was faint: an engine uses a few colours for millions of runs.
+// Bounded, for one that paints a gradient of 24-bit colours.
+rgb_color
+readable_cached(rgb_color color, rgb_color background, bool faint,
+	std::unordered_map<uint64, rgb_color>& cache)
+{
+	const size_t kMostKept = 4096;
+	uint64 key = ((uint64)faint << 48) | (color_key(background) << 24)
+		| color_key(color);
+	auto found = cache.find(key);
+	if (found != cache.end())
+		return found->second;
+	if (cache.size() >= kMostKept)
+		cache.clear();
+	rgb_color shown = color;
+	if (faint)
+		shown = ReadableColor::Mixed(shown, background, 0.45f);
+	shown = readable(shown, background);
+	cache.emplace(key, shown);
+	return shown;
+}
+
+
 // What a run of the engine's style looks like in the view: the view's own
 // font and colour for the default, the engine's colour made readable on
 // the palette's background otherwise. The view draws no background of a
 // run, so inverse text takes the background colour as its colour.
 text_run
 text_run_of(const TextStyle& style, int32 offset, const BFont& font,
-	rgb_color text)
+	rgb_color text, std::unordered_map<uint64, rgb_color>& readableColors)
 {
 	text_run run = { offset, font, text };
 	uint16 face = 0;
@@ -80,9 +112,7 @@ text_run_of(const TextStyle& style, int32 offset, const BFont& font,
 	const rgb_color background = ui_color(B_DOCUMENT_BACKGROUND_COLOR);
 	rgb_color color = chosen.IsDefault() ? ui_color(B_DOCUMENT_TEXT_COLOR)
 		: rgb_of(chosen);
-	if (faint)
-		color = ReadableColor::Mixed(color, background, 0.45f);
-	run.color = readable(color, background);
+	run.color = readable_cached(color, background, faint, readableColors);
 	return run;
 }
 
@@ -773,13 +803,15 @@ VorlaTranscriptView::StyledRuns(const std::vector<TextRun>& runs,
 	GetFont(&font);
 	const rgb_color text = HighColor();
 	if (first == last) {
-		array->runs[0] = text_run_of(TextStyle(), 0, font, text);
+		array->runs[0] = text_run_of(TextStyle(), 0, font, text,
+			fReadableColors);
 		return array;
 	}
 	int32 i = 0;
 	for (auto run = first; run != last; ++run, ++i) {
 		array->runs[i] = text_run_of(run->style,
-			std::max(run->offset - runsBase, (int32)0), font, text);
+			std::max(run->offset - runsBase, (int32)0), font, text,
+			fReadableColors);
 	}
 	return array;
 }

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <Messenger.h>
@@ -164,6 +165,8 @@ private:
 
 	// What the last, unfinished line shows.
 	std::string fShownLine;
+	// The engine's colours as they are shown (StyledRuns).
+	mutable std::unordered_map<uint64, rgb_color> fReadableColors;
 
 	// Past this many bytes (0: none) the middle of the text gives way to a
 	// line that says what was dropped; where that line stands, and what it

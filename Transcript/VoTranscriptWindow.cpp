@@ -592,8 +592,7 @@ VorlaTranscriptWindow::ScanProblems()
 	if (fView == NULL)
 		return;
 	VorlaTextViewSource text(*fView);
-	for (const VorlaProblemLines::Range& range : fProblems->Scan(text))
-		fView->AddLineMarks(range.first, range.second);
+	fView->AddLineMarks(fProblems->Scan(text));
 }
 
 

@@ -2,6 +2,7 @@
 #define _TEXT_VIEW_H
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <View.h>
@@ -130,6 +131,9 @@ public:
 	// that start in [start, end) are marked. Ranges are added in the order
 	// of the text.
 			void				AddLineMarks(int64 start, int64 end);
+	// Many ranges at once, in order: one command for the display.
+			void				AddLineMarks(const std::vector<
+									std::pair<int64, int64>>& ranges);
 			void				ClearLineMarks();
 
 protected:

@@ -683,11 +683,20 @@ BTextView::SetHighlight(const char* pattern)
 void
 BTextView::AddLineMarks(int64 start, int64 end)
 {
-	if (end <= start)
-		return;
+	AddLineMarks({{start, end}});
+}
+
+
+void
+BTextView::AddLineMarks(const std::vector<std::pair<int64, int64>>& ranges)
+{
 	BPrivate::DisplayTextMarks marks;
-	marks.ranges.emplace_back(start, end);
-	_QueueCommand(std::move(marks));
+	for (const std::pair<int64, int64>& range : ranges) {
+		if (range.first < range.second)
+			marks.ranges.push_back(range);
+	}
+	if (!marks.ranges.empty())
+		_QueueCommand(std::move(marks));
 }
 
 
