@@ -366,3 +366,25 @@ TEST_F(TranscriptSoundTest, TheDryRunEnginesSoundIsSummedUpAndShown)
 	harness::Screenshot(harness::FindWindow(title, false),
 		harness::ScreenshotPath("dry-run"));
 }
+
+
+// The command line, the outcome and the sound's summary are the window's
+// own lines: a sound named "error take.wav" makes none of them a problem
+// line, even once F8 has looked at every line there is.
+TEST_F(TranscriptSoundTest, TheWindowsOwnLinesAreNoProblemLinesWhateverTheyHold)
+{
+	mkdir(fDirectory.Path("sounds").c_str(), 0755);
+	const std::string sound = fDirectory.Path("rendered.wav");
+	WriteSound(sound, SF_FORMAT_WAV | SF_FORMAT_PCM_16, 1, 44100, 4410,
+		[](long frame, int) { return 0.5 * sin(frame * 0.1); });
+	Run(Synthesis("error take.wav"), Engine(sound),
+		Environment(fDirectory.Path("sounds").c_str(), "", ""), "Run 1");
+	const std::string text = WaitForSummary("Run 1");
+	ASSERT_NE(std::string::npos, text.find("\nSound " + fDirectory.Path("sounds/error take.wav")))
+		<< text;
+	harness::ViewRef view = harness::FindView(harness::FindWindow("Run 1"), "Run 1");
+	harness::PressKeyIn(view, "F8");
+	harness::WaitUntilIdle();
+	EXPECT_EQ((std::vector<std::string>{}), harness::MarkedLines(view));
+	EXPECT_EQ("", harness::SelectedText(view)) << "no problem line to go to";
+}
