@@ -215,8 +215,10 @@ TEST_F(FileFieldMenuTest, OpenStartsTheDesktopsDefaultApplicationForTheFile)
 	EXPECT_EQ("Open:on", FieldItems(entries)[2]);
 	ASSERT_EQ(0, unlink((fJobs + "/b.sco").c_str()));
 	ASSERT_TRUE(ChoosePopUpItem("Open"));
+	// The menu's choice reaches the window from the pop-up's own thread,
+	// which the idle wait does not follow: wait for the alert itself.
+	ASSERT_TRUE(WaitFor([&] { return alert->shown; })) << "no alert";
 	ASSERT_TRUE(WaitUntilIdle());
-	ASSERT_TRUE(alert->shown);
 	EXPECT_EQ("\"b.sco\" cannot be opened: it is not there.", alert->text);
 
 	// A file no application of the desktop opens: said so too.
@@ -224,7 +226,8 @@ TEST_F(FileFieldMenuTest, OpenStartsTheDesktopsDefaultApplicationForTheFile)
 	Commit("extr", "notes.txt");
 	alert = AnswerNextAlert(0);
 	ASSERT_TRUE(Choose("extr", "Open"));
-	ASSERT_TRUE(alert->shown);
+	ASSERT_TRUE(WaitFor([&] { return alert->shown; })) << "no alert";
+	ASSERT_TRUE(WaitUntilIdle());
 	EXPECT_EQ("\"notes.txt\" cannot be opened: no application opens its type.",
 		alert->text);
 }
