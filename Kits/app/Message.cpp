@@ -15,11 +15,12 @@
 
 #include <DataIO.h>
 #include <Entry.h>
+#include <MessageMagic.h>
 
 namespace {
 
-const uint32 kMessageMagic = 'FOB1';
-const uint32 kSwappedMessageMagic = 0x31424F46;
+using BPrivate::kMessageMagic;
+using BPrivate::kSwappedMessageMagic;
 
 const uint8 kHeaderValid = 0x01;
 const uint8 kHeaderTargetToken = 0x02;

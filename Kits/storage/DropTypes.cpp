@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <Entry.h>
+#include <MessageMagic.h>
 #include <Mime.h>
 #include <Node.h>
 #include <NodeInfo.h>
@@ -15,24 +16,21 @@
 
 namespace {
 
-// A flattened message's magic, 'FOB1', as a little- and a big-endian writer
-// leave it.
-const char kLittleEndianMagic[4] = { '1', 'B', 'O', 'F' };
-const char kBigEndianMagic[4] = { 'F', 'O', 'B', '1' };
-
-
 bool
 begins_as_flattened_message(const char* path)
 {
 	int fd = open(path, O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
 	if (fd < 0)
 		return false;
-	char magic[4];
-	ssize_t got = read(fd, magic, sizeof(magic));
+	uint8 header[4];
+	ssize_t got = read(fd, header, sizeof(header));
 	close(fd);
-	return got == (ssize_t)sizeof(magic)
-		&& (memcmp(magic, kLittleEndianMagic, sizeof(magic)) == 0
-			|| memcmp(magic, kBigEndianMagic, sizeof(magic)) == 0);
+	if (got != (ssize_t)sizeof(header))
+		return false;
+	const uint32 magic = (uint32)header[0] | ((uint32)header[1] << 8)
+		| ((uint32)header[2] << 16) | ((uint32)header[3] << 24);
+	return magic == BPrivate::kMessageMagic
+		|| magic == BPrivate::kSwappedMessageMagic;
 }
 
 
